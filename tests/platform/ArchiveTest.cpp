@@ -1,0 +1,143 @@
+#include "platform/Archive.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::uint8_t> Store(const std::function<void(CArchive&)>& write) {
+    CMemoryStream s;
+    CArchive ar(s, CArchive::store);
+    write(ar);
+    return s.Bytes();
+}
+
+CMemoryStream LoadStream(std::vector<std::uint8_t> bytes) { return CMemoryStream(std::move(bytes)); }
+
+class CTestItem : public CObject {
+    VARNEX_DECLARE_SERIAL(CTestItem)
+public:
+    std::int32_t value = 0;
+    void Serialize(CArchive& ar) override {
+        if (ar.IsStoring())
+            ar << value;
+        else
+            ar >> value;
+    }
+};
+VARNEX_IMPLEMENT_SERIAL(CTestItem, CObject, 1)
+
+class COtherItem : public CObject {
+    VARNEX_DECLARE_SERIAL(COtherItem)
+};
+VARNEX_IMPLEMENT_SERIAL(COtherItem, CObject, 1)
+
+TEST(Archive, StringLengthForms) {
+    struct Case {
+        std::size_t length;
+        std::vector<std::uint8_t> prefix;
+    };
+    const Case cases[] = {
+        {0, {0x00}},
+        {254, {0xFE}},
+        {255, {0xFF, 0xFF, 0x00}},
+        {0xFFFD, {0xFF, 0xFD, 0xFF}},
+        {0xFFFE, {0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}},
+        {70000, {0xFF, 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00}},
+    };
+    for (const auto& c : cases) {
+        const std::string text(c.length, 'a');
+        auto bytes = Store([&](CArchive& ar) { ar << text; });
+        ASSERT_EQ(bytes.size(), c.prefix.size() + c.length) << c.length;
+        EXPECT_TRUE(std::equal(c.prefix.begin(), c.prefix.end(), bytes.begin())) << c.length;
+        auto s = LoadStream(bytes);
+        CArchive in(s, CArchive::load);
+        EXPECT_EQ(in.ReadString(), text);
+    }
+}
+
+TEST(Archive, WideStringIsReadAsEightBitText) {
+    // 0xFF, 0xFFFE marker, length 3, then UTF-16 "A", "e-acute", a CJK sign.
+    auto s = LoadStream({0xFF, 0xFE, 0xFF, 0x03, 0x41, 0x00, 0xE9, 0x00, 0x2D, 0x4E});
+    CArchive in(s, CArchive::load);
+    EXPECT_EQ(in.ReadString(), std::string("A\xE9?"));
+}
+
+TEST(Archive, CountForms) {
+    const std::pair<std::uint64_t, std::vector<std::uint8_t>> cases[] = {
+        {0, {0, 0}},
+        {0xFFFE, {0xFE, 0xFF}},
+        {0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0, 0}},
+        {0x12345678, {0xFF, 0xFF, 0x78, 0x56, 0x34, 0x12}},
+    };
+    for (const auto& [count, bytes] : cases) {
+        EXPECT_EQ(Store([&](CArchive& ar) { ar.WriteCount(count); }), bytes);
+        auto s = LoadStream(bytes);
+        CArchive in(s, CArchive::load);
+        EXPECT_EQ(in.ReadCount(), count);
+    }
+}
+
+TEST(Archive, ObjectTagsNameTheClassOnceThenReferToIt) {
+    CTestItem a, b;
+    a.value = 7;
+    b.value = 9;
+    auto bytes = Store([&](CArchive& ar) { ar << &a << &b << &a << static_cast<CObject*>(nullptr); });
+    const std::vector<std::uint8_t> expected = {
+        0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00, 'C', 'T', 'e', 's', 't', 'I', 't', 'e', 'm',  // new class, index 1
+        0x07, 0x00, 0x00, 0x00,                                                           // object a, index 2
+        0x01, 0x80, 0x09, 0x00, 0x00, 0x00,                                               // class 1 again, b = 3
+        0x02, 0x00,                                                                       // a again
+        0x00, 0x00};                                                                      // null
+    EXPECT_EQ(bytes, expected);
+
+    auto s = LoadStream(bytes);
+    CArchive in(s, CArchive::load);
+    std::unique_ptr<CObject> ra(in.ReadObject(VARNEX_RUNTIME_CLASS(CTestItem)));
+    std::unique_ptr<CObject> rb(in.ReadObject(VARNEX_RUNTIME_CLASS(CTestItem)));
+    CObject* again = in.ReadObject();
+    EXPECT_EQ(again, ra.get());
+    EXPECT_EQ(in.ReadObject(), nullptr);
+    EXPECT_EQ(static_cast<CTestItem*>(ra.get())->value, 7);
+    EXPECT_EQ(static_cast<CTestItem*>(rb.get())->value, 9);
+}
+
+TEST(Archive, ObjectArrayRefusesDamage) {
+    CTestItem a;
+    COtherItem o;
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"null element", Store([&](CArchive& ar) { ar.WriteCount(1); ar << static_cast<CObject*>(nullptr); })});
+    cases.push_back({"back-reference", Store([&](CArchive& ar) { ar.WriteCount(2); ar << &a << &a; })});
+    cases.push_back({"wrong class", Store([&](CArchive& ar) { ar.WriteCount(1); ar << &o; })});
+    cases.push_back({"count past the end", Store([&](CArchive& ar) { ar.WriteCount(60000); ar << &a; })});
+    auto truncated = Store([&](CArchive& ar) { ar.WriteCount(1); ar << &a; });
+    truncated.pop_back();
+    cases.push_back({"truncated", truncated});
+    cases.push_back({"unknown class", {0x01, 0x00, 0xFF, 0xFF, 0x01, 0x00, 0x03, 0x00, 'C', 'Z', 'Z'}});
+    cases.push_back({"class reference to nothing", {0x01, 0x00, 0x05, 0x80}});
+    for (const auto& c : cases) {
+        auto s = LoadStream(c.bytes);
+        CArchive in(s, CArchive::load);
+        EXPECT_THROW(in.ReadObjectArray<CTestItem>(VARNEX_RUNTIME_CLASS(CTestItem)), CArchiveException) << c.what;
+    }
+}
+
+TEST(Archive, StringLongerThanTheDataIsRefusedBeforeAllocation) {
+    auto s = LoadStream({0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0x7F, 'x'});
+    CArchive in(s, CArchive::load);
+    EXPECT_THROW(in.ReadString(), CArchiveException);
+}
+
+TEST(Archive, DirectionIsChecked) {
+    CMemoryStream s;
+    CArchive out(s, CArchive::store);
+    std::int32_t v;
+    EXPECT_THROW(out >> v, CArchiveException);
+    CArchive in(s, CArchive::load);
+    EXPECT_THROW(in << v, CArchiveException);
+}
+
+}  // namespace
