@@ -1,0 +1,23 @@
+#include "VarnexCursor.h"
+
+#include "ObjectRecordSupport.h"
+
+VARNEX_IMPLEMENT_SERIAL(CVarnexCursor, CObject, 0)
+
+void CVarnexCursor::Serialize(CArchive& ar) {
+    LoadError = 0;
+    if (ar.IsStoring()) {
+        Version = kRecordVersion;
+        ar << Version << Number << Kind;
+        Values.Serialize(ar);
+        return;
+    }
+    ar >> Version;
+    if (static_cast<std::int32_t>(Version) > static_cast<std::int32_t>(kRecordVersion)) {
+        ReportWrongDocumentVersion();
+        LoadError = 1;
+        return;
+    }
+    ar >> Number >> Kind;
+    Values.Serialize(ar);
+}

@@ -1,0 +1,3 @@
+#include "VarnexDocCoordinateSet.h"
+
+VARNEX_IMPLEMENT_SERIAL(CVarnexDocCoordinateSet, CObject, 1)

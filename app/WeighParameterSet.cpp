@@ -1,0 +1,3 @@
+#include "WeighParameterSet.h"
+
+VARNEX_IMPLEMENT_SERIAL(CWeighParameterSet, CObject, 1)
