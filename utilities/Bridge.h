@@ -1,0 +1,150 @@
+// The bridge through which libraries and modules reach the main program: its
+// application object, the active view and document, the document's shared
+// arrays, the command line, the file names of the loaded modules, and the
+// message pumps that keep the program alive while something waits by polling.
+//
+// The main program registers its application object once at start-up
+// (SetVarnexApp); every other call goes through the virtual operations of
+// CVarnexBridgeApp. Window, view and dialog handles cross as opaque pointers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+
+class CDoubleArray;
+class CVarnexDoc;
+
+#if defined(__GNUC__)
+#define VARNEX_UTILITIES_API __attribute__((visibility("default")))
+#else
+#define VARNEX_UTILITIES_API
+#endif
+
+// What the utilities library needs of the main program's application object.
+// The program's CVarnexApp implements it; tests implement it with a fake.
+class VARNEX_UTILITIES_API CVarnexBridgeApp {
+public:
+    virtual ~CVarnexBridgeApp();
+
+    // The main window, its active view, that view's document, and the document
+    // registered by the document's constructor. nullptr when there is none.
+    virtual void* GetAppMainWnd() = 0;
+    virtual void* GetAppActiveView() = 0;
+    virtual CVarnexDoc* GetAppActiveDocument() = 0;
+    virtual CVarnexDoc* GetAppDocument() = 0;
+
+    // Runs a command line on the view as the command message does, on the
+    // user-interface thread: the view runs the line through its interpreter
+    // and may write the final (echo) form back into the string. Result: the
+    // message's result (1, or -5889 when the program is closing).
+    virtual int SendExecuteCommand(void* view, std::string& line) = 0;
+
+    // Idle processing, called by the pumps with 0, 1, 2, ... until it returns
+    // false.
+    virtual bool OnIdle(long count);
+
+    // The program folder string (changeable by SETPATH APPLICATIONPATH).
+    virtual std::string* GetApplicationPathString() = 0;
+    // The application flag "clear the event-data array".
+    virtual bool GetClearEventDataArray() = 0;
+    virtual void SetClearEventDataArray(bool flag) = 0;
+
+    // The document's shared arrays and run state word; nullptr / -1 without
+    // a document.
+    virtual CDoubleArray* GetDocumentParameters(CVarnexDoc* document) = 0;
+    virtual CDoubleArray* GetDocumentWeighParameters(CVarnexDoc* document) = 0;
+    virtual CDoubleArray* GetDocumentEventData(CVarnexDoc* document) = 0;
+    virtual int GetDocumentListModeStatus(CVarnexDoc* document) = 0;
+
+    // True when the calling thread holds the document's lock. A blocking
+    // command send from such a thread would wait for a user-interface thread
+    // that waits for the lock, so the bridge posts the line instead.
+    virtual bool CallerHoldsDocumentLock(CVarnexDoc* document);
+
+    // Services of the user-spectrum module: coordinate and spectrum look-up by
+    // name (-1 when none) and one- and two-dimensional fills.
+    virtual int FindDocumentCoordinate(CVarnexDoc* document, const char* name);
+    virtual int FindDocumentSpectrum(CVarnexDoc* document, const char* title);
+    virtual void AddDocumentSpectrumValue(CVarnexDoc* document, int spectrum, double x,
+                                          double weight);
+    virtual void AddDocumentSpectrumValue2D(CVarnexDoc* document, int spectrum, double x,
+                                            double y, double weight);
+};
+
+// ---- Registration ---------------------------------------------------------
+// Remembers the application object (nullptr forgets it) and makes the calling
+// thread the user-interface thread. Forgetting the object releases every
+// caller still waiting for the user-interface thread.
+VARNEX_UTILITIES_API void SetVarnexApp(CVarnexBridgeApp* app);
+VARNEX_UTILITIES_API CVarnexBridgeApp* GetVarnexApp();
+// Address of the program-folder string of the application; nullptr when none.
+VARNEX_UTILITIES_API std::string* GetApplicationPath();
+
+// ---- Commands and documents -------------------------------------------------
+// Runs a copy of the line through the active view's interpreter and returns
+// when it has run. From another thread the call is marshalled to the
+// user-interface thread and blocks until that thread has run it (the thread
+// serves such calls whenever it pumps messages). A thread that holds the
+// document lock never blocks here: its line is posted and runs after the
+// lock holder has moved on; the result is then 0. The caller's string is never
+// changed. Result: the command message's result, 0 when nothing ran.
+VARNEX_UTILITIES_API int ExecuteCommand(std::string line);
+VARNEX_UTILITIES_API CVarnexDoc* GetDocumentPointer();
+// With nullptr the active view's document is used (the registered document
+// when no view exists). The arrays stay owned by the document.
+VARNEX_UTILITIES_API CDoubleArray* GetDAqDAnParameters(CVarnexDoc* document = nullptr);
+VARNEX_UTILITIES_API CDoubleArray* GetDAqDAnWeighParameters(CVarnexDoc* document = nullptr);
+VARNEX_UTILITIES_API CDoubleArray* GetDAqDAnEventData(CVarnexDoc* document = nullptr);
+// True while the active document's ListModeStatus is not -1: a run is
+// prepared, running, paused or being stopped.
+VARNEX_UTILITIES_API bool IsLMFIdle();
+VARNEX_UTILITIES_API bool IsClearEventDataArraySet();
+VARNEX_UTILITIES_API void SetClearEventDataArrayState(bool flag);
+
+// Histext's road to the document (see CVarnexBridgeApp).
+VARNEX_UTILITIES_API int BridgeFindCoordinate(CVarnexDoc* document, const char* name);
+VARNEX_UTILITIES_API int BridgeFindSpectrum(CVarnexDoc* document, const char* title);
+VARNEX_UTILITIES_API void BridgeAddSpectrumValue(CVarnexDoc* document, int spectrum, double x,
+                                                 double weight);
+VARNEX_UTILITIES_API void BridgeAddSpectrumValue2D(CVarnexDoc* document, int spectrum, double x,
+                                                   double y, double weight);
+
+// ---- Module file names --------------------------------------------------------
+VARNEX_UTILITIES_API void SetActualDAqPathName(std::string name);
+VARNEX_UTILITIES_API void SetActualDAnPathName(std::string name);
+VARNEX_UTILITIES_API void SetActualFCPathName(std::string name);
+VARNEX_UTILITIES_API const std::string& GetActualDAqPathName();
+VARNEX_UTILITIES_API const std::string& GetActualDAnPathName();
+VARNEX_UTILITIES_API const std::string& GetActualFCPathName();
+
+// ---- Calls sent to the user-interface thread ----------------------------------
+// The stand-in for a message sent from another thread: the call waits in a
+// queue until the user-interface thread pumps its messages.
+VARNEX_UTILITIES_API bool IsGuiThread();
+// Makes the calling thread the user-interface thread (SetVarnexApp does it).
+VARNEX_UTILITIES_API void SetGuiThread();
+// Runs the call on the user-interface thread and waits for it; on that thread
+// it runs at once. False when it was dropped (the application went away).
+VARNEX_UTILITIES_API bool SendToGuiThread(std::function<void()> call);
+// Queues the call for the user-interface thread without waiting.
+VARNEX_UTILITIES_API void PostToGuiThread(std::function<void()> call);
+// User-interface thread: runs every queued call; returns how many ran.
+VARNEX_UTILITIES_API int ProcessSentCalls();
+// Told (on the queuing thread) whenever a call is queued, so that an event loop
+// that is not pumping can wake up and call ProcessSentCalls.
+VARNEX_UTILITIES_API void SetSentCallNotifier(std::function<void()> notifier);
+
+// ---- Message pumps ----------------------------------------------------------
+// Drains the calling thread's queue (calls sent to the user-interface thread,
+// then the installed platform pump); 0 when the queue is empty.
+VARNEX_UTILITIES_API int PumpMessagesNoIdle();
+VARNEX_UTILITIES_API int PumpDlgMessagesNoIdle(void* dialog);
+// Drains the queue; with the flag, runs the application's idle processing at
+// most once per whole second.
+VARNEX_UTILITIES_API void PumpMessages(bool idle = true);
+VARNEX_UTILITIES_API void PumpDlgMessages(void* dialog);
+// The clock of the idle processing, seconds; tests install their own
+// (nullptr: the system time). Also forgets the last idle times.
+VARNEX_UTILITIES_API void SetPumpClock(std::function<std::int64_t()> clock);
