@@ -196,6 +196,20 @@ TEST(Compat, FormatToleratesBadFormats) {
 }
 #pragma GCC diagnostic pop
 
+// A caller's own variadic function handing its arguments on.
+std::string Relay(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string s = FormatStringV(fmt, args);
+    va_end(args);
+    return s;
+}
+
+TEST(Compat, TheVaListFormServesVariadicWrappers) {
+    EXPECT_EQ(Relay("%d %s %e", 7, "x", 1e-5), "7 x 1.000000e-005");
+    EXPECT_EQ(Relay("%*d|%-*s|", 4, 1, 3, "a"), "   1|a  |");
+}
+
 TEST(Compat, LongResultsAreComplete) {
     const std::string big(5000, 'x');
     EXPECT_EQ(FormatString("<%s>", big.c_str()), "<" + big + ">");
