@@ -1,0 +1,40 @@
+#include "ApplicationServices.h"
+
+#include "platform/Paths.h"
+
+#include <filesystem>
+
+namespace {
+CApplicationServices& DefaultServices() {
+    static CApplicationServices services;
+    return services;
+}
+CApplicationServices* g_services = nullptr;
+}  // namespace
+
+std::string CApplicationServices::GetProgramFolder() { return ProgramFolder(); }
+
+void CApplicationServices::SetDocumentPath(const std::string& path) { DocumentPath = GetFolderPart(path); }
+
+void CApplicationServices::SetCommandFilePath(const std::string& path) { CommandFilePath = GetFolderPart(path); }
+
+std::string CApplicationServices::ChangeToDefaultPath(int kind) {
+    const std::string& folder = kind == DEFAULT_PATH_COMMANDFILE ? CommandFilePath : DocumentPath;
+    ChangeWorkingFolder(folder);
+    return folder;
+}
+
+CApplicationServices& GetApplicationServices() { return g_services ? *g_services : DefaultServices(); }
+
+CApplicationServices* SetApplicationServices(CApplicationServices* services) {
+    CApplicationServices* previous = g_services;
+    g_services = services;
+    return previous;
+}
+
+bool ChangeWorkingFolder(const std::string& folder) {
+    if (folder.empty()) return true;
+    std::error_code ec;
+    std::filesystem::current_path(NormalizeSeparators(folder), ec);
+    return !ec;
+}

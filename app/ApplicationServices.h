@@ -1,0 +1,59 @@
+// What the document and the interpreter need of the application object: its
+// folders and settings, the recent-file lists and the document registration.
+// The application object derives from this and installs itself; until then
+// (and in tests) a default instance with plain settings serves.
+#pragma once
+
+#include <string>
+
+class CVarnexDoc;
+
+// Kinds of ChangeToDefaultPath.
+enum : int { DEFAULT_PATH_DOCUMENT = 1, DEFAULT_PATH_COMMANDFILE = 2 };
+// PreferedSaveFileType choices.
+enum : int { SAVETYPE_QDF = 1246, SAVETYPE_QDFZ = 1247, SAVETYPE_QDFD = 1248 };
+// UseSoundCard choices.
+enum : int { SOUND_PC_SPEAKER = 1223, SOUND_CARD = 1224 };
+
+class CApplicationServices {
+public:
+    virtual ~CApplicationServices() = default;
+
+    // The program folder, ending in a separator.
+    virtual std::string GetProgramFolder();
+    // Settings "Settings\Sounds": sounds on, and the device.
+    int ErrorCommand = 0;
+    int UseSoundCard = SOUND_CARD;
+    // Preferred document type (SAVETYPE_*).
+    int PreferedSaveFileType = SAVETYPE_QDF;
+    // Default folders (ending in a separator, or empty for the working folder).
+    std::string DocumentPath;
+    std::string CommandFilePath;
+
+    // Remembers the folder of path as the document folder.
+    virtual void SetDocumentPath(const std::string& path);
+    // Remembers the folder of path as the command-file folder.
+    virtual void SetCommandFilePath(const std::string& path);
+    // Makes the default folder of the kind the working folder and returns it
+    // ("" when none is set).
+    virtual std::string ChangeToDefaultPath(int kind);
+    virtual void AddToRecentDocumentList(const std::string& path) {}
+    virtual void AddToRecentCommandFileList(const std::string& path) {}
+    // Whether the compression components are usable (always on this system).
+    virtual bool AreCompressCOMsAvailable(bool report) { return true; }
+    // The document registration for GetDocumentPointer.
+    virtual void SetAppDocument(CVarnexDoc* doc) { m_document = doc; }
+    CVarnexDoc* GetAppDocument() const { return m_document; }
+
+private:
+    CVarnexDoc* m_document = nullptr;
+};
+
+// The installed application services (never nullptr: a default one serves).
+CApplicationServices& GetApplicationServices();
+// Installs services (nullptr: the default); returns the previous ones.
+CApplicationServices* SetApplicationServices(CApplicationServices* services);
+
+// Makes folder the working folder; false when it does not exist (the working
+// folder then stays). An empty folder changes nothing.
+bool ChangeWorkingFolder(const std::string& folder);

@@ -1,0 +1,123 @@
+// The core's view of the user interface: the main frame with its command line
+// and command history, and the spectrum view that owns the command
+// interpreter. The Qt program implements these; tests use the fakes of
+// tests/support. Everything here is called on the user-interface thread
+// unless a comment says otherwise.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CVarnexCommand;
+class CVarnexDoc;
+class IVarnexView;
+
+// Private messages of the main frame (sent, lParam 0 unless said).
+enum : unsigned {
+    WM_SHOW_FILE_COUNTER_PANE = 0x1401,
+    WM_SET_FILE_COUNTER = 0x1402,
+    WM_SHOW_EST_PANE = 0x1403,
+    WM_SHOW_PROGRESS_PANE = 0x1404,
+    WM_SHOW_EVENTS_PANE = 0x1405,
+    WM_SHOW_RATE_PANE = 0x1406,
+};
+
+// Run state of the main frame (RunState).
+enum : std::int32_t { RUNSTATE_IDLE = 0, RUNSTATE_PAUSED = 1, RUNSTATE_RUNNING = 2 };
+
+// The placeholder entry of an empty command history.
+inline constexpr const char* kEmptyHistoryEntry = "*** empty list ***";
+// The history keeps at most this many lines (the command line trims it).
+inline constexpr int kMaxHistoryLines = 256;
+
+// The list of the main window's command-line box: the command history, top
+// (index 0) first.
+class ICommandHistory {
+public:
+    virtual ~ICommandHistory() = default;
+    // Inserts a line at index 0; nothing is removed.
+    virtual void InsertAtTop(const std::string& line) = 0;
+    // Empties the list and puts the single placeholder entry into it.
+    virtual void ResetToPlaceholder() = 0;
+    virtual int Count() const = 0;
+    virtual std::string Entry(int index) const = 0;
+    // Writes the lines to a text file ("" asks for a name); false on failure
+    // after the box's own message.
+    virtual bool ExportHistory(const std::string& fileName) = 0;
+};
+
+// The main window.
+class IMainFrame {
+public:
+    virtual ~IMainFrame() = default;
+
+    // 0 no run, 1 paused, 2 running; written by the list-mode step on the
+    // acquisition thread, read anywhere.
+    std::atomic<std::int32_t> RunState{RUNSTATE_IDLE};
+
+    virtual IVarnexView* GetActiveView() = 0;
+    // The command bar's history; nullptr while the command bar does not exist.
+    virtual ICommandHistory* GetCommandHistory() = 0;
+
+    // Runs a line through the active view's interpreter with echo (the line
+    // enters the history); false when nothing ran.
+    virtual bool ExecuteViewCommand(std::string line) = 0;
+
+    // The waiting look of WAIT: bars remembered and hidden, the menu replaced
+    // by the single "Wait" menu, accelerators off; and its end.
+    virtual void HideToolBars() = 0;
+    virtual void HideCommandBar() = 0;
+    virtual void ToggleRememberedToolBars() = 0;
+    virtual void ToggleRememberedCommandBar() = 0;
+    virtual void ShowWaitMenu() = 0;
+    virtual void RestoreMainMenu() = 0;
+
+    virtual void ShowHelpKeyword(const std::string& keyword) = 0;
+    // The system close command (EXIT at the top level); returns after the
+    // window's close handling.
+    virtual void CloseMainWindow() = 0;
+    // A private pane message (WM_SHOW_*, WM_SET_FILE_COUNTER); may be called
+    // from a worker thread and is then carried out on the user-interface
+    // thread before it returns.
+    virtual void SendFrameMessage(unsigned message, long wParam, long lParam) = 0;
+};
+
+// The spectrum view. It owns one command interpreter for its whole life; the
+// interpreter is shared so that a line still running when the view goes away
+// finishes on a live object.
+class IVarnexView {
+public:
+    virtual ~IVarnexView() = default;
+    virtual std::shared_ptr<CVarnexCommand> GetInterpreter() = 0;
+    virtual CVarnexDoc* GetDocument() = 0;
+
+    // Gives the keyboard focus back to the command line (after a command).
+    virtual void FocusCommandInput() = 0;
+    // Zoom choice 0-6 (5: whole page, isotropic).
+    virtual void SetZoom(int choice) = 0;
+    // Re-initialises the page (zoom and page size) and repaints all.
+    virtual void RefreshPage() = 0;
+    // Repaints with an update hint.
+    virtual void UpdateView(int hint) = 0;
+    virtual void DeleteFastBitmap() = 0;
+    virtual void PrintDirect() = 0;
+    // Stops the automatic-update timer (10000).
+    virtual void KillAutoUpdateTimer() = 0;
+    // The view's file runner (recent command files, Execute menu).
+    virtual bool ExecuteCommandFile(const std::string& path) = 0;
+};
+
+// The application's main window; nullptr before it exists and after it is
+// gone.
+IMainFrame* GetMainFrame();
+// Installs the main window (nullptr removes it); returns the previous one.
+IMainFrame* SetMainFrame(IMainFrame* frame);
+
+// The view's handling of the command message: runs line through the view's
+// interpreter on its document. -5889 when the program is closing (nothing
+// else touched); 1 otherwise. Unless nothing ran, line receives the
+// interpreter's final form and the page is refreshed (except after a view
+// switch, which repainted already).
+int RunCommandMessage(IVarnexView& view, std::string& line);

@@ -1,0 +1,215 @@
+#include "platform/Document.h"
+
+#include "platform/Archive.h"
+#include "platform/Paths.h"
+#include "platform/Prompt.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// ---- CDocumentLock ---------------------------------------------------------
+
+void CDocumentLock::lock() {
+    m_mutex.lock();
+    if (m_depth++ == 0) m_owner.store(std::this_thread::get_id());
+}
+
+bool CDocumentLock::try_lock() {
+    if (!m_mutex.try_lock()) return false;
+    if (m_depth++ == 0) m_owner.store(std::this_thread::get_id());
+    return true;
+}
+
+void CDocumentLock::unlock() {
+    if (--m_depth == 0) m_owner.store(std::thread::id{});
+    m_mutex.unlock();
+}
+
+bool CDocumentLock::HeldByCaller() const { return m_owner.load() == std::this_thread::get_id(); }
+
+// ---- CDocument --------------------------------------------------------------
+
+CDocument::CDocument() = default;
+CDocument::~CDocument() = default;
+
+std::string CDocument::MakeAbsolutePath(const std::string& path) {
+    if (path.empty()) return {};
+    std::string normal = NormalizeSeparators(path);
+    std::filesystem::path p(normal);
+    std::error_code ec;
+    if (!p.is_absolute()) {
+        const auto cwd = std::filesystem::current_path(ec);
+        if (!ec) p = cwd / p;
+    }
+    return p.lexically_normal().string();
+}
+
+void CDocument::SetPathName(const std::string& path, bool addToRecent) {
+    m_pathName = MakeAbsolutePath(path);
+    m_title = GetFileNamePart(m_pathName);
+    if (addToRecent && !m_pathName.empty()) AddToRecentFileList(m_pathName);
+}
+
+bool CDocument::OnNewDocument() {
+    DeleteContents();
+    m_pathName.clear();
+    SetModifiedFlag(false);
+    return true;
+}
+
+void CDocument::ReportFileError(const std::string& text) { AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION); }
+
+bool CDocument::OnOpenDocument(const std::string& path) {
+    const std::string full = MakeAbsolutePath(path);
+    CFileStream stream;
+    if (!stream.Open(full, CFileStream::modeRead)) {
+        const int err = errno;
+        ReportFileError("Cannot open the document\n" + full + "\n" + std::strerror(err));
+        return false;
+    }
+    DeleteContents();
+    SetModifiedFlag(true);  // dirty while loading: a half-read document is not clean
+    try {
+        CArchive ar(stream, CArchive::load, full);
+        Serialize(ar);
+    } catch (const std::exception& e) {
+        ReportFileError("Cannot read the document\n" + full + "\n" + e.what());
+        DeleteContents();
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+namespace {
+
+// Writes bytes through a temporary file beside the target and renames it
+// over the target when everything reached the disk.
+class TemporaryFileBeside {
+public:
+    explicit TemporaryFileBeside(const std::string& target) {
+        const std::string folder = GetFolderPart(target);
+        std::string pattern = folder + "." + GetFileNamePart(target) + ".save-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        const int fd = ::mkstemp(buffer.data());
+        if (fd < 0) {
+            m_error = std::strerror(errno);
+            return;
+        }
+        m_path = buffer.data();
+        // The new file keeps the old one's permissions; a new name gets the
+        // usual ones (0666 less the umask) instead of mkstemp's 0600.
+        struct stat old {};
+        mode_t mode;
+        if (::stat(target.c_str(), &old) == 0) {
+            mode = old.st_mode & 07777;
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+        ::fchmod(fd, mode);
+        ::close(fd);
+    }
+    ~TemporaryFileBeside() {
+        if (!m_path.empty()) ::unlink(m_path.c_str());
+    }
+    bool Created() const { return !m_path.empty(); }
+    const std::string& Path() const { return m_path; }
+    const std::string& Error() const { return m_error; }
+
+    // Syncs the written file and renames it over the target.
+    bool Commit(const std::string& target) {
+        const int fd = ::open(m_path.c_str(), O_RDONLY);
+        if (fd < 0 || ::fsync(fd) != 0) {
+            m_error = std::strerror(errno);
+            if (fd >= 0) ::close(fd);
+            return false;
+        }
+        ::close(fd);
+        if (std::rename(m_path.c_str(), target.c_str()) != 0) {
+            m_error = std::strerror(errno);
+            return false;
+        }
+        m_path.clear();
+        const std::string folder = GetFolderPart(target);
+        const int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+        if (dfd >= 0) {
+            ::fsync(dfd);
+            ::close(dfd);
+        }
+        return true;
+    }
+
+private:
+    std::string m_path;
+    std::string m_error;
+};
+
+}  // namespace
+
+bool CDocument::OnSaveDocument(const std::string& path) {
+    const std::string full = MakeAbsolutePath(path);
+    TemporaryFileBeside temp(full);
+    if (!temp.Created()) {
+        ReportFileError("Cannot save the document\n" + full + "\n" + temp.Error());
+        return false;
+    }
+    try {
+        CFileStream stream;
+        if (!stream.Open(temp.Path(), CFileStream::modeCreate)) {
+            ReportFileError("Cannot save the document\n" + full + "\n" + std::strerror(errno));
+            return false;
+        }
+        {
+            // The archive carries the target's name: records choose their
+            // compression by its ending, not by the temporary name.
+            CArchive ar(stream, CArchive::store, full);
+            Serialize(ar);
+            ar.Flush();
+        }
+        stream.Close();
+    } catch (const std::exception& e) {
+        ReportFileError("Cannot save the document\n" + full + "\n" + e.what());
+        return false;
+    }
+    if (!temp.Commit(full)) {
+        ReportFileError("Cannot save the document\n" + full + "\n" + temp.Error());
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+void CDocument::OnCloseDocument() { DeleteContents(); }
+
+bool CDocument::DoFileSave() {
+    std::string target = m_pathName;
+    if (target.empty()) target = DoPromptFileName();
+    if (target.empty()) return false;
+    if (!OnSaveDocument(target)) return false;
+    SetPathName(target, true);
+    return true;
+}
+
+bool CDocument::SaveModified() {
+    if (!IsModified()) return true;
+    const std::string name = m_title.empty() ? std::string("Untitled") : m_title;
+    switch (AfxMessageBox("Save changes to " + name + "?", MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    case IDCANCEL:
+        return false;
+    case IDYES:
+        return DoFileSave();
+    default:
+        return true;
+    }
+}
