@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -25,6 +26,18 @@ std::string Failure(const char* name, const char* what) {
 }
 
 }  // namespace
+
+namespace {
+std::atomic<bool> g_componentsAvailable{true};
+}  // namespace
+
+void SetCompressionComponentsAvailable(bool available) { g_componentsAvailable = available; }
+bool AreCompressionComponentsAvailable() { return g_componentsAvailable; }
+
+CCompressionObject::CCompressionObject(Format format, const char* name) : m_format(format), m_name(name) {
+    if (!g_componentsAvailable)
+        throw CCompressionError(std::string("The compression component (") + name + " object) is not available");
+}
 
 CCompressionObject::~CCompressionObject() = default;
 

@@ -55,7 +55,8 @@ public:
     const char* GetName() const { return m_name; }
 
 protected:
-    CCompressionObject(Format format, const char* name) : m_format(format), m_name(name) {}
+    // Throws CCompressionError while the components are switched off.
+    CCompressionObject(Format format, const char* name);
 
 private:
     Format m_format;
@@ -74,6 +75,12 @@ class CDeflateObject : public CCompressionObject {
 public:
     CDeflateObject() : CCompressionObject(Format::rawDeflate, "Deflate") {}
 };
+
+// Switches the compression objects off (tests of the paths taken when the
+// compression component is missing): while off, creating either object
+// throws CCompressionError. On by default.
+void SetCompressionComponentsAvailable(bool available);
+bool AreCompressionComponentsAvailable();
 
 // Free forms used by the tests and by code that needs no kept result.
 std::vector<std::uint8_t> CompressBytes(CCompressionObject::Format format, const std::uint8_t* bytes,

@@ -289,10 +289,20 @@ void CDoubleArray::Load(CArchive& ar) {
     ar >> mode;
     CompressionMode = mode;
 
+    // A missing component leaves the objects absent; only a compressed
+    // record needs them.
+    std::unique_ptr<CCompressObject> compress;
+    std::unique_ptr<CDeflateObject> deflate;
+    try {
+        compress = std::make_unique<CCompressObject>();
+        deflate = std::make_unique<CDeflateObject>();
+    } catch (...) {
+        compress.reset();
+        deflate.reset();
+    }
+
     bool allocated = false;
     try {
-        std::unique_ptr<CCompressObject> compress = std::make_unique<CCompressObject>();
-        std::unique_ptr<CDeflateObject> deflate = std::make_unique<CDeflateObject>();
         if (mode == 1 || mode == 2) {
             DWORD n = 0;
             ar >> n;
@@ -305,6 +315,7 @@ void CDoubleArray::Load(CArchive& ar) {
             SizeX = sizeX;
             SizeY = sizeY;
             allocated = true;
+            if (!compress || !deflate) throw ValueBlockFailure{};
             CCompressionObject& object = mode == 1 ? static_cast<CCompressionObject&>(*compress)
                                                    : static_cast<CCompressionObject&>(*deflate);
             // Values that the block does not reach stay 0.0; a block that

@@ -664,3 +664,46 @@ TEST(DoubleArrayRecord, LargeZeroArrayCompressesAndReadsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Switches the compression component off for one test.
+struct ComponentsMissing {
+    ComponentsMissing() { SetCompressionComponentsAvailable(false); }
+    ~ComponentsMissing() { SetCompressionComponentsAvailable(true); }
+};
+
+TEST(DoubleArrayRecord, MissingComponentStoresRawAndReadsBack) {
+    CDoubleArray a = FromValues({1.25, 2.5, -7});
+    Bytes bytes;
+    {
+        ComponentsMissing missing;
+        ScriptedPrompter prompts;
+        for (const char* name : {"doc.qdfz", "doc.qdfd", "doc.qdf"}) {
+            bytes = StoreArray(a, name);
+            EXPECT_EQ(a.CompressionMode, 0) << name;
+            EXPECT_EQ(bytes, Builder().u32(0x08010001).i32(3).i32(3).i32(0).i32(0).raw(ValueBytes({1.25, 2.5, -7})).b)
+                << name;
+            CDoubleArray back;
+            LoadArray(back, bytes, name);
+            EXPECT_FALSE(back.HasError());
+            EXPECT_EQ(Values(back), Values(a));
+        }
+        EXPECT_EQ(prompts.Count(), 0u) << "storing never complains for want of compression";
+    }
+}
+
+TEST(DoubleArrayRecord, MissingComponentRefusesCompressedRecord) {
+    CDoubleArray a = FromValues({1, 2, 3, 4});
+    const Bytes bytes = StoreArray(a, "doc.qdfz");
+    ComponentsMissing missing;
+    ScriptedPrompter prompts;
+    CDoubleArray back = FromValues({5});
+    EXPECT_NO_THROW(LoadArray(back, bytes));
+    ASSERT_EQ(prompts.Count(), 1u);
+    EXPECT_EQ(prompts.Texts()[0], "Memory allocation error!\n");
+    EXPECT_TRUE(back.HasError());
+    EXPECT_EQ(Values(back), (std::vector<double>{0, 0, 0, 0})) << "the sizes as read, every value 0.0";
+}
+
+}  // namespace
