@@ -1,0 +1,158 @@
+// The math-command parser: lines of the math-command language are added as
+// text records, compiled into a stack of three-address commands and run over
+// the current event's coordinates (the event-data array), the document's
+// parameters and the parser's own temporaries ($0, $1, ...).
+//
+// The library holds one parser object bound to the program's document; the
+// program reaches it through DoMathFunction (the PARSEMATHCOMMAND command), a
+// module through GetCVarnexParser. A module or a test may also build a parser
+// of its own over arrays and a host that it supplies.
+//
+// Reentrancy: a command line that a running stack hands to the program (a
+// varnex_command statement) may reach this parser again. While a run is in
+// progress a reset or an added line is held back and carried out, in order,
+// when the run returns, so the running records stay alive; a reset also ends
+// the run after the statement that asked for it. A nested run is refused.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CoordinatesmathCommand.h"
+#include "ParserHost.h"
+
+class CDoubleArray;
+class CVarnexDoc;
+
+// Truncates toward zero into the 32-bit range. Values beyond the range give
+// its nearest end (infinities included); a NaN gives nanResult.
+VARNEX_PARSER_API int TruncateToInt32(double value, int nanResult);
+
+class VARNEX_PARSER_API CVarnexParser {
+public:
+    // The library's object: bound to the document registered with the
+    // utilities bridge (empty arrays of its own when there is none yet), with
+    // the Histext host.
+    CVarnexParser();
+    // A parser over the caller's arrays and host (which it owns).
+    CVarnexParser(CDoubleArray& parameters, CDoubleArray& eventData,
+                  std::unique_ptr<CParserHost> host);
+    virtual ~CVarnexParser();
+    CVarnexParser(const CVarnexParser&) = delete;
+    CVarnexParser& operator=(const CVarnexParser&) = delete;
+
+    // Empties the stack, the temporaries and the error text and leaves the
+    // error state (held back while a run is in progress).
+    void reset();
+
+    // ---- Adding lines -------------------------------------------------------
+    void add_command_as_string(std::string line);
+    void add_command_as_string_helper(std::string text, std::string mother);
+    void insert_command_as_string(std::string text, int index);
+
+    // ---- Compiling ----------------------------------------------------------
+    void parse_all_commands();
+    void dissect_all_commands();
+    void set_helping_brackets_in_command(std::string& text);
+    void insert_brackets_around_all_occurences_of_numbers(std::string& text);
+    void insert_brackets_around_all_occurences_of_char(std::string& text, const std::string& chars);
+    // type 0: comparisons; type 1: && and ||.
+    void insert_brackets_around_all_occurences_of_bool_operators(std::string& text, int type);
+    bool parse_single_command(int index);
+    void simplify_the_command_stack();
+    void remove_command_from_commandstack(int index);
+    int find_marker_index(const std::string& name);
+
+    // ---- Text helpers -------------------------------------------------------
+    int get_length_of_following_operand(const std::string& text, int start);
+    int get_length_of_preceding_operand(const std::string& text, int end);
+    int find_char_after_index(const std::string& text, int index, const std::string& chars);
+    int find_next_bool_operator(const std::string& text, int index, int& length);
+    int find_next_bool_log_operator(const std::string& text, int index, int& length);
+    int find_matching_closing_bracket(const std::string& text, int open);
+    void extract_operands(const std::string& text, std::string& a, std::string& op, std::string& b);
+    void extract_3operands(const std::string& text, std::string& a, std::string& op,
+                           std::string& b, std::string& c);
+    void strip_brackets(std::string& text);
+    void strip_white_spaces(std::string& text);
+    static bool isNumeric(const char* text, int base);
+    static bool isNumeric(const std::string& text, int base);
+
+    // ---- Errors -------------------------------------------------------------
+    void add_error_message(const std::string& text);
+    void add_error_message(const char* text);
+    void add_error_message(int value);
+    void add_error_message(double value);
+    char* get_error_message();
+
+    // ---- Running ------------------------------------------------------------
+    void execute_all_commands();
+    double execute_single_command(int index);
+
+    // ---- Inspection and binding -----------------------------------------------
+    int GetNumberOfCommands() const { return iNumberofCommands; }
+    CCoordinatesMathCommand* GetCommand(int index) const;
+    bool IsInErrorState() const { return last_error != 0; }
+    bool IsCompiled() const { return all_commands_parsed; }
+    bool IsRunning() const { return m_iRunDepth > 0; }
+    const CDoubleArray& GetInternalStack() const { return *pInternalStack; }
+    CDoubleArray& GetParameters() const { return *Parameter; }
+    CDoubleArray& GetEventData() const { return *EventData; }
+    CParserHost& GetHost() const { return *m_pHost; }
+    // Binds the parser to other arrays of the same document (not while it runs).
+    void BindArrays(CVarnexDoc* document, CDoubleArray& parameters, CDoubleArray& eventData);
+
+    // ---- State ---------------------------------------------------------------
+    CVarnexDoc* m_pDoc = nullptr;
+    CDoubleArray* Parameter = nullptr;   // p<N>
+    CDoubleArray* EventData = nullptr;   // coordinates of the current event
+    CCoordinatesMathCommand** command_stack = nullptr;
+    CDoubleArray* pInternalStack = nullptr;  // owned: the temporaries
+    int iCommentLevel = 0;
+    int iHighestCoordinatesIndex = -1;
+    int iHighestInternalStackIndex = -1;
+    int iScopeLevel = 0;
+    bool all_commands_parsed = false;
+    int last_error = 0;
+    char error_messages[1000] = {};
+    int iNumberofCommands = 0;
+    int size_of_command_stack = 0;
+
+private:
+    friend class CParserRunGuard;
+
+    bool ResolveOperand(const std::string& text, int& kind, int& index, double& value);
+    int ParameterIndexOf(const std::string& text, bool& isParameterForm) const;
+    int TemporaryIndexOf(const std::string& text) const;
+    bool ArraysCoverStack();
+    void AppendRecord(CCoordinatesMathCommand* record);
+    void ReplaceTemporaryInRecords(int skip, int temporary, double value, const std::string& text);
+    bool CheckBlockDepth();
+    void FinishRun();
+    double OperandValue(int kind, int index, double value) const;
+    double RunFill(const CCoordinatesMathCommand& record, double a, double b);
+
+    std::unique_ptr<CParserHost> m_pHost;
+    std::unique_ptr<CDoubleArray> m_ownParameters;  // used until a document exists
+    std::unique_ptr<CDoubleArray> m_ownEventData;
+    int iHighestParameterIndex = -1;  // highest p<N> the stack reads or writes
+    int m_iRunDepth = 0;
+    bool m_bResetDuringRun = false;
+    // Lines (or, as nullopt, resets) held back during a run.
+    std::vector<std::optional<std::string>> m_deferred;
+};
+
+// The PARSEMATHCOMMAND handler on a given parser: tokens[0] is the command
+// word, tokens[1..count] the parameters. The exported DoMathFunction calls it
+// on the library's object.
+VARNEX_PARSER_API bool RunMathFunction(CVarnexParser& parser, std::string* tokens, unsigned count);
+// Adds the lines of a math-command file (LF or CR-LF line ends; a line
+// "reset" resets). False when the file cannot be opened.
+VARNEX_PARSER_API bool AddMathCommandFile(CVarnexParser& parser, const std::string& path);
+
+extern "C" {
+VARNEX_PARSER_API bool DoMathFunction(std::string* tokens, int capacity, unsigned count);
+VARNEX_PARSER_API CVarnexParser* GetCVarnexParser();
+}

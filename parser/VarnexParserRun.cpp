@@ -1,0 +1,335 @@
+// The parser object's life cycle and the run of the compiled command stack.
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "VarnexParser.h"
+#include "platform/Compat.h"
+#include "platform/Prompt.h"
+#include "utilities/Bridge.h"
+#include "utilities/DoubleArray.h"
+
+int TruncateToInt32(double value, int nanResult) {
+    if (std::isnan(value)) return nanResult;
+    if (value >= 2147483647.0) return INT_MAX;
+    if (value <= -2147483648.0) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+// Marks a run (or a command handed to the program) in progress; when the
+// outermost one ends, the resets and lines held back meanwhile are carried out.
+class CParserRunGuard {
+public:
+    explicit CParserRunGuard(CVarnexParser& parser) : m_parser(parser) { ++m_parser.m_iRunDepth; }
+    ~CParserRunGuard() {
+        if (--m_parser.m_iRunDepth == 0) m_parser.FinishRun();
+    }
+    CParserRunGuard(const CParserRunGuard&) = delete;
+    CParserRunGuard& operator=(const CParserRunGuard&) = delete;
+
+private:
+    CVarnexParser& m_parser;
+};
+
+CVarnexParser::CVarnexParser()
+    : m_pHost(std::make_unique<CHistextParserHost>()),
+      m_ownParameters(std::make_unique<CDoubleArray>()),
+      m_ownEventData(std::make_unique<CDoubleArray>()) {
+    m_pDoc = GetDocumentPointer();
+    Parameter = m_pDoc ? GetDAqDAnParameters(m_pDoc) : nullptr;
+    EventData = m_pDoc ? GetDAqDAnEventData(m_pDoc) : nullptr;
+    if (!Parameter) Parameter = m_ownParameters.get();
+    if (!EventData) EventData = m_ownEventData.get();
+    pInternalStack = new CDoubleArray();
+    reset();
+}
+
+CVarnexParser::CVarnexParser(CDoubleArray& parameters, CDoubleArray& eventData,
+                             std::unique_ptr<CParserHost> host)
+    : Parameter(&parameters), EventData(&eventData), m_pHost(std::move(host)) {
+    pInternalStack = new CDoubleArray();
+    reset();
+}
+
+CVarnexParser::~CVarnexParser() {
+    m_iRunDepth = 0;
+    m_deferred.clear();
+    reset();
+    delete pInternalStack;
+    pInternalStack = nullptr;
+    m_pDoc = nullptr;
+}
+
+void CVarnexParser::BindArrays(CVarnexDoc* document, CDoubleArray& parameters, CDoubleArray& eventData) {
+    if (IsRunning()) return;
+    m_pDoc = document;
+    Parameter = &parameters;
+    EventData = &eventData;
+}
+
+CCoordinatesMathCommand* CVarnexParser::GetCommand(int index) const {
+    return (index >= 0 && index < iNumberofCommands) ? command_stack[index] : nullptr;
+}
+
+void CVarnexParser::reset() {
+    if (IsRunning()) {
+        // The running records stay alive: the reset happens when the run
+        // returns, and the run goes no further than the current statement.
+        m_deferred.emplace_back(std::nullopt);
+        m_bResetDuringRun = true;
+        return;
+    }
+    error_messages[0] = '\0';
+    last_error = 0;
+    iHighestCoordinatesIndex = -1;
+    iHighestInternalStackIndex = -1;
+    iHighestParameterIndex = -1;
+    pInternalStack->RemoveAll();
+    for (int i = 0; i < iNumberofCommands; ++i) delete command_stack[i];
+    delete[] command_stack;
+    command_stack = nullptr;
+    size_of_command_stack = 0;
+    iScopeLevel = 0;
+    iCommentLevel = 0;
+    iNumberofCommands = 0;
+    all_commands_parsed = false;
+}
+
+void CVarnexParser::FinishRun() {
+    iScopeLevel = 0;
+    m_bResetDuringRun = false;
+    std::vector<std::optional<std::string>> deferred;
+    deferred.swap(m_deferred);
+    for (std::optional<std::string>& entry : deferred) {
+        if (entry) {
+            add_command_as_string(*entry);
+        } else {
+            reset();
+        }
+    }
+}
+
+bool CVarnexParser::ArraysCoverStack() {
+    if (EventData->GetSize() <= iHighestCoordinatesIndex) {
+        add_error_message("unknown name of Coordinate\n");
+        last_error = 1;
+        return false;
+    }
+    if (Parameter->GetSize() <= iHighestParameterIndex) {
+        // The parameter list became shorter after compiling.
+        add_error_message("unknown parameter p");
+        add_error_message(iHighestParameterIndex);
+        add_error_message("\n");
+        last_error = 1;
+        return false;
+    }
+    return true;
+}
+
+void CVarnexParser::execute_all_commands() {
+    if (IsRunning()) {
+        AfxMessageBox("The math commands are running:\nthey cannot be executed again\nfrom a command of their own.",
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (iNumberofCommands == 0 || last_error) return;
+    if (!ArraysCoverStack()) return;
+    if (!all_commands_parsed) {
+        parse_all_commands();
+        if (!last_error && !ArraysCoverStack()) return;
+    }
+    if (!last_error && iScopeLevel != 0) {
+        add_error_message("mismatch between if and endif statements\n");
+        last_error = 1;
+    }
+
+    CParserRunGuard guard(*this);
+    int& depth = iScopeLevel;
+    const int count = iNumberofCommands;
+    CCoordinatesMathCommand* const* stack = command_stack;
+    int i = 0;
+    while (i < count) {
+        if (last_error) {
+            AfxMessageBox(std::string("error in math commands:\n") + error_messages, MB_OK);
+            break;
+        }
+        if (m_bResetDuringRun) break;
+        const CCoordinatesMathCommand& record = *stack[i];
+        if (record.iScopeLevel > depth) {  // inside a block that was not entered
+            ++i;
+            continue;
+        }
+        switch (record.iTypeof_Target) {
+        case MATH_KIND_COORDINATE:
+            (*EventData)[record.iIndexofTarget] = execute_single_command(i);
+            break;
+        case MATH_KIND_PARAMETER:
+            (*Parameter)[record.iIndexofTarget] = execute_single_command(i);
+            break;
+        case MATH_KIND_TEMPORARY:
+            (*pInternalStack)[record.iIndexofTarget] = execute_single_command(i);
+            break;
+        default: {
+            const int op = record.iTypeofOperator;
+            if (op >= MATH_OP_GREATER && op <= MATH_OP_OR) {
+                const double value = execute_single_command(i);
+                if (record.bAllowScopeLevelRaise && value > 0.5) ++depth;
+            } else if (op == MATH_OP_GOTO) {
+                const int label = record.iJumptoIndex;
+                if (label >= 0 && label < count) {
+                    depth = stack[label]->iScopeLevel;
+                    i = label + 1;
+                    continue;
+                }
+            } else if (op == MATH_OP_ENDIF) {
+                if (depth >= record.iScopeLevel) --depth;
+            } else if (op == MATH_OP_FILL_1D || op == MATH_OP_FILL_2D || op == MATH_OP_COMMAND) {
+                execute_single_command(i);
+            }
+            break;
+        }
+        }
+        ++i;
+    }
+}
+
+double CVarnexParser::OperandValue(int kind, int index, double value) const {
+    switch (kind) {
+    case MATH_KIND_NUMBER:
+        return value;
+    case MATH_KIND_COORDINATE:
+        return (*EventData)[index];
+    case MATH_KIND_PARAMETER:
+        return (*Parameter)[index];
+    case MATH_KIND_TEMPORARY:
+        return (*pInternalStack)[index];
+    default:
+        return 0.0;
+    }
+}
+
+namespace {
+
+bool BothZero(double a, double b) { return a == 0.0 && b == 0.0; }
+
+double Compare(int op, double a, double b) {
+    if (BothZero(a, b)) {
+        return (op == MATH_OP_EQUAL || op == MATH_OP_GREATER_EQUAL || op == MATH_OP_LESS_EQUAL) ? 1.0 : 0.0;
+    }
+    const double t = (std::fabs(a) + std::fabs(b)) * 1e-15;
+    const double d = a - b;
+    bool result = false;
+    switch (op) {
+    case MATH_OP_GREATER: result = d > t; break;
+    case MATH_OP_LESS: result = d < -t; break;
+    case MATH_OP_EQUAL: result = std::fabs(d) < t; break;
+    case MATH_OP_GREATER_EQUAL: result = d > -t; break;
+    case MATH_OP_LESS_EQUAL: result = d < t; break;
+    case MATH_OP_NOT_EQUAL: result = std::fabs(d) > t; break;
+    default: break;
+    }
+    return result ? 1.0 : 0.0;
+}
+
+}  // namespace
+
+double CVarnexParser::RunFill(const CCoordinatesMathCommand& record, double a, double b) {
+    int spectrum = -1;
+    switch (record.iIndexTypeofHistogram) {
+    case MATH_KIND_NUMBER:
+    case MATH_KIND_SPECTRUM_TITLE:
+        spectrum = record.iIndexofHistogram;
+        break;
+    case MATH_KIND_COORDINATE:
+    case MATH_KIND_PARAMETER:
+    case MATH_KIND_TEMPORARY:
+        // The value rounded: 0.5 added, truncated toward zero; NaN names none.
+        spectrum = TruncateToInt32(OperandValue(record.iIndexTypeofHistogram, record.iIndexofHistogram, 0.0) + 0.5, -1);
+        break;
+    default:
+        return 0.0;
+    }
+    if (spectrum < 0) return 0.0;
+    if (record.iTypeofOperator == MATH_OP_FILL_1D) {
+        const double weight = record.iTypeof_RightOperand == MATH_KIND_NONE ? 1.0 : b;
+        m_pHost->AddValueAt(spectrum, a, weight);
+    } else {
+        const double weight =
+            record.iTypeof_Operand3 == MATH_KIND_NONE
+                ? 1.0
+                : OperandValue(record.iTypeof_Operand3, record.iIndexofOperand3, record.dValueofOperand3);
+        m_pHost->AddValueAt(spectrum, a, b, weight);
+    }
+    return 0.0;
+}
+
+double CVarnexParser::execute_single_command(int index) {
+    if (!all_commands_parsed) {
+        if (IsRunning()) return 0.0;
+        parse_all_commands();
+        if (!all_commands_parsed) return 0.0;
+    }
+    if (index < 0 || index >= iNumberofCommands) return 0.0;
+    if (!IsRunning() && !ArraysCoverStack()) return 0.0;
+    const CCoordinatesMathCommand& record = *command_stack[index];
+    const int op = record.iTypeofOperator;
+    const double a = OperandValue(record.iTypeof_LeftOperand, record.iIndexofLeftOperand, record.dValueofLeftOperand);
+
+    if (record.iTypeof_RightOperand == MATH_KIND_NONE) {
+        switch (op) {
+        case MATH_OP_ABS: return std::fabs(a);
+        case MATH_OP_NEGATE: return -a;
+        case MATH_OP_SQRT: return std::sqrt(a);
+        case MATH_OP_INT: return static_cast<double>(TruncateToInt32(a, 0));
+        case MATH_OP_SIN: return std::sin(a);
+        case MATH_OP_COS: return std::cos(a);
+        case MATH_OP_TAN: return std::tan(a);
+        case MATH_OP_VALUE: return a;
+        case MATH_OP_LOG: return std::log(a);
+        case MATH_OP_LOG10: return std::log10(a);
+        case MATH_OP_ACOS: return std::acos(a);
+        case MATH_OP_ASIN: return std::asin(a);
+        case MATH_OP_ATAN: return std::atan(a);
+        case MATH_OP_EXP: return std::exp(a);
+        case MATH_OP_RANDOM: {
+            const int first = CompatRand();
+            const int second = CompatRand();
+            const double r = (first * 32768.0 + second) / 1073741824.0;
+            return r * a;
+        }
+        default: break;
+        }
+    }
+
+    const double b = OperandValue(record.iTypeof_RightOperand, record.iIndexofRightOperand, record.dValueofRightOperand);
+    switch (op) {
+    case MATH_OP_ADD: return a + b;
+    case MATH_OP_SUBTRACT: return a - b;
+    case MATH_OP_MULTIPLY: return a * b;
+    case MATH_OP_DIVIDE: return a / b;
+    case MATH_OP_ATAN2: return std::atan2(a, b);
+    case MATH_OP_MOD: return std::fmod(a, b);
+    case MATH_OP_POW: return std::pow(a, b);
+    case MATH_OP_GREATER:
+    case MATH_OP_LESS:
+    case MATH_OP_EQUAL:
+    case MATH_OP_GREATER_EQUAL:
+    case MATH_OP_LESS_EQUAL:
+    case MATH_OP_NOT_EQUAL:
+        return Compare(op, a, b);
+    case MATH_OP_AND: return (std::fabs(a) > 1e-15 && std::fabs(b) > 1e-15) ? 1.0 : 0.0;
+    case MATH_OP_OR: return (std::fabs(a) > 1e-15 || std::fabs(b) > 1e-15) ? 1.0 : 0.0;
+    case MATH_OP_FILL_1D:
+    case MATH_OP_FILL_2D:
+        return RunFill(record, a, b);
+    case MATH_OP_COMMAND: {
+        // The program may reach this parser again while it runs the line.
+        const std::string line = record.csLeftOperand;
+        CParserRunGuard guard(*this);
+        m_pHost->ExecuteCommand(line);
+        return 0.0;
+    }
+    default:
+        return 0.0;
+    }
+}

@@ -1,0 +1,350 @@
+// Compiling math commands: the records a line becomes, the temporaries and
+// their folding, jump resolution, and every compile error with its message.
+#include <gtest/gtest.h>
+
+#include "FakeParserHost.h"
+
+namespace {
+
+// Compiles the lines and returns the parser's records.
+std::vector<CCoordinatesMathCommand*> Compile(ParserBench& bench, const std::vector<std::string>& lines) {
+    bench.Add(lines);
+    bench.parser->parse_all_commands();
+    std::vector<CCoordinatesMathCommand*> records;
+    for (int i = 0; i < bench.parser->GetNumberOfCommands(); ++i) records.push_back(bench.parser->GetCommand(i));
+    return records;
+}
+
+TEST(MathCompile, FunctionOfSumBecomesTwoRecords) {
+    ParserBench bench;
+    auto records = Compile(bench, {"p1=sin(p2+1)"});
+    ASSERT_TRUE(bench.parser->IsCompiled()) << bench.parser->get_error_message();
+    ASSERT_EQ(records.size(), 2u);
+    const CCoordinatesMathCommand& sum = *records[0];
+    const CCoordinatesMathCommand& sine = *records[1];
+    EXPECT_EQ(sum.iTypeofOperator, MATH_OP_ADD);
+    EXPECT_EQ(sum.iTypeof_Target, MATH_KIND_TEMPORARY);
+    EXPECT_EQ(sum.iTypeof_LeftOperand, MATH_KIND_PARAMETER);
+    EXPECT_EQ(sum.iIndexofLeftOperand, 2);
+    EXPECT_EQ(sum.iTypeof_RightOperand, MATH_KIND_NUMBER);
+    EXPECT_EQ(sum.dValueofRightOperand, 1.0);
+    const std::string k = std::to_string(sum.iIndexofTarget);
+    EXPECT_EQ(sum.command_string, "$" + k + "=p2+1");
+    EXPECT_EQ(sine.iTypeofOperator, MATH_OP_SIN);
+    EXPECT_EQ(sine.command_string, "p1=sin($" + k + ")");
+    EXPECT_EQ(sine.iTypeof_Target, MATH_KIND_PARAMETER);
+    EXPECT_EQ(sine.iIndexofTarget, 1);
+    EXPECT_EQ(sine.iTypeof_LeftOperand, MATH_KIND_TEMPORARY);
+    EXPECT_EQ(sine.iIndexofLeftOperand, sum.iIndexofTarget);
+    EXPECT_EQ(sum.csMotherCommandString, "p1=sin(p2+1)");
+}
+
+struct RecordCase {
+    const char* name;
+    std::string line;
+    std::string text;     // the record's text after compiling
+    int op;
+    int leftKind;
+    double leftValue;
+    int rightKind;
+    double rightValue;
+};
+
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
+
+class SingleRecordTable : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(SingleRecordTable, LineCompilesIntoOneRecord) {
+    const RecordCase& c = GetParam();
+    ParserBench bench;
+    auto records = Compile(bench, {c.line});
+    ASSERT_TRUE(bench.parser->IsCompiled()) << bench.parser->get_error_message();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]->command_string, c.text);
+    EXPECT_EQ(records[0]->iTypeofOperator, c.op);
+    EXPECT_EQ(records[0]->iTypeof_LeftOperand, c.leftKind);
+    EXPECT_EQ(records[0]->iTypeof_RightOperand, c.rightKind);
+    if (c.leftKind == MATH_KIND_NUMBER) {
+        EXPECT_EQ(records[0]->dValueofLeftOperand, c.leftValue);
+    }
+    if (c.rightKind == MATH_KIND_NUMBER) {
+        EXPECT_EQ(records[0]->dValueofRightOperand, c.rightValue);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, SingleRecordTable,
+    ::testing::Values(
+        RecordCase{"NegativeNumber", "x=-5", "x=-5", MATH_OP_VALUE, MATH_KIND_NUMBER, -5, MATH_KIND_NONE, 0},
+        RecordCase{"ProductWithNegative", "x=2*-5", "x=2*(-5)", MATH_OP_MULTIPLY, MATH_KIND_NUMBER, 2,
+                   MATH_KIND_NUMBER, -5},
+        RecordCase{"ExponentNumber", "p1=2.5e-3", "p1=2.5e-3", MATH_OP_VALUE, MATH_KIND_NUMBER, 2.5e-3,
+                   MATH_KIND_NONE, 0},
+        RecordCase{"Negation", "x=-y", "x=-y", MATH_OP_NEGATE, MATH_KIND_COORDINATE, 0, MATH_KIND_NONE, 0},
+        RecordCase{"CompareSingleEqual", "p1=(p2=p3)", "p1=(p2=p3)", MATH_OP_EQUAL, MATH_KIND_PARAMETER, 0,
+                   MATH_KIND_PARAMETER, 0},
+        RecordCase{"CommandLine", "varnex_command(define1 x,1000,0,100)", "varnex_command(define1 x,1000,0,100)",
+                   MATH_OP_COMMAND, MATH_KIND_COMMAND_TEXT, 0, MATH_KIND_NONE, 0},
+        RecordCase{"Label", "n:", "n:", MATH_OP_LABEL, MATH_KIND_NONE, 0, MATH_KIND_NONE, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MathCompile, NameEndingInEIsAnOperandOfItsOwn) {
+    ParserBench bench;
+    auto records = Compile(bench, {"p1=2*time-5"});
+    ASSERT_EQ(records.size(), 2u) << bench.parser->get_error_message();
+    EXPECT_EQ(records[0]->iTypeofOperator, MATH_OP_MULTIPLY);
+    EXPECT_EQ(records[0]->iTypeof_RightOperand, MATH_KIND_COORDINATE);
+    EXPECT_EQ(records[0]->iIndexofRightOperand, 2);
+    EXPECT_EQ(records[1]->iTypeofOperator, MATH_OP_SUBTRACT);
+    EXPECT_EQ(records[1]->iTypeof_RightOperand, MATH_KIND_NUMBER);
+    EXPECT_EQ(records[1]->dValueofRightOperand, 5.0);
+}
+
+TEST(MathCompile, SpectrumReferences) {
+    const struct {
+        std::string line;
+        int kind;
+        int index;
+    } cases[] = {{"fill_hist_1d(3,x)", MATH_KIND_NUMBER, 3},
+                 {"fill_hist_1d(x)", -1, -1},
+                 {"fill_hist_1d(p4,x)", MATH_KIND_PARAMETER, 4},
+                 {"fill_hist_1d(energy,x)", MATH_KIND_SPECTRUM_TITLE, 7},
+                 {"fill_hist_1d(y,x)", MATH_KIND_COORDINATE, 1},
+                 {"fill_hist_2d(0,x,y,2)", MATH_KIND_NUMBER, 0}};
+    for (const auto& c : cases) {
+        ParserBench bench;
+        auto records = Compile(bench, {c.line});
+        ASSERT_TRUE(bench.parser->IsCompiled()) << c.line << ": " << bench.parser->get_error_message();
+        ASSERT_EQ(records.size(), 1u) << c.line;
+        EXPECT_EQ(records[0]->iIndexTypeofHistogram, c.kind) << c.line;
+        EXPECT_EQ(records[0]->iIndexofHistogram, c.index) << c.line;
+    }
+}
+
+TEST(MathCompile, TemporariesContinueTheirNumberingAcrossLinesUntilReset) {
+    ParserBench bench;
+    Compile(bench, {"p1=sin(p2+p3)"});
+    const int first = bench.parser->iHighestInternalStackIndex;
+    EXPECT_GE(first, 0);
+    bench.parser->add_command_as_string("p4=cos(p2+p3)");
+    bench.parser->parse_all_commands();
+    EXPECT_GT(bench.parser->iHighestInternalStackIndex, first);
+    const CCoordinatesMathCommand* last = bench.parser->GetCommand(bench.parser->GetNumberOfCommands() - 1);
+    EXPECT_GT(last->iIndexofLeftOperand, first);
+    bench.parser->reset();
+    EXPECT_EQ(bench.parser->iHighestInternalStackIndex, -1);
+    EXPECT_EQ(bench.parser->GetInternalStack().GetSize(), 0);
+    Compile(bench, {"p1=sin(p2+p3)"});
+    EXPECT_EQ(bench.parser->iHighestInternalStackIndex, first);
+}
+
+TEST(MathCompile, JumpsResolveToTheFirstLabel) {
+    ParserBench bench;
+    auto records = Compile(bench, {"a:", "p1=1", "a:", "goto a"});
+    ASSERT_TRUE(bench.parser->IsCompiled());
+    EXPECT_EQ(records[3]->iTypeofOperator, MATH_OP_GOTO);
+    EXPECT_EQ(records[3]->iJumptoIndex, 0);
+}
+
+TEST(MathCompile, BlockDepths) {
+    ParserBench bench;
+    auto records = Compile(bench, {"if(p2>1)", "p1=1", "}", "p3=3"});
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[2]->iTypeofOperator, MATH_OP_ENDIF);
+    EXPECT_TRUE(records[0]->bAllowScopeLevelRaise);
+    EXPECT_EQ(records[0]->iTypeofOperator, MATH_OP_GREATER);
+    EXPECT_EQ(records[0]->iScopeLevel, 0);
+    EXPECT_EQ(records[1]->iScopeLevel, 1);
+    EXPECT_EQ(records[2]->iScopeLevel, 1);
+    EXPECT_EQ(records[3]->iScopeLevel, 0);
+    EXPECT_EQ(bench.parser->iScopeLevel, 0);
+}
+
+TEST(MathCompile, OneLineIfBecomesThreeRecords) {
+    ParserBench bench;
+    bench.parser->add_command_as_string("if(p1<10)goto n");
+    ASSERT_EQ(bench.parser->GetNumberOfCommands(), 3);
+    EXPECT_EQ(bench.parser->GetCommand(0)->command_string, "if(p1<10)");
+    EXPECT_EQ(bench.parser->GetCommand(1)->command_string, "goto(n)");
+    EXPECT_EQ(bench.parser->GetCommand(2)->command_string, "endif");
+}
+
+TEST(MathCompile, HighestCoordinateIndexCoversOperandsTargetsAndReferences) {
+    const struct {
+        std::string line;
+        int highest;
+    } cases[] = {{"p1=x", 0}, {"time=p1", 2}, {"p1=y+z", 3}, {"fill_hist_1d(z,x)", 3}, {"p1=p2", -1}};
+    for (const auto& c : cases) {
+        ParserBench bench;
+        Compile(bench, {c.line});
+        EXPECT_EQ(bench.parser->iHighestCoordinatesIndex, c.highest) << c.line;
+    }
+}
+
+TEST(MathCompile, TextHelpers) {
+    ParserBench bench;
+    CVarnexParser& p = *bench.parser;
+    std::string text = " a = b ;\t;\r\n";
+    p.strip_white_spaces(text);
+    EXPECT_EQ(text, "a=b");
+    EXPECT_EQ(p.find_matching_closing_bracket("f(a(b)c)d", 1), 7);
+    EXPECT_EQ(p.find_matching_closing_bracket("f(a", 1), 3);
+    EXPECT_FALSE(p.IsInErrorState());
+    EXPECT_EQ(p.find_matching_closing_bracket("fa", 1), -1);
+    EXPECT_TRUE(p.IsInErrorState());
+    EXPECT_STREQ(p.get_error_message(), "brackets do not match\n");
+    EXPECT_TRUE(CVarnexParser::isNumeric("2.5e-3", 10));
+    EXPECT_TRUE(CVarnexParser::isNumeric("-.5", 10));
+    EXPECT_FALSE(CVarnexParser::isNumeric("1d", 10));
+    EXPECT_FALSE(CVarnexParser::isNumeric("", 10));
+    EXPECT_TRUE(CVarnexParser::isNumeric("ff", 16));
+    EXPECT_FALSE(CVarnexParser::isNumeric("9", 8));
+    EXPECT_FALSE(CVarnexParser::isNumeric("1", 2));
+    std::string a, op, b, c;
+    p.extract_operands("$1-5", a, op, b);
+    EXPECT_EQ(a, "$1-5") << "a '-' in front of a number is its sign";
+    p.extract_operands("$1-$2", a, op, b);
+    EXPECT_EQ(op, "-");
+    p.extract_operands("$1>=$2", a, op, b);
+    EXPECT_EQ(op, ">=");
+    p.extract_3operands("a,b,c,d", a, op, b, c);
+    EXPECT_EQ(a + "|" + b + "|" + c, "a|b,c|d");
+}
+
+TEST(MathCompile, ErrorTextStopsAt999Characters) {
+    ParserBench bench;
+    for (int i = 0; i < 50; ++i) bench.parser->add_error_message("twenty-five characters..\n");
+    EXPECT_EQ(std::string(bench.parser->get_error_message()).size(), 999u);
+    bench.parser->add_error_message(7);
+    bench.parser->reset();
+    bench.parser->add_error_message(7);
+    bench.parser->add_error_message(0.5);
+    EXPECT_STREQ(bench.parser->get_error_message(), "70.5");
+}
+
+// ---- Compile errors --------------------------------------------------------------
+
+struct ErrorCase {
+    const char* name;
+    std::vector<std::string> lines;
+    std::vector<std::string> boxes;  // message boxes while compiling and running
+    std::string errorText;           // the collected error text
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
+class CompileErrorTable : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(CompileErrorTable, ErrorShowsItsMessagesAndChangesNothing) {
+    const ErrorCase& c = GetParam();
+    ParserBench bench;
+    for (int i = 0; i < 10; ++i) bench.P(i) = 50.0 + i;
+    bench.Run(c.lines);
+    EXPECT_TRUE(bench.parser->IsInErrorState());
+    EXPECT_EQ(bench.prompter.Texts(), c.boxes);
+    EXPECT_EQ(std::string(bench.parser->get_error_message()), c.errorText);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(bench.P(i), 50.0 + i) << "p" << i;
+    EXPECT_TRUE(bench.host->fills.empty());
+    EXPECT_TRUE(bench.host->commands.empty());
+
+    // The error state holds until reset: adding and running do nothing.
+    bench.prompter.Clear();
+    bench.parser->add_command_as_string("p1=1");
+    bench.parser->execute_all_commands();
+    EXPECT_EQ(bench.P(1), 51.0);
+    EXPECT_EQ(bench.prompter.Count(), 0u) << "a run in the error state is silent";
+    bench.parser->reset();
+    EXPECT_FALSE(bench.parser->IsInErrorState());
+    bench.Run({"p1=1"});
+    EXPECT_EQ(bench.P(1), 1.0);
+}
+
+std::string RunBox(const std::string& text) { return "error in math commands:\n" + text; }
+
+const std::string kParsing = "error while parsing this command: ";
+const std::string kMismatch = "mismatch between if and endif statements\n";
+const std::string kMismatchBox = "error: missing \"endif\" or \"}\"";
+const std::string kHistogram = "error: histogram not found or histogram index < 0\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, CompileErrorTable,
+    ::testing::Values(
+        ErrorCase{"DollarSign", {"p1=$0", "p2=2"},
+                  {"The following character is not\nallowed in math commands: $"},
+                  "character $ is not allowed\n"},
+        ErrorCase{"IfWithoutBracket", {"iffy=1", "p2=2"}, {}, "brackets do not match\n"},
+        ErrorCase{"EmptyArgumentList", {"p1=sin()"},
+                  {"Error in line\n\"p1=sin()\"", RunBox("empty bracket found in sin()\n" + kParsing + "p1=sin()\n")},
+                  "empty bracket found in sin()\n" + kParsing + "p1=sin()\n"},
+        ErrorCase{"UnknownOperand", {"p2=2", "p1=nosuch+1"},
+                  {"Error in line\n\"p1=nosuch+1\"", RunBox(kParsing + "p1=nosuch+1\n")},
+                  kParsing + "p1=nosuch+1\n"},
+        ErrorCase{"UnknownTarget", {"nosuch=1"},
+                  {"Error in line\n\"nosuch=1\"", RunBox(kParsing + "nosuch=1\n")}, kParsing + "nosuch=1\n"},
+        ErrorCase{"ParameterOutsideTheArray", {"p10=1"},
+                  {"Error in line\n\"p10=1\"", RunBox(kParsing + "p10=1\n")}, kParsing + "p10=1\n"},
+        ErrorCase{"ParameterOperandOutsideTheArray", {"p1=p12*2"},
+                  {"Error in line\n\"p1=p12*2\"", RunBox(kParsing + "p1=p12*2\n")}, kParsing + "p1=p12*2\n"},
+        ErrorCase{"PowerOperator", {"p1=2^3"},
+                  {"Error in line\n\"p1=2^3\"", RunBox(kParsing + "p1=2^3\n")}, kParsing + "p1=2^3\n"},
+        ErrorCase{"EmptyLeftOperand", {"p1="},
+                  {"Error in line\n\"p1=\"", RunBox(kParsing + "p1=\n")}, kParsing + "p1=\n"},
+        ErrorCase{"LabelWithoutColon", {"p1=1", "{"},
+                  {"error in math-command:\nmarkers must end with a \":\"",
+                   RunBox("goto-marker must end with \":\"\n" + kParsing + "{\n")},
+                  "goto-marker must end with \":\"\n" + kParsing + "{\n"},
+        ErrorCase{"BraceDoesNotOpenABlock", {"if(p2>1){"},
+                  {"error in math-command:\nmarkers must end with a \":\"",
+                   RunBox("goto-marker must end with \":\"\n" + kParsing + "{\n")},
+                  "goto-marker must end with \":\"\n" + kParsing + "{\n"},
+        ErrorCase{"UnknownSpectrum", {"fill_hist_1d(nosuch,x)"},
+                  {RunBox(kHistogram + kParsing + "fill_hist_1d(nosuch,x)\n")},
+                  kHistogram + kParsing + "fill_hist_1d(nosuch,x)\n"},
+        ErrorCase{"NegativeLiteralSpectrumIndex", {"fill_hist_1d(-1,x)"},
+                  {RunBox(kHistogram + kParsing + "fill_hist_1d(-1,x)\n")},
+                  kHistogram + kParsing + "fill_hist_1d(-1,x)\n"},
+        ErrorCase{"NegativeFractionSpectrumIndex", {"fill_hist_2d(-0.2,x,y)"},
+                  {RunBox(kHistogram + kParsing + "fill_hist_2d(-0.2,x,y)\n")},
+                  kHistogram + kParsing + "fill_hist_2d(-0.2,x,y)\n"},
+        ErrorCase{"MissingEndif", {"if(p2>1)", "p1=1"}, {kMismatchBox, RunBox(kMismatch)}, kMismatch},
+        ErrorCase{"SurplusEndif", {"p1=1", "endif"},
+                  {kMismatchBox, RunBox(kMismatch + kParsing + "endif\n")}, kMismatch + kParsing + "endif\n"},
+        ErrorCase{"SurplusEndifBeforeUnclosedIf", {"endif", "if(p2>1)", "p1=1"},
+                  {kMismatchBox, RunBox(kMismatch + kParsing + "endif\n")}, kMismatch + kParsing + "endif\n"},
+        ErrorCase{"MissingLabel", {"goto nowhere", "p1=1"},
+                  {"error in goto statement:\nLine-marker \"nowhere:\" does not exist.",
+                   RunBox("line marker nowhere does not exist.\n")},
+                  "line marker nowhere does not exist.\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MathCompile, CoordinateBeyondTheEventIsRefusedAtRunTime) {
+    ParserBench bench;
+    bench.Add({"p1=z"});
+    bench.eventData.SetSize(3);  // the event became shorter than the coordinate list
+    bench.parser->execute_all_commands();
+    EXPECT_TRUE(bench.parser->IsInErrorState());
+    EXPECT_STREQ(bench.parser->get_error_message(), "unknown name of Coordinate\n");
+    EXPECT_EQ(bench.P(1), 0.0);
+
+    ParserBench compiled;
+    compiled.Add({"p1=z+1"});
+    compiled.parser->execute_all_commands();
+    EXPECT_EQ(compiled.P(1), 1.0);
+    compiled.eventData.SetSize(2);
+    compiled.parser->execute_all_commands();
+    EXPECT_STREQ(compiled.parser->get_error_message(), "unknown name of Coordinate\n");
+}
+
+TEST(MathCompile, ParameterListShorterThanTheCompiledStackIsRefused) {
+    ParserBench bench;
+    bench.Add({"p8=p2+1"});
+    bench.parser->execute_all_commands();
+    EXPECT_EQ(bench.P(8), 1.0);
+    bench.parameters.SetSize(5);
+    bench.parser->execute_all_commands();
+    EXPECT_TRUE(bench.parser->IsInErrorState());
+    EXPECT_STREQ(bench.parser->get_error_message(), "unknown parameter p8\n");
+    EXPECT_EQ(bench.parser->execute_single_command(0), 0.0);
+}
+
+}  // namespace
