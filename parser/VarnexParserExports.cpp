@@ -2,7 +2,9 @@
 // object, with the handler's command-file reading.
 #include <fstream>
 #include <iterator>
+#include <type_traits>
 
+#include "VarnexModuleInterface.h"
 #include "VarnexParser.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
@@ -88,6 +90,9 @@ extern "C" bool DoMathFunction(std::string* tokens, int capacity, unsigned count
     BindToActiveDocument(parser);
     return RunMathFunction(parser, tokens, count);
 }
+
+static_assert(std::is_same_v<decltype(&DoMathFunction), DoMathFunctionFunction>,
+              "the loader binds DoMathFunction with this signature");
 
 extern "C" CVarnexParser* GetCVarnexParser() {
     CVarnexParser& parser = LibraryParser();
