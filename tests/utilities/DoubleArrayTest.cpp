@@ -707,3 +707,36 @@ TEST(DoubleArrayRecord, MissingComponentRefusesCompressedRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DoubleArrayRecord, RecordsFollowEachOtherWithoutAlignment) {
+    for (const char* name : {"a.qdf", "a.qdfz", "a.qdfd"}) {
+        CDoubleArray first = FromValues({1, 2, 3}), second(2, 2);
+        second[3] = 4.5;
+        CMemoryStream s;
+        {
+            CArchive ar(s, CArchive::store, name);
+            ar << static_cast<std::uint8_t>(0x5A);
+            first.Serialize(ar);
+            second.Serialize(ar);
+            ar << static_cast<std::uint8_t>(0xA5);
+        }
+        CMemoryStream in(s.Bytes());
+        CArchive ar(in, CArchive::load, name);
+        std::uint8_t lead = 0, tail = 0;
+        CDoubleArray a, b;
+        ar >> lead;
+        a.Serialize(ar);
+        b.Serialize(ar);
+        ar >> tail;
+        EXPECT_EQ(lead, 0x5A);
+        EXPECT_EQ(tail, 0xA5) << name;
+        EXPECT_EQ(Values(a), Values(first)) << name;
+        EXPECT_EQ(Values(b), Values(second)) << name;
+        EXPECT_EQ(b.GetSizeY(), 2);
+        EXPECT_EQ(ar.BytesLeft(), 0u);
+    }
+}
+
+}  // namespace
