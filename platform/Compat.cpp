@@ -148,6 +148,20 @@ int CompatRand() {
 
 void CompatSrand(unsigned seed) { t_randState = seed; }
 
+int MulDiv(int number, int numerator, int denominator) {
+    if (denominator == 0) return -1;
+    std::int64_t product = static_cast<std::int64_t>(number) * numerator;
+    std::int64_t divisor = denominator;
+    if (divisor < 0) {
+        divisor = -divisor;
+        product = -product;
+    }
+    const std::int64_t half = divisor / 2;
+    const std::int64_t result = product >= 0 ? (product + half) / divisor : (product - half) / divisor;
+    if (result > INT_MAX || result < -INT_MAX) return -1;
+    return static_cast<int>(result);
+}
+
 std::string WidenExponent(std::string number) {
     const std::size_t e = number.find_first_of("eE");
     if (e == std::string::npos || e + 1 >= number.size()) return number;

@@ -27,6 +27,11 @@ int CompatRand();
 void CompatSrand(unsigned seed);
 constexpr int COMPAT_RAND_MAX = 0x7FFF;
 
+// number * numerator / denominator in 64 bits, rounded to the nearest integer
+// (halves away from zero); -1 when the denominator is 0 or the result does
+// not fit in 32 bits.
+int MulDiv(int number, int numerator, int denominator);
+
 // printf formatting, except that %e, %E, and %g/%G when they choose the
 // exponent form, print at least three exponent digits. Field widths count the
 // widened number. "%I64d", "%I32d" and "%Id" are accepted as in the format

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -103,6 +104,23 @@ TEST(Compat, RandStaysInRangeAndEachThreadHasItsOwnState) {
     EXPECT_EQ(first, 41);
     CompatSrand(12345);
     for (int i = 0; i < 1000; ++i) ASSERT_EQ(CompatRand(), here[static_cast<std::size_t>(i)]);
+}
+
+TEST(Compat, MulDivRoundsToTheNearestAndFlagsFailures) {
+    const std::tuple<int, int, int, int> cases[] = {
+        {2970, 75, 100, 2228},      // 2227.5 rounds up
+        {2100, 10, 100, 210},
+        {400, 2970, 2100, 566},     // 565.71
+        {-3, 1, 2, -2},             // halves go away from zero
+        {3, 1, -2, -2},
+        {-3, -1, -2, -2},
+        {1, 1, 3, 0},
+        {0, 5, 7, 0},
+        {2000000000, 2, 1, -1},     // does not fit
+        {5, 5, 0, -1},
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+    };
+    for (const auto& [a, b, c, expected] : cases) EXPECT_EQ(MulDiv(a, b, c), expected) << a << "*" << b << "/" << c;
 }
 
 TEST(Compat, ExponentsHaveAtLeastThreeDigits) {
