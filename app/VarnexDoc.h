@@ -25,6 +25,7 @@
 // ==== end objects area: record headers ======================================
 
 // ==== list-mode area: headers ===============================================
+#include "VarnexListMode.h"
 // ==== end list-mode area: headers ===========================================
 
 #include <atomic>
@@ -53,13 +54,8 @@ enum : std::int32_t {
     LM_STATUS_RUNNING = 0,
 };
 
-// ListModeFlags bits of the list-mode object.
-enum : std::int32_t {
-    LM_HARDWARE = 1,
-    LM_FILEREAD = 2,
-    LM_WRITEFILE = 4,
-    LM_NOANALYSIS = 8,
-};
+// ListModeFlags bits of the list-mode object: engine/ListModeFlags.h (with
+// the list-mode object's header above).
 
 // Document format version written when storing.
 inline constexpr std::int32_t kDocumentVersion = 0x10011031;
@@ -203,7 +199,16 @@ public:
     // ==== end spectra area =====================================================
 
     // ==== list-mode area (the list-mode object) ================================
-    // The list-mode object (CVarnexListMode ListMode;) joins here.
+    // The list-mode object: the run's file, event data, mode bits and header
+    // values. Its document and module services are adapters made by
+    // InitListModeContents.
+    CVarnexListMode ListMode;
+    std::unique_ptr<IListModeHost> ListModeHost;
+    std::unique_ptr<IListModeModules> ListModeModules;
+    // For OnCloseDocument and the destructor, after the run was stopped: ends
+    // a run that is still prepared (a recording writes its buffered events
+    // and rewrites its header), so no recorded event is lost.
+    void EndListModeRunOnClose();
     // Called by the constructor: tells the list-mode object its document
     // (VarnexDocListMode.cpp).
     void InitListModeContents();
