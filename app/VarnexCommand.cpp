@@ -181,8 +181,16 @@ int CVarnexCommand::Execute() {
 }
 
 int CVarnexCommand::Execute(std::string& line) {
+    CVarnexDoc* doc = TargetDocument;
     CommandChain chain;
-    return RunLine(line, TargetDocument, chain, false);
+    if (m_active.empty() || !doc) return RunLine(line, doc, chain, false);
+    // A line from outside while another line is suspended in a wait: the
+    // suspended line's command error must survive it, or the suspended line
+    // would take the newcomer's failure for its own.
+    const bool suspendedError = doc->CommandError;
+    const int r = RunLine(line, doc, chain, false);
+    doc->CommandError = suspendedError;
+    return r;
 }
 
 bool CVarnexCommand::IsTryMode() const {

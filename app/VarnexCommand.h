@@ -135,7 +135,9 @@ public:
     int RunCommand(CVarnexDoc* doc, bool run, bool echo);
     // Runs CommandLine as a top-level line (a chain of its own).
     int Execute();
-    // Runs line as a top-level line; line receives the final form.
+    // Runs line as a top-level line; line receives the final form. A line
+    // that arrives while another one is suspended (in a pumped wait) runs in a
+    // chain of its own and leaves the suspended line's CommandError as it was.
     int Execute(std::string& line);
 
     bool LastCommandSucceeded() const { return m_lastSucceeded; }
