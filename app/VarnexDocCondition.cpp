@@ -23,15 +23,15 @@ void CVarnexDocCondition::Serialize(CArchive& ar) {
 }
 
 std::int32_t CVarnexDocCondition::OperandValue(std::int32_t operand,
-                                               const std::vector<CVarnexDocCondition*>& conditions) {
+                                               const CConditionList& conditions) {
     if (operand == kNoObjectIndex) return 1;  // "ALWAYS"
     if (operand < 0 || static_cast<std::size_t>(operand) >= conditions.size()) return 0;
-    const CVarnexDocCondition* c = conditions[static_cast<std::size_t>(operand)];
+    const CVarnexDocCondition* c = conditions[static_cast<std::size_t>(operand)].get();
     return c ? c->Value : 0;
 }
 
 void CVarnexDocCondition::Evaluate(const double* eventData, std::size_t eventCount,
-                                   const std::vector<CVarnexDocCondition*>& conditions) {
+                                   const CConditionList& conditions) {
     bool result = false;
     if (Type == kWindow) {
         if (eventData && Coordinate >= 0 && static_cast<std::size_t>(Coordinate) < eventCount) {
@@ -59,10 +59,10 @@ void CVarnexDocCondition::Evaluate(const double* eventData, std::size_t eventCou
     }
 }
 
-void EvaluateConditions(const std::vector<CVarnexDocCondition*>& conditions, const double* eventData,
+void EvaluateConditions(const CConditionList& conditions, const double* eventData,
                         std::size_t eventCount) {
     // Index-based: the list is not changed during the pass (changes take the
     // document lock, which the caller holds).
     for (std::size_t i = 0; i < conditions.size(); ++i)
-        if (CVarnexDocCondition* c = conditions[i]) c->Evaluate(eventData, eventCount, conditions);
+        if (CVarnexDocCondition* c = conditions[i].get()) c->Evaluate(eventData, eventCount, conditions);
 }

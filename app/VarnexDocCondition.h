@@ -6,8 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+class CVarnexDocCondition;
+// The document's conditions, in index order (a slot may be empty).
+using CConditionList = std::vector<std::unique_ptr<CVarnexDocCondition>>;
 
 class CVarnexDocCondition : public CObject {
     VARNEX_DECLARE_SERIAL(CVarnexDocCondition)
@@ -38,7 +43,7 @@ public:
     // (or "NONE") is false; an operand "ALWAYS" is true; an operand that does
     // not exist is false.
     void Evaluate(const double* eventData, std::size_t eventCount,
-                  const std::vector<CVarnexDocCondition*>& conditions);
+                  const CConditionList& conditions);
 
     BYTE LoadError = 0;
     std::string Name;
@@ -56,11 +61,11 @@ public:
     std::uint16_t NewType = kInactive;  // type of the definition being made; not stored
 
 private:
-    static std::int32_t OperandValue(std::int32_t operand, const std::vector<CVarnexDocCondition*>& conditions);
+    static std::int32_t OperandValue(std::int32_t operand, const CConditionList& conditions);
 };
 
 // The evaluation pass over all conditions, in index order: a logical condition
 // sees its lower-numbered operands as computed for this event and the others
 // as the previous event left them. Null slots are skipped.
-void EvaluateConditions(const std::vector<CVarnexDocCondition*>& conditions, const double* eventData,
+void EvaluateConditions(const CConditionList& conditions, const double* eventData,
                         std::size_t eventCount);

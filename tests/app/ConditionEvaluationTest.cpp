@@ -34,15 +34,13 @@ public:
         return c;
     }
     CVarnexDocCondition& Add() {
-        owned.push_back(std::make_unique<CVarnexDocCondition>());
-        list.push_back(owned.back().get());
+        list.push_back(std::make_unique<CVarnexDocCondition>());
         list.back()->Index = static_cast<std::int32_t>(list.size() - 1);
         return *list.back();
     }
     void Run(const std::vector<double>& event) { EvaluateConditions(list, event.data(), event.size()); }
 
-    std::vector<std::unique_ptr<CVarnexDocCondition>> owned;
-    std::vector<CVarnexDocCondition*> list;
+    CConditionList list;
 };
 
 struct WindowCase {
@@ -228,9 +226,11 @@ TEST(InvalidReference, CheckedAtEveryEvaluation) {
     c.Run({0, 0});
     EXPECT_EQ(w.Value, 0);
     EXPECT_EQ(a.Value, 0);
-    std::vector<CVarnexDocCondition*> onlyA = {nullptr, &a};
+    c.list[0].reset();  // the slot of operand 0 is empty now
+    c.Run({0, 0, 0, 5});
+    EXPECT_EQ(a.Value, 0);
     a.OperandA = a.OperandB = 5;
-    EvaluateConditions(onlyA, nullptr, 0);
+    EvaluateConditions(c.list, nullptr, 0);
     EXPECT_EQ(a.Value, 0);
 }
 

@@ -1,0 +1,152 @@
+// CONDITION: defining, redefining and refusing conditions.
+#include "ConditionCommand.h"
+
+#include "CommandHandlers.h"
+#include "ConditionWords.h"
+#include "ObjectDialogs.h"
+#include "ObjectMessages.h"
+#include "VarnexDoc.h"
+#include "VarnexDocCondition.h"
+#include "VarnexDocCoordinate.h"
+#include "platform/Compat.h"
+#include "platform/Prompt.h"
+
+#include <algorithm>
+
+bool SetConditionCoordinate(CVarnexDocCondition* condition, std::int32_t index, CVarnexDoc* doc, double bound1,
+                            double bound2, const std::string& coordinateName, const std::string& conditionName) {
+    condition->Index = index;
+    condition->NewType = CVarnexDocCondition::kWindow;
+    condition->Name = conditionName;
+    condition->Low = std::min(bound1, bound2);
+    condition->High = std::max(bound1, bound2);
+    condition->Coordinate = doc->FindCoordinate(coordinateName);
+    if (condition->Coordinate == kObjectNotFound) {
+        AfxMessageBox(FillMessage(kMsgCoordinateNotFound, coordinateName), MB_OK);
+        doc->CommandError = true;
+        return false;
+    }
+    condition->Hits = 0;
+    return true;
+}
+
+bool SetConditionOperands(CVarnexDocCondition* condition, std::int32_t index, CVarnexDoc* doc, std::int32_t op,
+                          const std::string& nameA, const std::string& nameB, const std::string& conditionName) {
+    condition->Index = index;
+    condition->NewType = CVarnexDocCondition::kLogical;
+    condition->Name = conditionName;
+    if (op != CVarnexDocCondition::kNot) {
+        condition->OperandA = doc->FindCondition(nameA);
+        if (condition->OperandA == kObjectNotFound) {
+            AfxMessageBox(FillMessage(kMsgConditionNotFound, nameA), MB_OK);
+            doc->CommandError = true;
+            return false;
+        }
+    }
+    condition->OperandB = doc->FindCondition(nameB);
+    if (condition->OperandB == kObjectNotFound) {
+        AfxMessageBox(FillMessage(kMsgConditionNotFound, nameB), MB_OK);
+        doc->CommandError = true;
+        return false;
+    }
+    condition->Operator = op;
+    condition->Hits = 0;
+    return true;
+}
+
+namespace {
+
+// Position of condition in the document's list; -1 when it is gone.
+std::int32_t PositionOf(const CVarnexDoc& doc, const CVarnexDocCondition* condition) {
+    for (std::size_t i = 0; i < doc.Conditions.size(); ++i)
+        if (doc.Conditions[i].get() == condition) return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+void Discard(CVarnexDoc& doc, CVarnexDocCondition* condition) {
+    auto guard = doc.Lock();
+    condition->Type = CVarnexDocCondition::kInactive;
+    const std::int32_t at = PositionOf(doc, condition);
+    if (at >= 0) doc.Conditions.erase(doc.Conditions.begin() + at);
+}
+
+// Step after a successful setter: an older condition of the same name is
+// redefined (windows only) or the redefinition refused; otherwise the new
+// condition becomes active.
+void Settle(CVarnexDoc& doc, CVarnexDocCondition* fresh) {
+    bool matched = false;
+    const std::int32_t at = PositionOf(doc, fresh);
+    for (std::int32_t i = 0; i < at; ++i) {
+        CVarnexDocCondition* older = doc.Conditions[static_cast<std::size_t>(i)].get();
+        if (!older || older->Name != fresh->Name) continue;
+        matched = true;
+        if (older->Type == CVarnexDocCondition::kWindow && fresh->NewType == CVarnexDocCondition::kWindow) {
+            // The older window takes the new definition; its name, index,
+            // hits and place stay.
+            auto guard = doc.Lock();
+            older->Low = fresh->Low;
+            older->High = fresh->High;
+            older->Coordinate = fresh->Coordinate;
+            older->OperandA = fresh->OperandA;
+            older->OperandB = fresh->OperandB;
+            older->Operator = fresh->Operator;
+        } else {
+            AfxMessageBox(kMsgRedefiningLogicalCondition, MB_ICONINFORMATION);
+        }
+    }
+    if (matched) {
+        Discard(doc, fresh);
+        return;
+    }
+    auto guard = doc.Lock();
+    fresh->Type = fresh->NewType;
+}
+
+std::int32_t NewIndex(const CVarnexDoc& doc) { return static_cast<std::int32_t>(doc.Conditions.size()) - 1; }
+
+}  // namespace
+
+int HandleCondition(CommandCall& call) {
+    CVarnexDoc& doc = *call.Document;
+    const bool wasModified = doc.IsModified();
+    const int n = call.ParameterCount();
+    const std::string& p1 = call.Token(1);
+    const std::string& p2 = call.Token(2);
+    const std::string& p3 = call.Token(3);
+
+    CVarnexDocCondition* fresh = nullptr;
+    bool defined = false;
+    if (n == 4) {
+        fresh = doc.CreateCondition();
+        const std::int32_t op = ClassifyConditionOperatorWord(p2);
+        if (op == 0)  // CONDITION coordinate, low, high, name
+            defined = SetConditionCoordinate(fresh, NewIndex(doc), &doc, CompatAtof(p2.c_str()),
+                                             CompatAtof(p3.c_str()), p1, call.Token(4));
+        else  // CONDITION a, and, b, name
+            defined = SetConditionOperands(fresh, NewIndex(doc), &doc, op, p1, p3, call.Token(4));
+    } else if (n == 3) {
+        fresh = doc.CreateCondition();
+        if (IsConditionNotWord(p1))  // CONDITION not, b, name
+            defined = SetConditionOperands(fresh, NewIndex(doc), &doc, CVarnexDocCondition::kNot, p2, p2, p3);
+    } else {
+        ConditionDialogInput input;
+        if (GetObjectDialogs().DefineCondition(input)) {
+            fresh = doc.CreateCondition();
+            if (input.Kind == ConditionDialogInput::kByChannel)
+                defined = SetConditionCoordinate(fresh, NewIndex(doc), &doc, input.FromChannel, input.ToChannel,
+                                                 input.OnCoordinate, input.Name);
+            else
+                defined = SetConditionOperands(fresh, NewIndex(doc), &doc, input.Operator, input.ConditionA,
+                                               input.ConditionB, input.Name);
+        }
+    }
+
+    if (fresh) {
+        if (defined)
+            Settle(doc, fresh);
+        else
+            Discard(doc, fresh);
+    }
+    doc.SetModifiedFlag(wasModified);
+    return CMDRESULT_DONE;
+}
