@@ -76,25 +76,6 @@ bool IsRegularFile(const std::string& path) {
     return fs::is_regular_file(path, ec);
 }
 
-// A file of that name in any letter case inside the folder; "" when none.
-std::string FindIgnoringCase(const std::string& folder, const std::string& fileName) {
-    std::string wanted = ToLowerAscii(fileName);
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return {};
-    std::string found;
-    while (dirent* entry = readdir(dir)) {
-        if (ToLowerAscii(entry->d_name) == wanted) {
-            std::string candidate = folder + entry->d_name;
-            if (IsRegularFile(folder.empty() ? "./" + candidate : candidate)) {
-                found = candidate;
-                break;
-            }
-        }
-    }
-    closedir(dir);
-    return found;
-}
-
 }  // namespace
 
 std::string OtherBitnessName(const std::string& name) {
@@ -112,7 +93,11 @@ std::string ThirdBitnessName(const std::string& name) {
 }
 
 std::string BremidModuleFileName(const std::string& name, bool process64) {
-    std::string lower = ToLowerAscii(name);
+    // The rules apply to the file name; a folder given with it stays as it is
+    // (folder names may hold dots, and this system's names keep their case).
+    std::string path = NormalizeSeparators(name);
+    std::string folder = FolderPart(path);
+    std::string lower = ToLowerAscii(FileNamePart(path));
     if (lower.find(".dll") == std::string::npos && !EndsWith(lower, ".so")) lower += ".dll";
     if (process64) {
         if (lower.find("64.") == std::string::npos) lower = ReplaceAll(lower, ".", "_x64.");
@@ -121,12 +106,54 @@ std::string BremidModuleFileName(const std::string& name, bool process64) {
         lower = ReplaceAll(lower, "x64.", ".");
         lower = ReplaceAll(lower, "64.", ".");
     }
-    return lower;
+    return folder + lower;
 }
 
 std::string FixedModuleFileName(const std::string& folder, const std::string& base, bool process64) {
     return folder + base + (process64 ? "_x64.dll" : ".dll");
 }
+
+namespace {
+
+// The path with every component that does not exist as written replaced by
+// an entry of its folder that differs only in letter case; "" when none.
+std::string ResolveIgnoringCase(const std::string& path) {
+    if (IsRegularFile(path)) return path;
+    std::string resolved = path.starts_with("/") ? "/" : "";
+    std::size_t pos = resolved.size();
+    while (pos < path.size()) {
+        std::size_t next = path.find('/', pos);
+        std::string part = path.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
+        pos = next == std::string::npos ? path.size() : next + 1;
+        if (part.empty()) continue;
+        const bool last = pos >= path.size();
+        std::string candidate = resolved + part;
+        std::error_code ec;
+        bool exists = last ? IsRegularFile(candidate) : fs::is_directory(candidate, ec);
+        if (!exists) {
+            if (part == "." || part == "..") return {};
+            std::string wanted = ToLowerAscii(part);
+            std::string found;
+            DIR* dir = opendir(resolved.empty() ? "." : resolved.c_str());
+            if (!dir) return {};
+            while (dirent* entry = readdir(dir)) {
+                if (ToLowerAscii(entry->d_name) != wanted) continue;
+                std::string c = resolved + entry->d_name;
+                if (last ? IsRegularFile(c) : fs::is_directory(c, ec)) {
+                    found = c;
+                    break;
+                }
+            }
+            closedir(dir);
+            if (found.empty()) return {};
+            candidate = found;
+        }
+        resolved = last ? candidate : candidate + "/";
+    }
+    return IsRegularFile(resolved) ? resolved : std::string();
+}
+
+}  // namespace
 
 std::string ResolveModuleFile(const std::string& name, const std::string& programFolder) {
     std::string path = NormalizeSeparators(name);
@@ -137,20 +164,12 @@ std::string ResolveModuleFile(const std::string& name, const std::string& progra
     } else if (GetFileExtension(FileNamePart(path)).empty()) {
         path += ".so";
     }
-    std::string folder = FolderPart(path);
-    std::string file = FileNamePart(path);
-    if (folder.empty()) {
+    if (FolderPart(path).empty()) {
         std::string inProgram = programFolder;
         if (!inProgram.empty() && inProgram.back() != '/') inProgram += '/';
-        if (!inProgram.empty()) {
-            if (IsRegularFile(inProgram + file)) return inProgram + file;
-            std::string found = FindIgnoringCase(inProgram, file);
-            if (!found.empty()) return found;
-        }
-        return {};
+        return inProgram.empty() ? std::string() : ResolveIgnoringCase(inProgram + path);
     }
-    if (IsRegularFile(path)) return path;
-    return FindIgnoringCase(folder, file);
+    return ResolveIgnoringCase(path);
 }
 
 // ---- the loader ----
@@ -442,6 +461,7 @@ bool CModuleLoader::LoadBremidModule(const std::string& name) {
 }
 
 bool CModuleLoader::UnloadBremidModule() {
+    if (BremidCallDepth > 0) return false;
     if (BremidModule) {
         if (!FreeLibrary(BremidModule)) return false;
     }
@@ -536,18 +556,20 @@ std::string StartFolderOf(const std::string& lastDebugName) {
 
 }  // namespace
 
-bool CModuleLoader::SelectDAqModule() {
+bool CModuleLoader::SelectDAqModule(bool* cancelled) {
     std::string start = StartFolderOf(m_host.ReadSetting(kDAqDAnSection, "LastDAqModuleDebug", ""));
     std::string chosen = m_host.ChooseModuleFile(
         "Select DAq Module", "DAq Module Files (*.dll)|*.dll|All Files(*.*)|*.*||", start);
+    if (cancelled) *cancelled = chosen.empty();
     if (chosen.empty()) return false;
     return LoadDAqModule(chosen);
 }
 
-bool CModuleLoader::SelectDAnModule() {
+bool CModuleLoader::SelectDAnModule(bool* cancelled) {
     std::string start = StartFolderOf(m_host.ReadSetting(kDAqDAnSection, "LastDAnModuleDebug", ""));
     std::string chosen = m_host.ChooseModuleFile(
         "Select DAn Module", "DAn Module Files (*.dll)|*.dll|All Files(*.*)|*.*||", start);
+    if (cancelled) *cancelled = chosen.empty();
     if (chosen.empty()) return false;
     return LoadDAnModule(chosen);
 }

@@ -83,9 +83,10 @@ public:
     bool UnloadTarvoModule();
     bool LoadParserModule();
     bool UnloadParserModule();
-    // The file dialogs of the menu commands; false when cancelled or failed.
-    bool SelectDAqModule();
-    bool SelectDAnModule();
+    // The file dialogs of the menu commands; false when cancelled (cancelled
+    // then set, when given) or when the load failed.
+    bool SelectDAqModule(bool* cancelled = nullptr);
+    bool SelectDAnModule(bool* cancelled = nullptr);
 
     bool IsDAqModuleRAW() const { return DAqIsRaw; }
     const std::string& GetDAnModuleName() const { return DAnModuleName; }
@@ -107,6 +108,10 @@ public:
     HMODULE ParserModule = nullptr;
     // The file each module was actually loaded from ("" when none).
     std::string DAqModuleFile, DAnModuleFile, ParserModuleFile;
+    // Calls of Bremid's DoFunction in progress: the module is not freed under
+    // its own feet (a user function may run command lines that name another
+    // user-function module).
+    int BremidCallDepth = 0;
     // Source-code settings: bit 1 the user's choice, bit 2 unavailable.
     int LMFIncludeDAqSource = 1;
     int LMFIncludeDAnSource = 1;

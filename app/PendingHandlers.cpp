@@ -9,7 +9,6 @@ int HandleAddConstant(CommandCall& call) { return PendingCommand(call, "ADDCONST
 int HandleAddSpectrum(CommandCall& call) { return PendingCommand(call, "ADDSPECTRUM", 0); }
 int HandleBinomialSmooth(CommandCall& call) { return PendingCommand(call, "BINOMIALSMOOTH", 0); }
 int HandleCalibrateSpectrum(CommandCall& call) { return PendingCommand(call, "CALIBRATESPECTRUM", 0); }
-int HandleCallMyFunction(CommandCall& call) { return PendingCommand(call, "CALLMYFUNCTION", CMDRESULT_USERFUNC_FALSE); }
 int HandleContourSmooth(CommandCall& call) { return PendingCommand(call, "CONTOURSMOOTH", 0); }
 int HandleCopyGraphicsPrint(CommandCall& call) { return PendingCommand(call, "COPYGRAPHICSPRINT", 0); }
 int HandleCopyGraphicsScreen(CommandCall& call) { return PendingCommand(call, "COPYGRAPHICSSCREEN", 0); }
@@ -39,8 +38,6 @@ int HandleGrid(CommandCall& call) { return PendingCommand(call, "GRID", 0); }
 int HandleHelp(CommandCall& call) { return PendingCommand(call, "HELP", 0); }
 int HandleImportAscii(CommandCall& call) { return PendingCommand(call, "IMPORTASCII", 0); }
 int HandleIntegrateSpectrum(CommandCall& call) { return PendingCommand(call, "INTEGRATESPECTRUM", 0); }
-int HandleLoadDAqModule(CommandCall& call) { return PendingCommand(call, "LOADDAQMODULE", 0); }
-int HandleLoadDAnModule(CommandCall& call) { return PendingCommand(call, "LOADDANMODULE", 0); }
 int HandleMarker(CommandCall& call) { return PendingCommand(call, "MARKER", 0); }
 int HandleMeanSmooth(CommandCall& call) { return PendingCommand(call, "MEANSMOOTH", 0); }
 int HandleMode(CommandCall& call) { return PendingCommand(call, "MODE", 0); }
@@ -53,7 +50,6 @@ int HandleNextSpectrum(CommandCall& call) { return PendingCommand(call, "NEXTSPE
 int HandleNoDisplay(CommandCall& call) { return PendingCommand(call, "NODISPLAY", 0); }
 int HandleOverlaySpectrum(CommandCall& call) { return PendingCommand(call, "OVERLAYSPECTRUM", 0); }
 int HandlePauseAcquisition(CommandCall& call) { return PendingCommand(call, "PAUSEACQUISITION", 0); }
-int HandleParseMathCommand(CommandCall& call) { return PendingCommand(call, "PARSEMATHCOMMAND", 0); }
 int HandlePasteAscii(CommandCall& call) { return PendingCommand(call, "PASTEASCII", 0); }
 int HandlePreviousSpectrum(CommandCall& call) { return PendingCommand(call, "PREVIOUSSPECTRUM", 0); }
 int HandlePrint(CommandCall& call) { return PendingCommand(call, "PRINT", 0); }
@@ -66,7 +62,6 @@ int HandleSetSpectrumTitle(CommandCall& call) { return PendingCommand(call, "SET
 int HandleSetAxisText(CommandCall& call) { return PendingCommand(call, "SETAXISTEXT", 0); }
 int HandleSetChannelToValue(CommandCall& call) { return PendingCommand(call, "SETCHANNELTOVALUE", 0); }
 int HandleSetPath(CommandCall& call) { return PendingCommand(call, "SETPATH", 0); }
-int HandleShellCommand(CommandCall& call) { return PendingCommand(call, "SHELLCOMMAND", 0); }
 int HandleShiftSpectrum(CommandCall& call) { return PendingCommand(call, "SHIFTSPECTRUM", 0); }
 int HandleShow(CommandCall& call) { return PendingCommand(call, "SHOW", 0); }
 int HandleSleep(CommandCall& call) { return PendingCommand(call, "SLEEP", 0); }

@@ -1,0 +1,143 @@
+// The system helpers of the utilities library.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/Prompt.h"
+#include "utilities/SystemHelpers.h"
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+namespace {
+
+bool FailingRoundTrip() { return false; }
+
+class SelfTestOverride {
+public:
+    explicit SelfTestOverride(bool (*f)()) { SetCompressSelfTestForTests(f); }
+    ~SelfTestOverride() { SetCompressSelfTestForTests(nullptr); }
+};
+
+TEST(ComponentSelfTest, PassesWithTheRealCompressionObjects) {
+    ScriptedPrompter prompter;
+    EXPECT_TRUE(AreCompressCOMsAvailable(true));
+    EXPECT_EQ(prompter.Count(), 0u);
+}
+
+TEST(ComponentSelfTest, FailingCompressionShowsTheErrorBoxAndWhenAskedTheWarning) {
+    SelfTestOverride failing(&FailingRoundTrip);
+    {
+        ScriptedPrompter prompter;
+        EXPECT_FALSE(AreCompressCOMsAvailable(false));
+        ASSERT_EQ(prompter.Count(), 1u);
+        EXPECT_THAT(prompter.Texts()[0], StartsWith("OrlimCompress failed with error "));
+        EXPECT_EQ(prompter.Requests()[0].caption, "Error");
+    }
+    {
+        ScriptedPrompter prompter;
+        EXPECT_FALSE(AreCompressCOMsAvailable(true));
+        ASSERT_EQ(prompter.Count(), 2u);
+        EXPECT_THAT(prompter.Texts()[0], StartsWith("OrlimCompress failed with error "));
+        EXPECT_EQ(prompter.Texts()[1],
+                  "COM dll \n     OrlimCompress.dll\nis either not available or not registered!\n"
+                  "Compressed VarnexPC document files\ncan not be opened or saved.\n\n"
+                  "Please see help file section 'Installation'\nfor further information!");
+    }
+}
+
+TEST(SystemInformation, FlatBarNeedsAVersionAbove4_72_2106_3) {
+    const struct {
+        const char* version;
+        bool expected;
+    } cases[] = {{"4.72.2106.3", false}, {"4.72.2106.4", true}, {"5.0.0.0", true},
+                 {"4.72", false},        {"4.73", true},        {"4.71.9999.9", false},
+                 {"", false}};
+    for (const auto& c : cases) EXPECT_EQ(IsFlatBarVersion(c.version), c.expected) << c.version;
+    EXPECT_TRUE(TestFlatBarAvailable());
+    std::uint32_t major = 0;
+    EXPECT_EQ(GetComCtlVersion(&major, nullptr), E_INVALIDARG);
+}
+
+TEST(SystemInformation, DirectorySeparators) {
+    EXPECT_TRUE(IsDirectorySeparator('\\'));
+    EXPECT_TRUE(IsDirectorySeparator('/'));
+    EXPECT_FALSE(IsDirectorySeparator(':'));
+    EXPECT_FALSE(IsDirectorySeparator('a'));
+}
+
+TEST(SystemMessages, FileNotFoundWithAndWithoutFolders) {
+    ScriptedPrompter prompter;
+    prompter.PlanAnswer(IDRETRY);
+    std::vector<std::string> folders = {"/outer/a.qcm", "/inner/b.qcm"};
+    EXPECT_EQ(FileNotFoundMessage(&folders, "c.qcm", true), IDRETRY);
+    std::vector<std::string> none;
+    FileNotFoundMessage(&none, "c.qcm", true);
+    FileNotFoundMessage(nullptr, "c.qcm", false);
+    FileNotFoundMessage(&folders, "c.qcm", false);
+    auto requests = prompter.Requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[0].text, "File\nc.qcm\nin\n/inner/b.qcm\nnot found.");
+    EXPECT_EQ(requests[0].type & MB_TYPEMASK, MB_ABORTRETRYIGNORE);
+    // An empty list gives the short text with OK only, even with buttons asked.
+    EXPECT_EQ(requests[1].text, "File\nc.qcm\nnot found.");
+    EXPECT_EQ(requests[1].type & MB_TYPEMASK, MB_OK);
+    EXPECT_EQ(requests[2].type & MB_TYPEMASK, MB_OK);
+    EXPECT_EQ(requests[3].type & MB_TYPEMASK, MB_OK);
+}
+
+TEST(SystemMessages, LongNamesAreShortenedForDisplay) {
+    std::string longPath = "/home/user/" + std::string(80, 'd') + "/sub/file.qcm";
+    std::string shortened = AbbreviatePathName(longPath, 64);
+    EXPECT_LE(shortened.size(), 64u);
+    EXPECT_THAT(shortened, StartsWith("/home/..."));
+    EXPECT_THAT(shortened, ::testing::EndsWith("/sub/file.qcm"));
+    EXPECT_EQ(AbbreviatePathName("/short/file.qcm", 64), "/short/file.qcm");
+    std::string bare(100, 'f');
+    EXPECT_EQ(AbbreviatePathName(bare, 64), bare);  // a file name is never cut
+}
+
+TEST(SystemMessages, LastErrorAndUnsupportedFunction) {
+    ScriptedPrompter prompter;
+    errno = ENOENT;
+    DisplayLastError("Open");
+    EXPECT_FALSE(ErrorMessageRunningOnX64OS("OpenPortsForNT"));
+    EXPECT_THAT(prompter.Texts(),
+                ElementsAre(StartsWith("Open failed with error 2: "),
+                            "Function call\n   OpenPortsForNT\nis not supporten at x64 OS!"));
+    EXPECT_EQ(prompter.Requests()[0].caption, "Error");
+}
+
+TEST(Processes, TaskListHoldsThisProcess) {
+    std::vector<TaskListEntry> tasks(1024);
+    std::uint32_t n = GetTaskListNT(tasks.data(), static_cast<std::uint32_t>(tasks.size()));
+    ASSERT_GT(n, 0u);
+    EXPECT_LT(n, 1024u);
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").filename().string();
+    bool found = false;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (tasks[i].ProcessId == static_cast<std::uint32_t>(getpid())) {
+            found = true;
+            EXPECT_EQ(std::string(tasks[i].ProcessName), self);
+            EXPECT_EQ(tasks[i].Window, nullptr);
+        }
+    }
+    EXPECT_TRUE(found);
+    EXPECT_GE(CountApplications(self), 1);
+    EXPECT_EQ(CountApplications("no-such-program-name"), 0);
+    EXPECT_EQ(GetTaskListNT(tasks.data(), 1), 0u);
+}
+
+TEST(SystemInformation, SixtyFourBitAnswers) {
+    if (sizeof(void*) == 8) {
+        EXPECT_TRUE(IsWindows64());
+    }
+    EXPECT_EQ(IsWindows64(), IsWindows64());  // cached
+    EXPECT_TRUE(TestUtilitiesComponent(true));
+}
+
+}  // namespace
