@@ -106,25 +106,26 @@ std::int32_t NewIndex(const CVarnexDoc& doc) { return static_cast<std::int32_t>(
 
 }  // namespace
 
-int HandleCondition(CommandCall& call) {
-    CVarnexDoc& doc = *call.Document;
+void ConditionCommand(const std::string* tokens, int count, CVarnexDoc* document) {
+    CVarnexDoc& doc = *document;
+    static const std::string kEmpty;
+    auto token = [&](int i) -> const std::string& { return i <= count ? tokens[i] : kEmpty; };
     const bool wasModified = doc.IsModified();
-    const int n = call.ParameterCount();
-    const std::string& p1 = call.Token(1);
-    const std::string& p2 = call.Token(2);
-    const std::string& p3 = call.Token(3);
+    const std::string& p1 = token(1);
+    const std::string& p2 = token(2);
+    const std::string& p3 = token(3);
 
     CVarnexDocCondition* fresh = nullptr;
     bool defined = false;
-    if (n == 4) {
+    if (count == 4) {
         fresh = doc.CreateCondition();
         const std::int32_t op = ClassifyConditionOperatorWord(p2);
         if (op == 0)  // CONDITION coordinate, low, high, name
             defined = SetConditionCoordinate(fresh, NewIndex(doc), &doc, CompatAtof(p2.c_str()),
-                                             CompatAtof(p3.c_str()), p1, call.Token(4));
+                                             CompatAtof(p3.c_str()), p1, token(4));
         else  // CONDITION a, and, b, name
-            defined = SetConditionOperands(fresh, NewIndex(doc), &doc, op, p1, p3, call.Token(4));
-    } else if (n == 3) {
+            defined = SetConditionOperands(fresh, NewIndex(doc), &doc, op, p1, p3, token(4));
+    } else if (count == 3) {
         fresh = doc.CreateCondition();
         if (IsConditionNotWord(p1))  // CONDITION not, b, name
             defined = SetConditionOperands(fresh, NewIndex(doc), &doc, CVarnexDocCondition::kNot, p2, p2, p3);
@@ -148,5 +149,9 @@ int HandleCondition(CommandCall& call) {
             Discard(doc, fresh);
     }
     doc.SetModifiedFlag(wasModified);
+}
+
+int HandleCondition(CommandCall& call) {
+    ConditionCommand(call.Tokens.data(), call.ParameterCount(), call.Document);
     return CMDRESULT_DONE;
 }

@@ -21,3 +21,12 @@ bool SetConditionCoordinate(CVarnexDocCondition* condition, std::int32_t index, 
 // the command error and returns false.
 bool SetConditionOperands(CVarnexDocCondition* condition, std::int32_t index, CVarnexDoc* doc, std::int32_t op,
                           const std::string& nameA, const std::string& nameB, const std::string& conditionName);
+
+// CONDITION on a token array (tokens[0] the command word, then count
+// parameters): the interpreter's handler, and the older document import,
+// which builds CONDITION lines for its conditions. Four parameters define a
+// window or a logical combination, three the NOT form, any other count opens
+// the dialog. An older condition of the same name is redefined (a window by a
+// window) or the redefinition refused with string 8010. The modified flag is
+// left as it was before.
+void ConditionCommand(const std::string* tokens, int count, CVarnexDoc* doc);

@@ -2,6 +2,7 @@
 // WEIGHPARAMETERSET run through the interpreter on a real document; the
 // document's lookups by name; and the document lock around the changes.
 #include "CommandHandlers.h"
+#include "ConditionCommand.h"
 #include "VarnexCommand.h"
 #include "VarnexDoc.h"
 #include "VarnexDocCondition.h"
@@ -378,6 +379,20 @@ TEST_F(ObjectCommands, NoneAndAlwaysReferencesEvaluateToDefinedValues) {
     doc->ListMode.EventData.SetSize(0);
     doc->EvaluateConditions();
     EXPECT_EQ(Condition(1).Value, 0);
+}
+
+TEST_F(ObjectCommands, ConditionCommandOnAShortTokenArray) {
+    // The older document import builds exactly count + 1 tokens.
+    Run("COORDINATE x");
+    const std::string window[] = {"CONDITION", "x", "3", "1", "w"};
+    ConditionCommand(window, 4, doc.get());
+    const std::string notForm[] = {"CONDITION", "not", "w", "c"};
+    ConditionCommand(notForm, 3, doc.get());
+    ASSERT_EQ(ConditionCount(), 2u);
+    EXPECT_EQ(Condition(0).Low, 1.0);
+    EXPECT_EQ(Condition(0).High, 3.0);
+    EXPECT_EQ(Condition(1).Operator, 4);
+    EXPECT_EQ(Condition(1).Name, "c");
 }
 
 TEST_F(ObjectCommands, FindConditionNewestWinsAndAlways) {
