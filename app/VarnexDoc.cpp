@@ -48,6 +48,7 @@ CVarnexDoc::~CVarnexDoc() {
     threads.WaitForStatusThreadTermination(*this);
     threads.WaitForLmfThreadTermination(*this);
     threads.WaitForThreadTermination(*this);
+    EndListModeRunOnClose();  // a run left prepared still writes its events and header
     UnloadHistextModule();
     StopAutoUpdate();
     CApplicationServices& app = GetApplicationServices();
@@ -205,6 +206,7 @@ void CVarnexDoc::OnCloseDocument() {
     threads.WaitForRateThreadTermination(*this);
     threads.WaitForStatusThreadTermination(*this);
     threads.WaitForDAqTermination(*this);
+    EndListModeRunOnClose();  // a run left prepared still writes its events and header
     CDocument::OnCloseDocument();
 }
 
