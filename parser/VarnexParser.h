@@ -132,6 +132,7 @@ private:
     bool CheckBlockDepth();
     void FinishRun();
     double OperandValue(int kind, int index, double value) const;
+    double EvaluateRecord(const CCoordinatesMathCommand& record);
     double RunFill(const CCoordinatesMathCommand& record, double a, double b);
 
     std::unique_ptr<CParserHost> m_pHost;

@@ -160,19 +160,25 @@ void CVarnexParser::execute_all_commands() {
             continue;
         }
         switch (record.iTypeof_Target) {
-        case MATH_KIND_COORDINATE:
-            (*EventData)[record.iIndexofTarget] = execute_single_command(i);
+        case MATH_KIND_COORDINATE: {
+            const double value = EvaluateRecord(record);
+            EventData->GetData()[record.iIndexofTarget] = value;
             break;
-        case MATH_KIND_PARAMETER:
-            (*Parameter)[record.iIndexofTarget] = execute_single_command(i);
+        }
+        case MATH_KIND_PARAMETER: {
+            const double value = EvaluateRecord(record);
+            Parameter->GetData()[record.iIndexofTarget] = value;
             break;
-        case MATH_KIND_TEMPORARY:
-            (*pInternalStack)[record.iIndexofTarget] = execute_single_command(i);
+        }
+        case MATH_KIND_TEMPORARY: {
+            const double value = EvaluateRecord(record);
+            pInternalStack->GetData()[record.iIndexofTarget] = value;
             break;
+        }
         default: {
             const int op = record.iTypeofOperator;
             if (op >= MATH_OP_GREATER && op <= MATH_OP_OR) {
-                const double value = execute_single_command(i);
+                const double value = EvaluateRecord(record);
                 if (record.bAllowScopeLevelRaise && value > 0.5) ++depth;
             } else if (op == MATH_OP_GOTO) {
                 const int label = record.iJumptoIndex;
@@ -183,8 +189,12 @@ void CVarnexParser::execute_all_commands() {
                 }
             } else if (op == MATH_OP_ENDIF) {
                 if (depth >= record.iScopeLevel) --depth;
-            } else if (op == MATH_OP_FILL_1D || op == MATH_OP_FILL_2D || op == MATH_OP_COMMAND) {
-                execute_single_command(i);
+            } else if (op == MATH_OP_FILL_1D || op == MATH_OP_FILL_2D) {
+                EvaluateRecord(record);
+            } else if (op == MATH_OP_COMMAND) {
+                EvaluateRecord(record);
+                // The command may have changed the document's arrays.
+                if (!m_bResetDuringRun && !ArraysCoverStack()) break;
             }
             break;
         }
@@ -198,11 +208,11 @@ double CVarnexParser::OperandValue(int kind, int index, double value) const {
     case MATH_KIND_NUMBER:
         return value;
     case MATH_KIND_COORDINATE:
-        return (*EventData)[index];
+        return EventData->GetData()[index];
     case MATH_KIND_PARAMETER:
-        return (*Parameter)[index];
+        return Parameter->GetData()[index];
     case MATH_KIND_TEMPORARY:
-        return (*pInternalStack)[index];
+        return pInternalStack->GetData()[index];
     default:
         return 0.0;
     }
@@ -271,7 +281,10 @@ double CVarnexParser::execute_single_command(int index) {
     }
     if (index < 0 || index >= iNumberofCommands) return 0.0;
     if (!IsRunning() && !ArraysCoverStack()) return 0.0;
-    const CCoordinatesMathCommand& record = *command_stack[index];
+    return EvaluateRecord(*command_stack[index]);
+}
+
+double CVarnexParser::EvaluateRecord(const CCoordinatesMathCommand& record) {
     const int op = record.iTypeofOperator;
     const double a = OperandValue(record.iTypeof_LeftOperand, record.iIndexofLeftOperand, record.dValueofLeftOperand);
 

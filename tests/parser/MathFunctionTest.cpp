@@ -311,6 +311,16 @@ TEST(MathFunction, SingleCommandThatResetsLeavesNoDanglingRecords) {
     EXPECT_EQ(parser.GetNumberOfCommands(), 0);
 }
 
+TEST(MathFunction, CommandThatShortensTheEventEndsTheRunWithItsError) {
+    ParserBench bench;
+    bench.host->onCommand = [&](const std::string&) { bench.eventData.SetSize(1); };
+    bench.Run({"varnex_command(redefine)", "z=5"});
+    EXPECT_TRUE(bench.parser->IsInErrorState());
+    EXPECT_EQ(bench.prompter.Texts(),
+              std::vector<std::string>{"error in math commands:\nunknown name of Coordinate\n"});
+    EXPECT_EQ(bench.eventData.GetSize(), 1);
+}
+
 TEST(MathFunction, DestroyingTheParserAfterARunFreesEverything) {
     // Under the address sanitizer: records, temporaries and held-back lines.
     ParserBench bench;
