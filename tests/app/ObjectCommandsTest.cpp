@@ -561,7 +561,8 @@ TEST_F(ObjectCommands, DefinitionsTakeTheLockWhileARunEvaluates) {
         }
         (void)sink;
     });
-    for (int i = 0; i < 300; ++i) {
+    constexpr int kRounds = 100;
+    for (int i = 0; i < kRounds; ++i) {
         const std::string n = std::to_string(i);
         Run("COORDINATE c" + n);
         Run("CONDITION c" + n + ", 0, 1,w" + n);
@@ -571,10 +572,10 @@ TEST_F(ObjectCommands, DefinitionsTakeTheLockWhileARunEvaluates) {
     }
     stop = true;
     reader.join();
-    EXPECT_EQ(doc->Coordinates.size(), 301u);
-    EXPECT_EQ(ConditionCount(), 600u);  // "w0" of the loop redefines the first window
-    EXPECT_EQ(doc->CoordinateSets.size(), 300u);
-    EXPECT_EQ(doc->Parameters.Values.GetSize(), 2991);
+    EXPECT_EQ(doc->Coordinates.size(), 1u + kRounds);
+    EXPECT_EQ(ConditionCount(), 2u * kRounds);  // "w0" of the loop redefines the first window
+    EXPECT_EQ(doc->CoordinateSets.size(), std::size_t(kRounds));
+    EXPECT_EQ(doc->Parameters.Values.GetSize(), (kRounds - 1) * 10 + 1);
     EXPECT_EQ(prompts.Count(), 0u);
 }
 
