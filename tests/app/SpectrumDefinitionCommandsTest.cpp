@@ -2,6 +2,7 @@
 // document: parameter references, log flags, the dialog paths, the refusals
 // with and without try mode, and the modified flag after a failed definition.
 #include "CommandHandlers.h"
+#include "DocumentSpectrumHost.h"
 #include "VarnexCommand.h"
 #include "VarnexDoc.h"
 #include "VarnexDocCondition.h"
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -428,6 +431,41 @@ TEST_F(ClearSpectrumCommand, NumbersClearOnlyThoseSpectra) {
     Run("CLEARSPECTRUM 8,1000");
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(prompts.Count(), 0u);
+}
+
+// A spectrum redefined while the acquisition thread fills it: the thread
+// fills in batches under the document lock, as the list-mode step does, and
+// the redefinition changes binning and counts under the same lock, so no fill
+// ever meets counts that do not match the channel count.
+TEST_F(SpectrumCommands, RedefinitionWhileFillingStaysInStep) {
+    Run("DEFINE1DIMENSIONALSPECTRUM 0,1000,1,X,,none,always,Busy");
+    ASSERT_EQ(Count(), 1u);
+    CVarnexDocSpectrum* s = &Spectrum(0);
+    std::atomic<bool> stop{false};
+    std::atomic<bool> outOfStep{false};
+    std::atomic<long> batches{0};
+    std::thread filler([&] {
+        while (!stop && !outOfStep) {
+            auto guard = doc->Lock();
+            for (int i = 0; i < 1000; ++i) {
+                s->Fill1D(static_cast<double>(i));
+                if (s->Counts.GetSize() != s->ChannelsX) outOfStep = true;
+            }
+            ++batches;
+        }
+    });
+    for (int round = 0; round < 200; ++round) {
+        const double max = round % 2 ? 1000.0 : 9.0;
+        ASSERT_TRUE(DefineSpectrum1D(*doc, s, 0, 0.0, max, 1.0, "X", "always", "Busy", false, false, "", "none"));
+        // A refused redefinition in between changes nothing.
+        EXPECT_FALSE(DefineSpectrum1D(*doc, s, 0, 0.0, max, 0.0, "X", "always", "Busy", false, false, "", "none"));
+    }
+    while (batches < 10 && !outOfStep) std::this_thread::yield();
+    stop = true;
+    filler.join();
+    EXPECT_FALSE(outOfStep) << "a fill met counts that did not match the channel count";
+    EXPECT_EQ(s->ChannelsX, 1001);
+    EXPECT_EQ(s->Counts.GetSize(), 1001);
 }
 
 }  // namespace
