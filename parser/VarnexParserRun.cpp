@@ -252,10 +252,16 @@ double CVarnexParser::RunFill(const CCoordinatesMathCommand& record, double a, d
         break;
     case MATH_KIND_COORDINATE:
     case MATH_KIND_PARAMETER:
-    case MATH_KIND_TEMPORARY:
         // The value rounded: 0.5 added, truncated toward zero; NaN names none.
         spectrum = TruncateToInt32(OperandValue(record.iIndexTypeofHistogram, record.iIndexofHistogram, 0.0) + 0.5, -1);
         break;
+    case MATH_KIND_TEMPORARY: {
+        // An expression gives the index itself: a value below 0 names no
+        // spectrum, as a number below 0 does.
+        const double value = OperandValue(MATH_KIND_TEMPORARY, record.iIndexofHistogram, 0.0);
+        spectrum = value < 0.0 ? -1 : TruncateToInt32(value + 0.5, -1);
+        break;
+    }
     default:
         return 0.0;
     }

@@ -348,3 +348,32 @@ TEST(MathCompile, ParameterListShorterThanTheCompiledStackIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Malformed lines end in an error or a harmless program, never in a crash or
+// a compiler that does not stop.
+TEST(MathCompile, MalformedLinesEndCleanly) {
+    const char* const lines[] = {"((((",         "))))",          "p1=(",           "p1=)",
+                                 "if(",          "if((p1)",       "p1=sin(",        "=",
+                                 "==",           "p1==",          "-",              "--",
+                                 "+-+-",         "p1=1e",         "fill_hist_1d(",  "fill_hist_2d(,,,)",
+                                 "p1=abs(",      "p1=(+)",        "p1=*2",          "p1=2*",
+                                 "p1=((p2)",     "p1=p2)(",       "p1=)(p2",        "if(p1))p2=1",
+                                 "p1=sin(cos(", "goto",          "goto()",         ":",
+                                 "p1=--p2",      "p1=2e+",        "p1=.e5",         "x=y=z",
+                                 "p1=p2>=<p3",   "p1=!p2",        "p1=&&",          "p1=||p2",
+                                 "p1=(p2=)",     "fill_hist_1d()", "varnex_command()", "p1=atan2(,)",
+                                 "p1=pow(2,)",   "p1=mod(p2+1)",  "p1=+",           "p1=(-)",
+                                 "if(p1>1)if(p2>1)p3=1", "}}",    "endif(x)",       "p1=2^-3",
+                                 "p1=%3",        "p1=p2%p3"};
+    for (const char* line : lines) {
+        ParserBench bench;
+        bench.Run({line});
+        bench.parser->reset();
+        bench.Run({"p9=1"});
+        EXPECT_EQ(bench.P(9), 1.0) << line;
+    }
+}
+
+}  // namespace

@@ -220,6 +220,9 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"SpectrumByTitle", "fill_hist_1d(energy,x)", {}, {{7, 12.5, 0, 1, 1}}},
         FillCase{"CoordinateValueRounded", "fill_hist_1d(y,x)", {}, {{4, 12.5, 0, 1, 1}}},
         FillCase{"NumberExpressionIndex", "fill_hist_1d(1+2,x)", {}, {{3, 12.5, 0, 1, 1}}},
+        FillCase{"NumberExpressionIndexRounded", "fill_hist_1d(2*1.2,x)", {}, {{2, 12.5, 0, 1, 1}}},
+        FillCase{"NegativeExpressionIndexFillsNothing", "fill_hist_1d(0-1,x)", {}, {}},
+        FillCase{"ExpressionOfAParameterIndex", "fill_hist_1d(p4*2,x)", {{4, 1.5}}, {{3, 12.5, 0, 1, 1}}},
         FillCase{"NoReferenceFillsNothing", "fill_hist_1d(x)", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
