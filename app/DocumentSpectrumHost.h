@@ -44,3 +44,6 @@ bool DefineSpectrum2D(CVarnexDoc& doc, CVarnexDocSpectrum* spectrum, std::int32_
                       const std::string& yCoordinate, const std::string& condition, const std::string& title,
                       const std::string& modeKeyword, bool zLog, const std::string& xAxisText,
                       const std::string& yAxisText, const std::string& weigh);
+bool CheckSetLengths(CVarnexDoc& doc, const CVarnexDocSpectrum& spectrum, std::int32_t coordinateSet,
+                     std::int32_t weighSet);
+void ReportSetLengthMismatch(CVarnexDoc& doc, std::int32_t number, const std::string& title);

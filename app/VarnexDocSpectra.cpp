@@ -116,3 +116,14 @@ bool DefineSpectrum2D(CVarnexDoc& doc, CVarnexDocSpectrum* spectrum, std::int32_
     return DefineSpectrum2D(host, spectrum, number, xMin, xMax, xBin, yMin, yMax, yBin, xCoordinate, yCoordinate,
                             condition, title, modeKeyword, zLog, xAxisText, yAxisText, weigh);
 }
+
+bool CheckSetLengths(CVarnexDoc& doc, const CVarnexDocSpectrum& spectrum, std::int32_t coordinateSet,
+                     std::int32_t weighSet) {
+    DocumentSpectrumHost host(doc, IsActiveViewInTryMode(doc));
+    return CheckSetLengths(host, spectrum, coordinateSet, weighSet);
+}
+
+void ReportSetLengthMismatch(CVarnexDoc& doc, std::int32_t number, const std::string& title) {
+    DocumentSpectrumHost host(doc, IsActiveViewInTryMode(doc));
+    ReportSetLengthMismatch(host, number, title);
+}

@@ -201,6 +201,10 @@ double ExpectedChannels(double min, double max, double bin, double slack) {
 // be made consistent.
 void CVarnexDocSpectrum::RepairAndValidateLoaded() {
     if (Counts.HasError()) RefuseRecord(*this, "its counts could not be read");
+    // Each overlay has its colour: the painter reads both lists side by side.
+    if (OverlaySpectra.size() != OverlayColours.size())
+        RefuseRecord(*this, FormatString("it lists %d overlays with %d colours", static_cast<int>(OverlaySpectra.size()),
+                                         static_cast<int>(OverlayColours.size())));
     switch (Type) {
     case SPECTRUM_1D: {
         CheckAxis(*this, "x", XMin, XMax, XBin);

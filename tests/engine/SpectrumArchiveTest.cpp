@@ -453,6 +453,7 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       "0 channels"},
         BadRecordCase{"UnknownType", [](Record& r) { r.type = 3; }, "type 3"},
+        BadRecordCase{"OverlayWithoutColour", [](Record& r) { r.colours.pop_back(); }, "2 overlays with 1 colours"},
         BadRecordCase{"TwoDimensionalCountsMismatch",
                       [](Record& r) {
                           r.type = 2, r.ymin = 0, r.ymax = 1, r.ybin = 1, r.ny = 2;
