@@ -6,6 +6,13 @@
 #include <cstring>
 #include <limits>
 
+// The conversions are the inner loop of every file run: let the compiler
+// vectorise them even where the build's optimisation level would not.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC push_options
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
+#endif
+
 namespace {
 
 struct FormatInfo {
@@ -38,8 +45,10 @@ inline T LoadAs(const std::uint8_t* p) {
     return v;
 }
 
+// The raw bytes and the doubles never overlap; saying so lets the compiler
+// convert several values at a time.
 template <class T>
-inline void DecodeAs(const std::uint8_t* raw, std::size_t n, double* out) {
+inline void DecodeAs(const std::uint8_t* __restrict raw, std::size_t n, double* __restrict out) {
     for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<double>(LoadAs<T>(raw + i * sizeof(T)));
 }
 
@@ -102,6 +111,10 @@ void DecodeLMFValues(std::int32_t format, const std::uint8_t* raw, std::size_t n
         default: break;
     }
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC pop_options
+#endif
 
 void EncodeLMFValues(std::int32_t format, const double* values, std::size_t n, std::uint8_t* raw) {
     switch (format) {

@@ -119,6 +119,9 @@ CLMFBufferedStream::~CLMFBufferedStream() {
     }
 }
 
+// Loading streams read ahead at most this much at a time.
+constexpr std::size_t kReadAhead = 1u << 20;
+
 static CArchiveException Detached() {
     return CArchiveException(CArchiveException::ioFailure, "The archive on the list-mode file is closed");
 }
@@ -230,6 +233,39 @@ void CLMFBufferedStream::Flush() {
 }
 
 void CLMFBufferedStream::SetReadLimit(std::uint64_t limit) { m_limit = limit; }
+
+const std::uint8_t* CLMFBufferedStream::Take(std::size_t count, std::size_t* available) {
+    if (available) *available = 0;
+    if (!m_file) throw Detached();
+    if (m_storing) throw CArchiveException(CArchiveException::writeOnly, "The archive is open for storing");
+    if (count > m_capacity) return nullptr;
+    if (m_fill - m_cur < count) {
+        // Move the rest to the front and fill the buffer up behind it; the
+        // file stands at m_base + m_fill before and after.
+        const std::size_t rest = m_fill - m_cur;
+        if (rest && m_cur) std::memmove(m_buf, m_buf + m_cur, rest);
+        m_base += m_cur;
+        m_cur = 0;
+        m_fill = rest;
+        // Refill in cache-sized pieces: the record is converted while its
+        // bytes are still in the cache the file read left them in.
+        const std::size_t room = m_capacity - rest;
+        m_fill += m_file->Read(m_buf + rest, std::max(std::min(room, kReadAhead), count - rest));
+    }
+    std::size_t left = m_fill - m_cur;
+    const std::uint64_t pos = m_base + m_cur;
+    if (pos >= m_limit)
+        left = 0;
+    else if (left > m_limit - pos)
+        left = static_cast<std::size_t>(m_limit - pos);
+    if (left < count) {
+        if (available) *available = left;
+        return nullptr;
+    }
+    const std::uint8_t* p = m_buf + m_cur;
+    m_cur += count;
+    return p;
+}
 
 void CLMFBufferedStream::Close() {
     if (!m_file) return;

@@ -79,6 +79,13 @@ public:
     // (a header's texts and blocks must lie inside the header).
     void SetReadLimit(std::uint64_t limit);
 
+    // Loading only: the next count bytes as a pointer into the buffer,
+    // consumed at once (valid until the next call on the stream), so a record
+    // is converted where it lies. Null when fewer than count bytes are left;
+    // those bytes are then not consumed and *available tells how many there
+    // are. count must not exceed the buffer size (else null and 0).
+    const std::uint8_t* Take(std::size_t count, std::size_t* available);
+
     // Flushes (storing) or resynchronises the file position (loading), then
     // detaches from the file; throws when the last writes fail.
     void Close();

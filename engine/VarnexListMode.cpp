@@ -321,9 +321,17 @@ int CVarnexListMode::ReadLMFEvent(CArchive* ar) {
                 static_cast<std::uint64_t>(EventData.GetSize()) < ValuesPerEvent)
                 return 0;  // no buffer for this run, or fewer coordinates than values
             PreEventData->Word1 = PreEventData->Word2 = PreEventData->Word3 = 0;
-            std::uint8_t* buf = RecordBuffer.data();
-            const std::size_t got = ar->GetStream().Read(buf, total);
-            if (got != total) {
+            // On the run's own archive the record is converted where it lies
+            // in the buffer; any other archive copies it into RecordBuffer.
+            const std::uint8_t* buf = nullptr;
+            std::size_t got = 0;
+            if (m_runArchive && ar == &m_runArchive->Archive() && total <= kRunBufferSize) {
+                buf = m_runArchive->Stream().Take(total, &got);
+            } else {
+                got = ar->GetStream().Read(RecordBuffer.data(), total);
+                if (got == total) buf = RecordBuffer.data();
+            }
+            if (!buf) {
                 if (got != 0)
                     m_readProblem = "The list-mode file ends inside an event record (" + Num(got) + " of " +
                                     Num(total) + " bytes after event " + Num(m_host->GetEventCounter()) + ").";

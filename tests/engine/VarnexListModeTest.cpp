@@ -536,6 +536,39 @@ TEST(ListModeReading, OldestLayoutFindsItsFirstEventByAnAbsoluteSeek) {
     EXPECT_EQ(r.lm->EventData[0], 100);
 }
 
+TEST(ListModeReading, RecordsStraddlingTheReadAheadAreReadExactly) {
+    // 15-byte records over more than 2 MB: some records cross the pieces in
+    // which the run archive fills its buffer.
+    Rig r;
+    LMFFixtureHeader h;
+    h.dataFormat = LM_INT24;
+    h.valuesPerEvent = 5;
+    h.userHeaderSize = 1;
+    constexpr int kEvents = 150000;
+    h.eventCount = kEvents;
+    LMFBytes b = BuildMagic64Header(h);
+    b.U8(0);
+    auto value = [](int k, int i) { return static_cast<std::uint32_t>((k * 5 + i) * 2654435761u) & 0xFFFFFF; };
+    for (int k = 0; k < kEvents; ++k)
+        for (int i = 0; i < 5; ++i) {
+            const std::uint32_t v = value(k, i);
+            b.U8(v & 0xFF).U8((v >> 8) & 0xFF).U8(v >> 16);
+        }
+    const std::string path = r.folder.Path("big.lmf");
+    WriteFileBytes(path, b.bytes);
+    StartReading(r, path, 5);
+    CArchive* ar = r.lm->GetRunArchive();
+    int bad = 0;
+    for (int k = 0; k < kEvents; ++k) {
+        ASSERT_EQ(r.lm->ReadLMFEvent(ar), 1) << k;
+        for (int i = 0; i < 5; ++i)
+            if (r.lm->EventData[i] != value(k, i)) ++bad;
+    }
+    EXPECT_EQ(bad, 0);
+    EXPECT_EQ(r.lm->ReadLMFEvent(ar), 0);
+    EXPECT_TRUE(r.lm->GetReadProblem().empty());
+}
+
 TEST(ListModeReading, RecordCutShortEndsTheRunWithAMessage) {
     Rig r;
     const std::string path = WriteUint16File(r.folder, 3, 3, 1);  // the last record lacks a byte
