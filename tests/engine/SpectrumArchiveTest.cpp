@@ -260,6 +260,36 @@ TEST(SpectrumRecord, RoundTripOfATwoDimensionalSpectrumThroughACompressedFile) {
     EXPECT_EQ(back->ConditionIndex, 0);
 }
 
+// Inside the document's spectrum array every spectrum is written with its
+// class name and schema 1, and its cursors with "CVarnexCursor" and schema 0.
+TEST(SpectrumRecord, ObjectTagsOfSpectrumAndCursor) {
+    Record r;
+    auto s = Load(r.Build(0x09108111));
+    s->Cursors.push_back(new CVarnexCursor);
+    CMemoryStream stream;
+    {
+        CArchive ar(stream, CArchive::store);
+        std::vector<CVarnexDocSpectrum*> list = {s.get()};
+        ar.WriteObjectArray(list);
+    }
+    const auto& bytes = stream.Bytes();
+    Bytes head;
+    head.u16(1).u16(0xFFFF).u16(1).u16(18);
+    ASSERT_GE(bytes.size(), 26u);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 8), head.b);
+    EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 26), "CVarnexDocSpectrum");
+    const std::string cursorTag = std::string("\xFF\xFF\x00\x00\x0D\x00", 6) + "CVarnexCursor";
+    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find(cursorTag), std::string::npos);
+
+    stream.Seek(0);
+    CArchive in(stream, CArchive::load);
+    auto loaded = in.ReadObjectArray<CVarnexDocSpectrum>(VARNEX_RUNTIME_CLASS(CVarnexDocSpectrum));
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0]->Title, "Spec");
+    EXPECT_EQ(loaded[0]->Cursors.size(), 1u);
+    EXPECT_EQ(stream.Position(), bytes.size());
+}
+
 // Fields an older record does not carry keep the values of a new spectrum.
 TEST(SpectrumRecord, VersionGates) {
     Record r;
