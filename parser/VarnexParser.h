@@ -101,6 +101,11 @@ public:
     CDoubleArray& GetParameters() const { return *Parameter; }
     CDoubleArray& GetEventData() const { return *EventData; }
     CParserHost& GetHost() const { return *m_pHost; }
+    // Most records one run may carry out; a run that reaches it (a jump
+    // loop that never ends) stops with an error instead of holding the
+    // calling thread for ever.
+    static constexpr long long kDefaultRunLimit = 100000000;
+    void SetRunLimit(long long records) { m_runLimit = records; }
     // Binds the parser to other arrays of the same document (not while it runs).
     void BindArrays(CVarnexDoc* document, CDoubleArray& parameters, CDoubleArray& eventData);
 
@@ -139,6 +144,7 @@ private:
     std::unique_ptr<CDoubleArray> m_ownParameters;  // used until a document exists
     std::unique_ptr<CDoubleArray> m_ownEventData;
     int iHighestParameterIndex = -1;  // highest p<N> the stack reads or writes
+    long long m_runLimit = kDefaultRunLimit;
     int m_iRunDepth = 0;
     bool m_bResetDuringRun = false;
     // Lines (or, as nullopt, resets) held back during a run.

@@ -148,7 +148,14 @@ void CVarnexParser::execute_all_commands() {
     const int count = iNumberofCommands;
     CCoordinatesMathCommand* const* stack = command_stack;
     int i = 0;
+    long long steps = 0;
     while (i < count) {
+        if (++steps > m_runLimit) {
+            add_error_message("endless loop: more than ");
+            add_error_message(std::to_string(m_runLimit));
+            add_error_message(" math commands in one run\n");
+            last_error = 1;
+        }
         if (last_error) {
             AfxMessageBox(std::string("error in math commands:\n") + error_messages, MB_OK);
             break;

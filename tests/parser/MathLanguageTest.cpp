@@ -270,6 +270,17 @@ TEST(MathLanguage, RandomValuesStayInTheirRange) {
     EXPECT_GT(highest, 9.0);
 }
 
+TEST(MathLanguage, EndlessJumpLoopStopsAtTheRunLimit) {
+    ParserBench bench;
+    bench.parser->SetRunLimit(1000);
+    bench.Run({"a:", "p1+=1", "goto a"});
+    EXPECT_TRUE(bench.parser->IsInErrorState());
+    EXPECT_EQ(bench.prompter.Texts(),
+              std::vector<std::string>{"error in math commands:\nendless loop: more than 1000 math commands in one run\n"});
+    EXPECT_EQ(bench.P(1), 500.0);
+    EXPECT_FALSE(bench.parser->IsRunning());
+}
+
 TEST(MathLanguage, CompiledStackRunsAgainOverNewValues) {
     ParserBench bench;
     bench.Add({"if(x>0)", "p1+=x", "endif", "z=x*x"});
