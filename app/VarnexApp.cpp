@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "FileDialogs.h"
+#include "ListModeModuleEntries.h"
 #include "UserInterface.h"
 #include "VarnexCommand.h"
 #include "VarnexDoc.h"
@@ -71,6 +72,11 @@ CVarnexApp& VarnexApp() {
 // ---- services ----
 
 std::string CVarnexApp::GetProgramFolder() { return WithSeparator(::ProgramFolder()); }
+
+void CVarnexApp::SetAppDocument(CVarnexDoc* document) {
+    CApplicationServices::SetAppDocument(document);
+    if (document) BindListModeModules(*document, &Modules);
+}
 
 // ---- bridge ----
 

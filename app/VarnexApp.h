@@ -42,6 +42,8 @@ public:
 
     // ---- CApplicationServices ----
     std::string GetProgramFolder() override;
+    // Also binds the document's list-mode object to this loader's entries.
+    void SetAppDocument(CVarnexDoc* document) override;
 
     // ---- CVarnexBridgeApp ----
     void* GetAppMainWnd() override;

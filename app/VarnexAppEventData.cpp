@@ -2,9 +2,5 @@
 #include "VarnexDoc.h"
 
 CDoubleArray* DocumentEventDataArray(CVarnexDoc* document) {
-    // Until the list-mode object is part of the document, one array per
-    // process stands in for it.
-    static CDoubleArray standIn;
-    (void)document;
-    return &standIn;
+    return document ? &document->ListMode.EventData : nullptr;
 }

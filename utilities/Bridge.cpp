@@ -107,8 +107,9 @@ void RunIdle(bool& have, std::int64_t& last) {
         for (long count = 0; app->OnIdle(count); ++count) {
         }
     }
+    std::int64_t finished = Now();
     std::lock_guard lock(g_idleMutex);
-    last = Now();
+    last = finished;
 }
 
 CVarnexDoc* ResolveDocument(CVarnexBridgeApp* app, CVarnexDoc* document) {
