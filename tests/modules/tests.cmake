@@ -38,3 +38,7 @@ foreach(t ${VARNEX_FOLDER_TESTS})
   target_compile_definitions(${t} PRIVATE VARNEX_FIXTURE_DIR="${VARNEX_FIXTURE_DIR}")
   add_dependencies(${t} ${VARNEX_FIXTURE_TARGETS} varnex_shipped_modules)
 endforeach()
+# Histext's class is used directly by the shipped-module tests.
+foreach(t ${VARNEX_FOLDER_TESTS})
+  target_link_libraries(${t} PRIVATE Histext)
+endforeach()
