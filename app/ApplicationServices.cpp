@@ -1,15 +1,14 @@
 #include "ApplicationServices.h"
 
+#include "ServiceSlot.h"
+
 #include "platform/Paths.h"
 
 #include <filesystem>
 
 namespace {
-CApplicationServices& DefaultServices() {
-    static CApplicationServices services;
-    return services;
-}
-CApplicationServices* g_services = nullptr;
+CApplicationServices g_defaults;
+ServiceSlot<CApplicationServices> g_slot(g_defaults);
 }  // namespace
 
 std::string CApplicationServices::GetProgramFolder() { return ProgramFolder(); }
@@ -24,13 +23,8 @@ std::string CApplicationServices::ChangeToDefaultPath(int kind) {
     return folder;
 }
 
-CApplicationServices& GetApplicationServices() { return g_services ? *g_services : DefaultServices(); }
-
-CApplicationServices* SetApplicationServices(CApplicationServices* services) {
-    CApplicationServices* previous = g_services;
-    g_services = services;
-    return previous;
-}
+CApplicationServices& GetApplicationServices() { return g_slot.Get(); }
+CApplicationServices* SetApplicationServices(CApplicationServices* services) { return g_slot.Set(services); }
 
 bool ChangeWorkingFolder(const std::string& folder) {
     if (folder.empty()) return true;

@@ -1,14 +1,11 @@
 #include "CommandDialogs.h"
 
+#include "ServiceSlot.h"
+
 namespace {
 ICommandDialogs g_defaults;
-ICommandDialogs* g_dialogs = nullptr;
+ServiceSlot<ICommandDialogs> g_slot(g_defaults);
 }  // namespace
 
-ICommandDialogs& GetCommandDialogs() { return g_dialogs ? *g_dialogs : g_defaults; }
-
-ICommandDialogs* SetCommandDialogs(ICommandDialogs* dialogs) {
-    ICommandDialogs* previous = g_dialogs;
-    g_dialogs = dialogs;
-    return previous;
-}
+ICommandDialogs& GetCommandDialogs() { return g_slot.Get(); }
+ICommandDialogs* SetCommandDialogs(ICommandDialogs* dialogs) { return g_slot.Set(dialogs); }

@@ -1,18 +1,15 @@
 #include "FileDialogs.h"
 
+#include "ServiceSlot.h"
+
 namespace {
 class CancellingFileDialogs : public IFileDialogs {
 public:
     int DoModal(FileDialogRequest&) override { return DIALOG_CANCEL; }
 };
 CancellingFileDialogs g_cancelling;
-IFileDialogs* g_dialogs = nullptr;
+ServiceSlot<IFileDialogs> g_slot(g_cancelling);
 }  // namespace
 
-IFileDialogs& GetFileDialogs() { return g_dialogs ? *g_dialogs : g_cancelling; }
-
-IFileDialogs* SetFileDialogs(IFileDialogs* dialogs) {
-    IFileDialogs* previous = g_dialogs;
-    g_dialogs = dialogs;
-    return previous;
-}
+IFileDialogs& GetFileDialogs() { return g_slot.Get(); }
+IFileDialogs* SetFileDialogs(IFileDialogs* dialogs) { return g_slot.Set(dialogs); }

@@ -1,14 +1,11 @@
 #include "Pickers.h"
 
+#include "ServiceSlot.h"
+
 namespace {
 IPickers g_defaults;
-IPickers* g_pickers = nullptr;
+ServiceSlot<IPickers> g_slot(g_defaults);
 }  // namespace
 
-IPickers& GetPickers() { return g_pickers ? *g_pickers : g_defaults; }
-
-IPickers* SetPickers(IPickers* pickers) {
-    IPickers* previous = g_pickers;
-    g_pickers = pickers;
-    return previous;
-}
+IPickers& GetPickers() { return g_slot.Get(); }
+IPickers* SetPickers(IPickers* pickers) { return g_slot.Set(pickers); }

@@ -1,6 +1,6 @@
 #include "ProgressWindows.h"
 
-#include <atomic>
+#include "ServiceSlot.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ public:
 };
 
 IWindowFactory g_headless;
-std::atomic<IWindowFactory*> g_factory{nullptr};
+ServiceSlot<IWindowFactory> g_slot(g_headless);
 
 }  // namespace
 
@@ -40,9 +40,5 @@ std::unique_ptr<IStatusWindow> IWindowFactory::CreateStatusWindow(CVarnexDoc*, s
     return std::make_unique<HeadlessStatusWindow>();
 }
 
-IWindowFactory& GetWindowFactory() {
-    IWindowFactory* f = g_factory.load();
-    return f ? *f : g_headless;
-}
-
-IWindowFactory* SetWindowFactory(IWindowFactory* factory) { return g_factory.exchange(factory); }
+IWindowFactory& GetWindowFactory() { return g_slot.Get(); }
+IWindowFactory* SetWindowFactory(IWindowFactory* factory) { return g_slot.Set(factory); }

@@ -10,6 +10,7 @@
 #include "platform/Sound.h"
 
 #include <algorithm>
+#include <cassert>
 #include <filesystem>
 
 namespace {
@@ -191,6 +192,13 @@ int CVarnexCommand::Execute(std::string& line) {
     const int r = RunLine(line, doc, chain, false);
     doc->CommandError = suspendedError;
     return r;
+}
+
+bool ActiveInterpreterIsTryMode() {
+    IMainFrame* frame = GetMainFrame();
+    IVarnexView* view = frame ? frame->GetActiveView() : nullptr;
+    const std::shared_ptr<CVarnexCommand> interpreter = view ? view->GetInterpreter() : nullptr;
+    return interpreter && interpreter->IsTryMode();
 }
 
 bool CVarnexCommand::IsTryMode() const {
@@ -387,6 +395,9 @@ bool CVarnexCommand::CheckSpectrumOnScreen(CommandCall& call) {
 
 void CVarnexCommand::WaitForAcquisitionState(CVarnexDoc* doc, std::int32_t wanted) {
     if (!doc) return;
+    // Waiting with the document lock held would stall the acquisition thread,
+    // which needs the lock to move the run on.
+    assert(!doc->CallerHoldsLock());
     if (doc->ListModeStatus == LM_STATUS_IDLE || !doc->IsRunPrepared()) return;
     for (;;) {
         const std::int32_t status = doc->ListModeStatus;

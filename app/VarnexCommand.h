@@ -117,6 +117,11 @@ struct KeywordEntry {
     DispatchKind Kind;
 };
 
+// Try mode of the line that the active view's interpreter is running; false
+// without a main frame, view or running line. For code that is reached from a
+// handler without the call at hand (define routines, the module loader).
+bool ActiveInterpreterIsTryMode();
+
 class CVarnexCommand : public std::enable_shared_from_this<CVarnexCommand> {
 public:
     CVarnexCommand();

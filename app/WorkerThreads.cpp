@@ -1,5 +1,7 @@
 #include "WorkerThreads.h"
 
+#include "ServiceSlot.h"
+
 namespace {
 // Without worker threads there is no run to stop and no thread to end.
 class NoWorkerThreads : public IWorkerThreads {
@@ -12,13 +14,8 @@ public:
     void WaitForStatusThreadTermination(CVarnexDoc&) override {}
 };
 NoWorkerThreads g_none;
-IWorkerThreads* g_threads = nullptr;
+ServiceSlot<IWorkerThreads> g_slot(g_none);
 }  // namespace
 
-IWorkerThreads& GetWorkerThreads() { return g_threads ? *g_threads : g_none; }
-
-IWorkerThreads* SetWorkerThreads(IWorkerThreads* threads) {
-    IWorkerThreads* previous = g_threads;
-    g_threads = threads;
-    return previous;
-}
+IWorkerThreads& GetWorkerThreads() { return g_slot.Get(); }
+IWorkerThreads* SetWorkerThreads(IWorkerThreads* threads) { return g_slot.Set(threads); }

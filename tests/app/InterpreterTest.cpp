@@ -305,9 +305,16 @@ TEST_F(InterpreterTest, TryModeSeenByHandlersOfTheLineOnly) {
         seen.push_back(call.Interpreter.IsTryMode());
         return 0;
     });
+    interp.ReplaceHandler("ZMAX", [&](CommandCall&) {
+        seen.push_back(ActiveInterpreterIsTryMode());
+        return 0;
+    });
     Run("try zmin 1");
     Run("zmin 1");
-    EXPECT_EQ(seen, (std::vector<bool>{true, true, false, false}));
+    Run("try zmax");
+    Run("zmax");
+    EXPECT_EQ(seen, (std::vector<bool>{true, true, false, false, true, false}));
+    EXPECT_FALSE(ActiveInterpreterIsTryMode());
     EXPECT_FALSE(interp.IsTryMode());
 }
 
