@@ -55,6 +55,17 @@ void CVarnexApp::Uninstall() {
     m_previousServices = nullptr;
 }
 
+void CVarnexApp::LoadStartupModules(const std::string& danModule, const std::string& daqModule) {
+    const bool process64 = IsProcess64();
+    const std::string folder = ProgramFolder();
+    Modules.LoadParserModule();
+    Modules.LoadTarvoModule();
+    Modules.LoadDAnModule(danModule.empty() ? FixedModuleFileName(folder, "DAn_Standard", process64)
+                                            : danModule);
+    Modules.LoadDAqModule(daqModule.empty() ? FixedModuleFileName(folder, "DAq_Simulator", process64)
+                                            : daqModule);
+}
+
 void CVarnexApp::UnloadAllModules() {
     Modules.UnloadBremidModule();
     Modules.UnloadDAnModule();

@@ -27,6 +27,11 @@ public:
     void Install();
     void Uninstall();
 
+    // The start-up loads, in this order: the parser library, Tarvo, the DAn
+    // module, the DAq module. Empty names load the shipped defaults of the
+    // process bitness from the program folder ("DAn_Standard",
+    // "DAq_Simulator"). Failures show their messages and the start goes on.
+    void LoadStartupModules(const std::string& danModule = {}, const std::string& daqModule = {});
     // Unloads Bremid, the DAn module, the DAq module, Tarvo and the parser
     // library, in this order (the exit sequence).
     void UnloadAllModules();

@@ -15,6 +15,7 @@
 #include "support/FakeVarnexView.h"
 #include "FixtureLog.h"
 #include "ModuleFixtures.h"
+#include "ListModeHost.h"
 #include "VarnexApp.h"
 #include "VarnexCommand.h"
 #include "VarnexDoc.h"
@@ -329,6 +330,73 @@ TEST_F(ModuleCommandsTest, BridgeHandsOutTheDocumentsArrays) {
     EXPECT_TRUE(IsLMFIdle());
     doc->ListModeStatus = LM_STATUS_IDLE;
     EXPECT_EQ(*GetApplicationPath(), app->ApplicationPath);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModuleCommandsTest, StartupLoadsInOrderAndTheEngineRoadMeetsNoFreedCode) {
+    folder.Add("FixtureParser", "VarnexParser_x64.so");
+    folder.Add("FixtureParser", "VarnexParser.so");
+    folder.Add("FixturePlain", "Tarvo_x64.so");
+    folder.Add("FixturePlain", "Tarvo.so");
+    folder.Add("FixtureDAn", "DAn_Rec.so");
+    folder.Add("FixtureDAq", "DAq_Rec.so");
+    SetProgramFolder(folder.Path());
+    FixtureClearCalls();
+    app->LoadStartupModules(folder.Path() + "DAn_Rec.dll", folder.Path() + "DAq_Rec.dll");
+    EXPECT_EQ(prompter.Count(), 0u);
+    EXPECT_THAT(FixtureCalls(),
+                ElementsAre("AnalysisGetInformationString", "DAqIsRAW", "DAqGetInformationString"));
+    ASSERT_NE(app->Modules.ParserModule, nullptr);
+    ASSERT_NE(app->Modules.TarvoModule, nullptr);
+
+    // The list-mode object calls the modules through the loader's table.
+    IListModeModules& modules = *doc->ListModeModules;
+    CDoubleArray parameters, eventData(2), weigh;
+    FixtureClearCalls();
+    modules.DAqSetLMHeaderVersion(7);
+    EXPECT_TRUE(modules.DAqLMFReadUserHeader(nullptr, &parameters, 0));
+    modules.DAqOfflineReadEvent(nullptr, &eventData, &parameters, nullptr);
+    modules.AnalysisFinalize(&eventData, &parameters, &weigh);
+    modules.DAqOfflineFinalize(nullptr, &parameters);
+    std::int64_t start = 0;
+    EXPECT_TRUE(modules.DAqGetLastStartTime(start));
+    EXPECT_EQ(start, 1000);
+    EXPECT_THAT(FixtureCalls(), ElementsAre("DAqSetLMHeaderVersion", "DAqLMFReadUserHeader",
+                                            "DAqOfflineReadEvent", "AnalysisFinalize",
+                                            "DAqOfflineFinalize", "DAqGetLastStartTime"));
+
+    // After the exit sequence every entry is gone: the same calls reach no module.
+    app->UnloadAllModules();
+    FixtureClearCalls();
+    modules.DAqSetLMHeaderVersion(7);
+    EXPECT_FALSE(modules.DAqLMFReadUserHeader(nullptr, &parameters, 0));
+    EXPECT_EQ(modules.DAqOfflineReadEvent(nullptr, &eventData, &parameters, nullptr), 0);
+    modules.AnalysisFinalize(&eventData, &parameters, &weigh);
+    EXPECT_FALSE(modules.DAqGetLastStartTime(start));
+    EXPECT_TRUE(FixtureCalls().empty());
+    EXPECT_EQ(app->Modules.DAqModule, nullptr);
+    EXPECT_EQ(app->Modules.ParserModule, nullptr);
+    EXPECT_EQ(Run("callmyfunction ,true"), CMDRESULT_USERFUNC_FALSE);
+}
+
+// The real parser library with the real Histext and bridge, when it is built.
+TEST_F(ModuleCommandsTest, ParseMathCommandThroughTheParserLibrary) {
+    std::string parser = std::string(VARNEX_BIN_DIR) + "/" +
+                         (sizeof(void*) == 8 ? "VarnexParser_x64.so" : "VarnexParser.so");
+    if (!std::filesystem::exists(parser)) GTEST_SKIP() << "the parser library is not built";
+    SetProgramFolder(VARNEX_BIN_DIR);
+    ASSERT_TRUE(app->Modules.LoadParserModule());
+    doc->Parameters.SetParameter(1, 0.0, "");  // the parser writes only existing parameters
+    Run("parsemathcommand p1 = 2 + 3");
+    EXPECT_FALSE(Failed());
+    Run("parsemathcommand execute");
+    EXPECT_FALSE(Failed());
+    ASSERT_GE(doc->Parameters.Values.GetSize(), 2);
+    EXPECT_EQ(doc->Parameters.Values[1], 5.0) << ::testing::PrintToString(prompter.Texts());
+    EXPECT_TRUE(app->Modules.UnloadParserModule());
 }
 
 }  // namespace
