@@ -234,7 +234,7 @@ void CLMFBufferedStream::Flush() {
 
 void CLMFBufferedStream::SetReadLimit(std::uint64_t limit) { m_limit = limit; }
 
-const std::uint8_t* CLMFBufferedStream::Take(std::size_t count, std::size_t* available) {
+const std::uint8_t* CLMFBufferedStream::TakeSlow(std::size_t count, std::size_t* available) {
     if (available) *available = 0;
     if (!m_file) throw Detached();
     if (m_storing) throw CArchiveException(CArchiveException::writeOnly, "The archive is open for storing");

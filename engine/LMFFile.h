@@ -84,7 +84,14 @@ public:
     // is converted where it lies. Null when fewer than count bytes are left;
     // those bytes are then not consumed and *available tells how many there
     // are. count must not exceed the buffer size (else null and 0).
-    const std::uint8_t* Take(std::size_t count, std::size_t* available);
+    const std::uint8_t* Take(std::size_t count, std::size_t* available) {
+        if (m_file && !m_storing && m_fill - m_cur >= count && m_limit == UINT64_MAX) {
+            const std::uint8_t* p = m_buf + m_cur;  // the common case: the record is in the buffer
+            m_cur += count;
+            return p;
+        }
+        return TakeSlow(count, available);
+    }
 
     // Flushes (storing) or resynchronises the file position (loading), then
     // detaches from the file; throws when the last writes fail.
@@ -94,6 +101,7 @@ public:
     bool IsStoring() const { return m_storing; }
 
 private:
+    const std::uint8_t* TakeSlow(std::size_t count, std::size_t* available);
     void WriteOut();
 
     CArchiveStream* m_file;
