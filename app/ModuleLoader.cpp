@@ -556,10 +556,12 @@ std::string StartFolderOf(const std::string& lastDebugName) {
 
 }  // namespace
 
+// The filters name "*.dll" as users know it and also show this system's
+// ".so" files, which are what the names stand for here.
 bool CModuleLoader::SelectDAqModule(bool* cancelled) {
     std::string start = StartFolderOf(m_host.ReadSetting(kDAqDAnSection, "LastDAqModuleDebug", ""));
     std::string chosen = m_host.ChooseModuleFile(
-        "Select DAq Module", "DAq Module Files (*.dll)|*.dll|All Files(*.*)|*.*||", start);
+        "Select DAq Module", "DAq Module Files (*.dll)|*.dll;*.so|All Files(*.*)|*.*||", start);
     if (cancelled) *cancelled = chosen.empty();
     if (chosen.empty()) return false;
     return LoadDAqModule(chosen);
@@ -568,7 +570,7 @@ bool CModuleLoader::SelectDAqModule(bool* cancelled) {
 bool CModuleLoader::SelectDAnModule(bool* cancelled) {
     std::string start = StartFolderOf(m_host.ReadSetting(kDAqDAnSection, "LastDAnModuleDebug", ""));
     std::string chosen = m_host.ChooseModuleFile(
-        "Select DAn Module", "DAn Module Files (*.dll)|*.dll|All Files(*.*)|*.*||", start);
+        "Select DAn Module", "DAn Module Files (*.dll)|*.dll;*.so|All Files(*.*)|*.*||", start);
     if (cancelled) *cancelled = chosen.empty();
     if (chosen.empty()) return false;
     return LoadDAnModule(chosen);

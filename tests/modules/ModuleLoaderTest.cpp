@@ -80,6 +80,11 @@ TEST(ModuleNameRules, ResolveMapsDllToSoAndIgnoresCase) {
     std::filesystem::create_directory(folder.Path() + "x");
     EXPECT_FALSE(ResolveModuleFile(backslashed, "").empty());
     EXPECT_EQ(ResolveModuleFile(folder.Path() + "Other.dll", ""), "");
+    // Folders are matched without regard to case as well.
+    std::filesystem::create_directory(folder.Path() + "MixedCase");
+    std::string nested = folder.Add("FixturePlain", "MixedCase/Mod_X64.so");
+    EXPECT_EQ(ResolveModuleFile(folder.Path() + "mixedcase\\mod_x64.dll", ""), nested);
+    EXPECT_EQ(ResolveModuleFile(folder.Path() + "MIXEDCASE/missing.dll", ""), "");
     EXPECT_EQ(ResolveModuleFile("", folder.Path()), "");
 }
 
@@ -425,7 +430,7 @@ TEST_F(ModuleLoaderTest, SelectDAqModuleStartsInTheFolderOfTheDebugSetting) {
     host.settings["Settings\\DAqDAn|LastDAqModuleDebug"] = "D:\\work\\debug\\DAq_X.dll";
     EXPECT_FALSE(loader.SelectDAqModule());  // cancelled
     EXPECT_EQ(host.dialogTitle, "Select DAq Module");
-    EXPECT_EQ(host.dialogFilter, "DAq Module Files (*.dll)|*.dll|All Files(*.*)|*.*||");
+    EXPECT_EQ(host.dialogFilter, "DAq Module Files (*.dll)|*.dll;*.so|All Files(*.*)|*.*||");
     EXPECT_EQ(host.dialogFolder, "D:\\work\\debug");
     EXPECT_EQ(loader.DAqModule, nullptr);
 
