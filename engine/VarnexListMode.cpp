@@ -82,6 +82,7 @@ int CVarnexListMode::ReadLMFHeader(const NewRunRequest& request) {
 
     CloseFileQuietly();
     m_readProblem.clear();
+    m_rawFirstEvent = UINT64_MAX;
     if (!LMFFile.Open(path, CLMFFile::modeRead, &FileError)) return 0;
 
     if (raw) {
@@ -125,6 +126,9 @@ int CVarnexListMode::ReadLMFHeader(const NewRunRequest& request) {
     } catch (const CArchiveException&) {
         // A file or archive error inside the module's read counts as success.
     }
+    // A RAW module's records follow what it read as its header: a rewind
+    // returns there.
+    if (raw) m_rawFirstEvent = LMFFile.IsOpen() ? LMFFile.Position() : 0;
     if (!accepted) {
         RunPrepared = 0;
         CloseFileQuietly();
@@ -177,6 +181,7 @@ int CVarnexListMode::WriteLMFHeader(const std::string& fileName, const NewRunReq
     LMFPathName = path;
 
     CloseFileQuietly();
+    m_rawFirstEvent = UINT64_MAX;
     if (!LMFFile.Open(path, CLMFFile::modeCreate, &FileError)) return 0;
 
     Comment = request.Comment;
@@ -363,7 +368,10 @@ bool CVarnexListMode::RewindLMF() {
     try {
         // The first event lies at an absolute offset in every layout (92 for
         // the oldest, whose header and user-header sizes are set so).
-        LMFFile.Seek(HasMagicHeader ? HeaderSize + UserHeaderSize : LMF_OLDEST_HEADER_SIZE);
+        if (m_rawFirstEvent != UINT64_MAX)
+            LMFFile.Seek(m_rawFirstEvent);
+        else
+            LMFFile.Seek(HasMagicHeader ? HeaderSize + UserHeaderSize : LMF_OLDEST_HEADER_SIZE);
     } catch (const CArchiveException&) {
         return !HasMagicHeader;
     } catch (...) {

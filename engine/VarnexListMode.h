@@ -159,5 +159,8 @@ private:
     std::vector<std::uint8_t> m_runBuffer;  // allocated once, on the first run
     std::unique_ptr<CLMFBufferedArchive> m_runArchive;
     std::size_t m_stampBytes = 0;
+    // With a RAW module: where its records begin (after what it read as its
+    // header); UINT64_MAX otherwise.
+    std::uint64_t m_rawFirstEvent = UINT64_MAX;
     std::string m_readProblem;
 };

@@ -735,9 +735,10 @@ TEST(ListModeReading, UserDefinedRecordsAreReadByTheModule) {
 TEST(ListModeReading, RawModuleReadsTheFileFromItsFirstByte) {
     Rig r;
     r.modules.raw = true;
+    r.modules.rawHeaderBytes = 4;
     const std::string path = r.folder.Path("raw.dat");
     LMFBytes b;
-    b.F64(2.5).F64(3.5);
+    b.Raw(std::string("RAWH")).F64(2.5).F64(3.5);
     WriteFileBytes(path, b.bytes);
     NewRunRequest req;
     req.FileName = path;
@@ -748,7 +749,15 @@ TEST(ListModeReading, RawModuleReadsTheFileFromItsFirstByte) {
     EXPECT_EQ(r.lm->DataFormat, LM_USERDEF);
     r.SetCoordinates(1);
     ASSERT_EQ(r.lm->AllocateEventBuffer(1), LMF_BUFFER_READY);
+    EXPECT_EQ(r.modules.userHeaderRead, (std::vector<std::uint8_t>{'R', 'A', 'W', 'H'}));
     CArchive* ar = r.lm->OpenRunArchive();
+    ASSERT_EQ(r.lm->ReadLMFEvent(ar), 1);
+    EXPECT_EQ(r.lm->EventData[0], 2.5);
+    ASSERT_EQ(r.lm->ReadLMFEvent(ar), 1);
+    EXPECT_EQ(r.lm->EventData[0], 3.5);
+    // A rewind returns to the module's first record, behind its header.
+    ASSERT_TRUE(r.lm->RewindLMF());
+    ar = r.lm->OpenRunArchive();
     ASSERT_EQ(r.lm->ReadLMFEvent(ar), 1);
     EXPECT_EQ(r.lm->EventData[0], 2.5);
 }

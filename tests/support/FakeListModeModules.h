@@ -27,6 +27,7 @@ public:
     bool readUserHeaderResult = true;
     bool writeUserHeaderResult = true;
     bool throwInReadUserHeader = false;
+    std::size_t rawHeaderBytes = 0;  // a RAW module reads this much as its header
     // Bytes DAqOnlineFinalize writes behind the events.
     std::vector<std::uint8_t> finalizeTrailer;
     bool hasLastStartTime = false;
@@ -59,6 +60,7 @@ inline bool FakeListModeModules::DAqLMFReadUserHeader(CArchive* ar, CDoubleArray
     calls.push_back("DAqLMFReadUserHeader");
     userHeaderSizeSeen = userHeaderSize;
     if (throwInReadUserHeader) throw CArchiveException(CArchiveException::endOfFile, "Unexpected end of file");
+    if (raw) userHeaderSize = rawHeaderBytes;
     userHeaderRead.assign(static_cast<std::size_t>(userHeaderSize), 0);
     if (userHeaderSize) ar->Read(userHeaderRead.data(), userHeaderRead.size());
     return readUserHeaderResult;
