@@ -1,6 +1,7 @@
 // DAn_Standard: the analysis that takes every raw value of an event as the
 // coordinate of the same index. The event-data array already holds the raw
 // values when AnalysisProcessEvent is called, so the analysis leaves it alone.
+#include "EmbeddedSource.h"
 #include "VarnexModuleInterface.h"
 
 namespace {
@@ -17,3 +18,13 @@ VARNEX_MODULE_EXPORT void AnalysisFinalize(CDoubleArray*, CDoubleArray*, CDouble
 
 VARNEX_MODULE_EXPORT void AnalysisProcessEvent(CDoubleArray*, CDoubleArray*, CDoubleArray*,
                                                LMFPreEventData*) {}
+
+// This file's own text, for list-mode file headers and documents.
+VARNEX_MODULE_EXPORT CSourceCodeInformation* DAnGetSourceCodeInformation() {
+    return EmbeddedSourceInformation();
+}
+
+VARNEX_MODULE_EXPORT int VarnexModuleResource(const char* type, const char* name, const void** data,
+                                              unsigned long long* size) {
+    return LookUpEmbeddedSource(type, name, data, size);
+}

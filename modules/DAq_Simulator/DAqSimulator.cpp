@@ -14,6 +14,7 @@
 #include <exception>
 #include <vector>
 
+#include "EmbeddedSource.h"
 #include "TdcSimulation.h"
 #include "VarnexModuleInterface.h"
 #include "platform/Archive.h"
@@ -164,3 +165,13 @@ VARNEX_MODULE_EXPORT int DAqOfflineReadEvent(CArchive* archive, CDoubleArray* ev
 }
 
 VARNEX_MODULE_EXPORT std::int64_t* DAqGetLastStartTime() { return &g_startTime; }
+
+// This file's own text.
+VARNEX_MODULE_EXPORT CSourceCodeInformation* DAqGetSourceCodeInformation() {
+    return EmbeddedSourceInformation();
+}
+
+VARNEX_MODULE_EXPORT int VarnexModuleResource(const char* type, const char* name, const void** data,
+                                              unsigned long long* size) {
+    return LookUpEmbeddedSource(type, name, data, size);
+}

@@ -22,6 +22,7 @@
 #include "support/FakeVarnexView.h"
 #include "utilities/DoubleArray.h"
 #include "utilities/PreEventData.h"
+#include "utilities/SourceCodeInformation.h"
 
 namespace {
 
@@ -203,6 +204,21 @@ TEST_F(ShippedModulesTest, StandardAnalysisKeepsTheRawValues) {
     EXPECT_EQ(eventData[1], 20.5);
     EXPECT_EQ(eventData[2], -3);
     e.AnalysisFinalize(&eventData, &parameters, &weigh);
+}
+
+TEST_F(ShippedModulesTest, AnalysisAndSimulatorCarryTheirOwnSource) {
+    CModuleLoader loader(host);
+    ASSERT_TRUE(loader.LoadDAnModule(host.programFolder + "DAn_Standard" + BitnessSuffix()));
+    ASSERT_TRUE(loader.LoadDAqModule(host.programFolder + "DAq_Simulator" + BitnessSuffix()));
+    EXPECT_EQ(loader.LMFIncludeDAnSource & SOURCE_SETTING_UNAVAILABLE, 0);
+    EXPECT_EQ(loader.DocIncludeDAnSource & SOURCE_SETTING_UNAVAILABLE, 0);
+    EXPECT_EQ(loader.LMFIncludeDAqSource & SOURCE_SETTING_UNAVAILABLE, 0);
+    CSourceCodeInformation* info = loader.GetDAnSourceCodeInformation();
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->GetCount(), 1);
+    EXPECT_EQ(info->GetFileNameAt(0), "DAnStandard.cpp");
+    std::string text = info->GetSourceCode(loader.DAnModuleFile, info->GetIDAt(0), info->GetTypeAt(0));
+    EXPECT_THAT(text, ::testing::HasSubstr("VARNEX_MODULE_EXPORT void AnalysisProcessEvent"));
 }
 
 // ---- Histext on a document ----
