@@ -426,17 +426,19 @@ void CVarnexListMode::EndListModeRun() {
 
     if (m_modules) {
         try {
-            if (flags & LM_HARDWARE) {
-                CLMFBufferedArchive closing(LMFFile, CArchive::store, kHeaderBufferSize, LMFPathName);
+            // An online run gets a storing archive (also when it records no
+            // file), a file run a loading one.
+            const bool online = (flags & LM_HARDWARE) != 0;
+            CLMFBufferedArchive closing(LMFFile, online ? CArchive::store : CArchive::load, kHeaderBufferSize,
+                                        LMFPathName);
+            if (online)
                 m_modules->DAqOnlineFinalize(&closing.Archive(), params);
-                if (LMFFile.IsOpen()) closing.Close();
-                else closing.Abandon();
-            } else {
-                CLMFBufferedArchive closing(LMFFile, CArchive::load, kHeaderBufferSize, LMFPathName);
+            else
                 m_modules->DAqOfflineFinalize(&closing.Archive(), params);
-                if (LMFFile.IsOpen()) closing.Close();
-                else closing.Abandon();
-            }
+            if (LMFFile.IsOpen())
+                closing.Close();
+            else
+                closing.Abandon();
         } catch (const std::exception& e) {
             if (flags & LM_WRITEFILE)
                 MessageBox("Writing the list-mode file\n" + LMFPathName + "\nfailed: " + e.what(), "",

@@ -322,6 +322,36 @@ TEST(ListModeRecording, HeaderBlocksFollowTheOptionsThatHoldExactlyOne) {
     }
 }
 
+TEST(ListModeRecording, HardwareRunWithoutARecordingEndsWithoutAFile) {
+    Rig r;
+    r.lm->ListModeFlags = LM_HARDWARE;
+    r.lm->SetRunLayout(LM_USERDEF, 4);
+    r.lm->RunPrepared = 1;
+    r.host.eventCounter = 12;
+    EXPECT_EQ(r.lm->OpenRunArchive(), nullptr);  // nothing to record into
+    r.lm->EndListModeRun();
+    EXPECT_EQ(r.modules.calls, (std::vector<std::string>{"AnalysisFinalize", "DAqOnlineFinalize", "DAqFinalize"}));
+    EXPECT_EQ(r.prompter.Count(), 0u);
+    EXPECT_EQ(r.lm->RunPrepared, 0);
+    EXPECT_EQ(r.host.eventCounter, 0u);
+}
+
+TEST(ListModeRecording, HeaderThatCannotBeWrittenFailsTheCreation) {
+    Rig r;
+    r.lm->SetRunLayout(LM_UINT16, 2);
+    NewRunRequest req;
+    if (std::filesystem::exists("/dev/full")) {
+        EXPECT_EQ(r.lm->WriteLMFHeader("/dev/full", req), 0);  // every write fails: the disk is full
+        EXPECT_FALSE(r.lm->IsFileOpen());
+    }
+    EXPECT_EQ(r.lm->WriteLMFHeader(r.folder.Path("no/such/folder/x.lmf"), req), 0);
+    EXPECT_FALSE(r.lm->FileError.empty());
+    r.host.dialogAnswer = false;
+    EXPECT_EQ(r.lm->WriteLMFHeader("", req), 0);  // the save dialog was cancelled
+    EXPECT_EQ(r.host.saveDialogs, 1);
+    EXPECT_FALSE(r.modules.Called("DAqSetLMHeaderVersion"));
+}
+
 // ---------------------------------------------------------------- time stamps
 
 TEST(ListModeTimeStamps, ParameterTwoChoosesTheStampWidth) {
