@@ -11,6 +11,7 @@
 #include "VarnexDocSpectrum.h"
 #include "platform/Paths.h"
 #include "platform/Pump.h"
+#include "utilities/SystemHelpers.h"
 
 namespace {
 
@@ -83,6 +84,8 @@ CVarnexApp& VarnexApp() {
 // ---- services ----
 
 std::string CVarnexApp::GetProgramFolder() { return WithSeparator(::ProgramFolder()); }
+
+bool CVarnexApp::AreCompressCOMsAvailable(bool report) { return ::AreCompressCOMsAvailable(report); }
 
 void CVarnexApp::SetAppDocument(CVarnexDoc* document) {
     CApplicationServices::SetAppDocument(document);

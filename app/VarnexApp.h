@@ -47,6 +47,8 @@ public:
 
     // ---- CApplicationServices ----
     std::string GetProgramFolder() override;
+    // The utilities library's self-test of the compression objects.
+    bool AreCompressCOMsAvailable(bool report) override;
     // Also binds the document's list-mode object to this loader's entries.
     void SetAppDocument(CVarnexDoc* document) override;
 
