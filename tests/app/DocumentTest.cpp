@@ -9,6 +9,7 @@
 
 #include "platform/Archive.h"
 #include "platform/Document.h"
+#include "platform/DynamicLibrary.h"
 #include "platform/Prompt.h"
 
 #include <gtest/gtest.h>
@@ -248,11 +249,22 @@ TEST(VarnexDocLifetime, StartsAndStopsTheThreadsInOrderAndRegistersItself) {
         EXPECT_EQ(doc.ListModeStatus.load(), LM_STATUS_IDLE);
         EXPECT_EQ(doc.PageWidth, 0);
         EXPECT_EQ(doc.DocVersion, 0x10011031);
-        EXPECT_EQ(doc.HistextModule, nullptr);
-        // No Histext beside the tests: the loader's message, then the document's.
-        const auto texts = prompter.Texts();
-        ASSERT_EQ(texts.size(), 2u);
-        EXPECT_EQ(texts[1], "Histext.dll not found.\nCopy this dll to the VarnexPC directory\nand restart VarnexPC");
+        if (doc.HistextModule) {
+            // The shipped module was found: initialised with this document.
+            EXPECT_NE(doc.HistextInitialize, nullptr);
+            EXPECT_EQ(prompter.Count(), 0u);
+            using DocumentQuery = CVarnexDoc* (*)();
+            auto query = reinterpret_cast<DocumentQuery>(GetProcAddress(doc.HistextModule, "HistextDocument"));
+            if (query) {
+                EXPECT_EQ(query(), &doc);
+            }
+        } else {
+            // No Histext: the loader's message, then the document's; the
+            // document is built all the same.
+            const auto texts = prompter.Texts();
+            ASSERT_EQ(texts.size(), 2u);
+            EXPECT_EQ(texts[1], "Histext.dll not found.\nCopy this dll to the VarnexPC directory\nand restart VarnexPC");
+        }
         threads.calls.clear();
     }
     EXPECT_EQ(threads.calls, (std::vector<std::string>{"Rate", "Status", "Lmf", "Acquisition"}));
