@@ -201,6 +201,15 @@ bool ActiveInterpreterIsTryMode() {
     return interpreter && interpreter->IsTryMode();
 }
 
+int RunInActiveView(const std::string& line, bool echo) {
+    IMainFrame* frame = GetMainFrame();
+    IVarnexView* view = frame ? frame->GetActiveView() : nullptr;
+    const std::shared_ptr<CVarnexCommand> interpreter = view ? view->GetInterpreter() : nullptr;
+    if (!interpreter) return CMDRESULT_NONE;
+    interpreter->CommandLine = line;
+    return interpreter->RunCommand(view->GetDocument(), true, echo);
+}
+
 bool CVarnexCommand::IsTryMode() const {
     const CommandCall* call = CurrentCall();
     return call && call->IsTryMode();

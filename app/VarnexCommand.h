@@ -122,6 +122,12 @@ struct KeywordEntry {
 // handler without the call at hand (define routines, the module loader).
 bool ActiveInterpreterIsTryMode();
 
+// What a menu or keyboard handler does: writes line into the active view's
+// interpreter and runs it on the view's document through RunCommand (with
+// echo the line enters the command history first). The result of Execute; 0
+// without a main frame, view or interpreter.
+int RunInActiveView(const std::string& line, bool echo = true);
+
 class CVarnexCommand : public std::enable_shared_from_this<CVarnexCommand> {
 public:
     CVarnexCommand();

@@ -434,6 +434,45 @@ TEST_F(VarnexDocTest, CompressedFormsNeedTheCompressionComponents) {
     EXPECT_EQ(Open(doc, {"p.qdf"}), 1);
 }
 
+// A document whose file turns out to be of a newer version.
+class NewerVersionDoc : public CVarnexDoc {
+public:
+    void Serialize(CArchive& ar) override {
+        if (ar.IsLoading()) LoadError = true;
+    }
+};
+
+TEST_F(VarnexDocTest, ABadFileEndsWithANewEmptyDocument) {
+    ASSERT_EQ(Save(doc, {"newer.qdf"}), 1);
+    NewerVersionDoc other;
+    other.IntegrationSpectrum = {1};
+    other.SetTitle("before");
+    EXPECT_FALSE(other.OnOpenDocument("newer.qdf"));
+    EXPECT_EQ(other.GetTitle(), "Untitled");
+    EXPECT_TRUE(other.IntegrationSpectrum.empty());
+    EXPECT_EQ(other.PageWidth, 2970);
+    EXPECT_EQ(app.recentDocuments.back(), (folder.Path() / "newer.qdf").string());
+}
+
+TEST_F(VarnexDocTest, OpenWithoutOrWithSeveralParametersAsks) {
+    app.PreferedSaveFileType = SAVETYPE_QDFD;
+    ASSERT_EQ(Save(doc, {"x.qdf"}), 1);
+    doc.SetModifiedFlag(false);
+    dialogs.PlanCancel();
+    EXPECT_EQ(Open(doc, {}), 0);
+    dialogs.PlanChoice((folder.Path() / "x.qdf").string());
+    EXPECT_EQ(Open(doc, {"a", "b"}), 1);
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    const FileDialogRequest& r = dialogs.requests[1];
+    EXPECT_TRUE(r.Open);
+    EXPECT_EQ(r.Flags, 0x1406u);
+    EXPECT_EQ(r.Title, "Open Varnex Document File");
+    EXPECT_EQ(r.DefaultExtension, "qdfd");
+    EXPECT_EQ(r.FilterIndex, 1);
+    EXPECT_EQ(doc.GetTitle(), (folder.Path() / "x.qdf").string());
+    EXPECT_EQ(doc.GetPathName(), (folder.Path() / "x.qdf").string());
+}
+
 TEST_F(VarnexDocTest, OpenAsksBeforeDiscardingChanges) {
     ASSERT_EQ(Save(doc, {"p.qdf"}), 1);
     doc.SetModifiedFlag(true);

@@ -522,6 +522,18 @@ TEST_F(InterpreterTest, RunCommandEchoesAndRunsOnRequest) {
     EXPECT_EQ(frame.history.lines.size(), 1u);
 }
 
+TEST_F(InterpreterTest, MenuCommandsRunThroughTheActiveView) {
+    Record("NEXTSPECTRUM");
+    Record("ZMAX");
+    EXPECT_EQ(RunInActiveView("next", false), CMDRESULT_VIEW_UPDATED);
+    EXPECT_TRUE(frame.history.lines.empty());
+    EXPECT_EQ(RunInActiveView("zmax 3"), CMDRESULT_DONE);
+    EXPECT_EQ(frame.history.lines, std::vector<std::string>{"zmax 3"});
+    EXPECT_EQ(calls, (std::vector<std::string>{"NEXT", "ZMAX 3"}));
+    frame.activeView = nullptr;
+    EXPECT_EQ(RunInActiveView("zmax 4"), CMDRESULT_NONE);
+}
+
 TEST_F(InterpreterTest, CommandMessageWritesBackUnlessNothingRanOrClosing) {
     auto echoing = [](int result) {
         return [result](CommandCall& call) {
