@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CVarnexCommand;
 class CVarnexDoc;
@@ -43,6 +44,8 @@ public:
     virtual void ResetToPlaceholder() = 0;
     virtual int Count() const = 0;
     virtual std::string Entry(int index) const = 0;
+    // Replaces the whole list by lines (top first), as a document load does.
+    virtual void ReplaceAll(const std::vector<std::string>& lines) = 0;
     // Writes the lines to a text file ("" asks for a name); false on failure
     // after the box's own message.
     virtual bool ExportHistory(const std::string& fileName) = 0;
@@ -97,6 +100,8 @@ public:
     virtual void FocusCommandInput() = 0;
     // Zoom choice 0-6 (5: whole page, isotropic).
     virtual void SetZoom(int choice) = 0;
+    // Scrolls the page to these positions (a document load restores them).
+    virtual void SetScrollPosition(std::int32_t x, std::int32_t y) {}
     // Re-initialises the page (zoom and page size) and repaints all.
     virtual void RefreshPage() = 0;
     // Repaints with an update hint.

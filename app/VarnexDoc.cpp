@@ -136,6 +136,7 @@ bool CVarnexDoc::OnNewDocument() {
     }
     if (!CDocument::OnNewDocument()) return false;
     PreparePage();
+    ResetDocumentFileRecords();
     SetTitle(kUntitled);
     if (IVarnexView* view = GetDocActiveView()) {
         view->SetZoom(5);

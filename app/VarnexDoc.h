@@ -19,6 +19,7 @@
 #include "platform/Archive.h"
 #include "platform/Document.h"
 #include "utilities/DoubleArray.h"
+#include "DocumentViewRecords.h"
 
 // ==== objects area: record headers ==========================================
 #include "Parameter.h"
@@ -217,6 +218,15 @@ public:
     // The list-mode object's RunPrepared (VarnexDocListMode.cpp).
     bool IsRunPrepared() const;
     // ==== end list-mode area ===================================================
+
+    // ==== document file area (VarnexDocSerialize.cpp) ==========================
+    // The view's page state and the command history as the document file
+    // keeps them, with or without a window (DocumentViewRecords.h).
+    CViewRecord ViewRecord;
+    CCommandHistoryRecord CommandHistory;
+    // Both back to a new document's state: the whole page, the empty history.
+    void ResetDocumentFileRecords();
+    // ==== end document file area ===============================================
 
     // ==== modules area =========================================================
     // ==== end modules area =====================================================

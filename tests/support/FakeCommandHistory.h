@@ -14,6 +14,7 @@ public:
 
     void InsertAtTop(const std::string& line) override { lines.insert(lines.begin(), line); }
     void ResetToPlaceholder() override { lines.assign(1, kEmptyHistoryEntry); }
+    void ReplaceAll(const std::vector<std::string>& newLines) override { lines = newLines; }
     int Count() const override { return static_cast<int>(lines.size()); }
     std::string Entry(int index) const override;
     bool ExportHistory(const std::string& fileName) override;

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class FakeVarnexView : public IVarnexView {
@@ -22,6 +23,7 @@ public:
     int printCount = 0;
     int timerKills = 0;
     std::vector<int> zoomChoices;
+    std::vector<std::pair<std::int32_t, std::int32_t>> scrollPositions;
     std::vector<int> updateHints;
     std::vector<std::string> commandFiles;
     bool commandFileResult = true;
@@ -30,6 +32,7 @@ public:
     CVarnexDoc* GetDocument() override { return document; }
     void FocusCommandInput() override { ++focusCount; }
     void SetZoom(int choice) override { zoomChoices.push_back(choice); }
+    void SetScrollPosition(std::int32_t x, std::int32_t y) override { scrollPositions.push_back({x, y}); }
     void RefreshPage() override { ++refreshCount; }
     void UpdateView(int hint) override { updateHints.push_back(hint); }
     void DeleteFastBitmap() override { ++fastBitmapDeletes; }
