@@ -580,6 +580,7 @@ TEST_F(DocumentFileTest, ANewerInnerRecordEndsTheLoadThere) {
     const std::size_t table = Find(saved, Word(0x10011031), 4);
     const std::size_t view = Find(saved, Word(0x06000109));
     const std::size_t history = Find(saved, Word(0x06000108), view + 4);
+    const std::size_t weighTable = Find(saved, Word(0x10011031), view);
     const char* arrayMessage = "This is a wrong version\nof CDoubleArray class.";
     const Case cases[] = {
         {"coordinate", afterName("CVarnexDocCoordinate"), 0x09109042, kWrongVersion},
@@ -590,6 +591,10 @@ TEST_F(DocumentFileTest, ANewerInnerRecordEndsTheLoadThere) {
         {"weigh parameter set", afterName("CWeighParameterSet"), 0x90108112, kWrongVersion},
         {"parameter table", table, 0x10011032, kWrongVersion},
         {"parameter values", table + 4, 0x08010002, arrayMessage},
+        {"integration values", view - 5 * 20, 0x08010002, arrayMessage},  // five empty lists before the view
+        {"integration y-to", view - 20, 0x08010002, arrayMessage},
+        {"weigh parameter table", weighTable, 0x10011032, kWrongVersion},
+        {"weigh parameter values", weighTable + 4, 0x08010002, arrayMessage},
         {"view", view, 0x0600010A, kWrongVersion},
         {"command history", history, 0x06000109, kWrongVersion},
     };
