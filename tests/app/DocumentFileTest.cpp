@@ -751,6 +751,34 @@ TEST_F(DocumentFileTest, SaveAndOpenCommandsTakeThePreferredAndTheExistingForm) 
     EXPECT_EQ(doc.GetPathName(), folder.File("run5.qdfz"));
 }
 
+TEST_F(DocumentFileTest, MenuSaveAsSaveAndOpenCarryTheWholeDocument) {
+    FillEveryKind(doc, frame);
+    const std::string path = folder.File("menu.qdfd");
+    dialogs.PlanChoice(path);
+    doc.OnFileSaveAs();
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].Title, "Save  Varnex Document File");
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_EQ(doc.GetTitle(), path);
+    EXPECT_FALSE(doc.IsModified());
+
+    // File Save writes the same file again without asking.
+    doc.ExperimentTitle = "Beam test";
+    doc.SetModifiedFlag(true);
+    fs::remove(path);
+    doc.OnFileSave();
+    EXPECT_EQ(dialogs.requests.size(), 1u);
+    ASSERT_TRUE(fs::exists(path));
+
+    ASSERT_TRUE(doc.OnNewDocument());
+    dialogs.PlanChoice(path);
+    doc.OnFileOpen();
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(dialogs.requests[1].Title, "Open Varnex Document File");
+    ExpectEveryKind(doc);
+    EXPECT_EQ(doc.GetPathName(), path);
+}
+
 TEST_F(DocumentFileTest, AFolderNamedLikeAnOlderDocumentDoesNotChangeTheForm) {
     fs::create_directories(folder.Path() / "scans.DMP");
     FillEveryKind(doc, frame);
