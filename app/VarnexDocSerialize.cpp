@@ -239,12 +239,18 @@ public:
         if (!ReadSetUp()) return;
         if (!ReadIntegrationRows()) return;
         if (!ReadViewAndHistory()) return;
-        if (m_version > kVersion050005 && !LoadObjects(m_doc, m_ar, VARNEX_RUNTIME_CLASS(CLMFHistory), m_doc.LMFHistoryList)) return Fail();
+        if (m_version > kVersion050005 && !Objects(VARNEX_RUNTIME_CLASS(CLMFHistory), m_doc.LMFHistoryList))
+            return Fail();
         ReadWeighParameters();
     }
 
 private:
     void Fail() { m_doc.LoadError = true; }
+
+    template <class T>
+    bool Objects(const CRuntimeClass* cls, std::vector<std::unique_ptr<T>>& target) {
+        return LoadObjects(m_doc, m_ar, cls, target);
+    }
 
     void ReadHead() {
         if (m_version < kVersion9010807) {
@@ -271,8 +277,10 @@ private:
     }
 
     bool ReadSetUp() {
-        if (!LoadObjects(m_doc, m_ar, VARNEX_RUNTIME_CLASS(CVarnexDocCoordinate), m_doc.Coordinates)) return Failed();
-        if (m_version >= kVersion9108111 && !LoadObjects(m_doc, m_ar, VARNEX_RUNTIME_CLASS(CVarnexDocCoordinateSet), m_doc.CoordinateSets)) return Failed();
+        if (!Objects(VARNEX_RUNTIME_CLASS(CVarnexDocCoordinate), m_doc.Coordinates)) return Failed();
+        if (m_version >= kVersion9108111 &&
+            !Objects(VARNEX_RUNTIME_CLASS(CVarnexDocCoordinateSet), m_doc.CoordinateSets))
+            return Failed();
         if (m_version > kVersion9108111) {
             m_doc.Parameters.Serialize(m_ar);
             if (m_doc.Parameters.LoadError) return TableFailed(m_doc.Parameters);
@@ -282,8 +290,8 @@ private:
             if (m_doc.Parameters.Values.HasError()) return ValuesFailed(m_doc.Parameters.Values);
             m_doc.Parameters.Values.InsertAt(0, 0.0);
         }
-        if (!LoadObjects(m_doc, m_ar, VARNEX_RUNTIME_CLASS(CVarnexDocCondition), m_doc.Conditions)) return Failed();
-        if (!LoadObjects(m_doc, m_ar, VARNEX_RUNTIME_CLASS(CVarnexDocSpectrum), m_doc.Spectra)) return Failed();
+        if (!Objects(VARNEX_RUNTIME_CLASS(CVarnexDocCondition), m_doc.Conditions)) return Failed();
+        if (!Objects(VARNEX_RUNTIME_CLASS(CVarnexDocSpectrum), m_doc.Spectra)) return Failed();
         return true;
     }
 
@@ -355,7 +363,9 @@ private:
                 }
             }
         }
-        if (m_version >= kVersion9108111 && !LoadObjects(m_doc, m_ar, VARNEX_RUNTIME_CLASS(CWeighParameterSet), m_doc.WeighParameterSets)) Fail();
+        if (m_version >= kVersion9108111 &&
+            !Objects(VARNEX_RUNTIME_CLASS(CWeighParameterSet), m_doc.WeighParameterSets))
+            Fail();
     }
 
     bool Failed() {
