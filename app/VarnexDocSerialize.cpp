@@ -291,6 +291,7 @@ private:
             m_doc.Parameters.Values.InsertAt(0, 0.0);
         }
         if (!Objects(VARNEX_RUNTIME_CLASS(CVarnexDocCondition), m_doc.Conditions)) return Failed();
+        m_doc.CurrentSpectrum = nullptr;  // never left pointing into the spectra being replaced
         if (!Objects(VARNEX_RUNTIME_CLASS(CVarnexDocSpectrum), m_doc.Spectra)) return Failed();
         return true;
     }
