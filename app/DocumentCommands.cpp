@@ -2,6 +2,7 @@
 #include "ApplicationServices.h"
 #include "CommandHandlers.h"
 #include "FileDialogs.h"
+#include "OldDocumentImport.h"
 #include "VarnexDoc.h"
 
 #include <filesystem>
@@ -84,8 +85,7 @@ int OpenFrom(CVarnexDoc* doc, const std::string& name) {
     }
     if (!doc->OnOpenDocument(full)) return 0;
     GetApplicationServices().AddToRecentDocumentList(full);
-    doc->SetPathName(full, false);
-    doc->SetTitle(name);
+    TakeOpenedFile(*doc, full, name);
     return 1;
 }
 
@@ -141,11 +141,15 @@ void CVarnexDoc::OnFileOpen() {
 
 void CVarnexDoc::OnFileSave() {
     // The absolute path when the document has one: the title may be a name
-    // relative to a document folder that has changed since.
+    // relative to a document folder that has changed since. The title stays
+    // as it was. A document imported from the older form has no path and
+    // its title names an older file: Save As.
+    const std::string title = GetTitle();
     std::string target = GetPathName();
-    if (target.empty() && GetTitle() != kUntitled) target = GetTitle();
+    if (target.empty() && title != kUntitled && !IsOldDocumentFileName(title)) target = title;
     const std::string tokens[2] = {"save", target};
-    SaveCommand(this, tokens, 1);
+    const bool underPath = !GetPathName().empty();
+    if (SaveCommand(this, tokens, 1) && underPath) SetTitle(title);
 }
 
 void CVarnexDoc::OnFileSaveAs() {

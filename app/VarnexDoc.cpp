@@ -1,6 +1,7 @@
 #include "VarnexDoc.h"
 
 #include "ApplicationServices.h"
+#include "OldDocumentImport.h"
 #include "UserInterface.h"
 #include "WorkerThreads.h"
 
@@ -188,6 +189,15 @@ bool CVarnexDoc::OnOpenDocument(const std::string& path) {
 bool CVarnexDoc::OnSaveDocument(const std::string& path) {
     CApplicationServices& app = GetApplicationServices();
     const std::string full = MakeAbsolutePath(path);
+    if (IsOldDocumentFileName(full)) {
+        // Such a name is read back as the older form, so a file written under
+        // it could never be opened again (and an older file would be lost).
+        AfxMessageBox("A document cannot be saved as\n" + full +
+                          "\nNames ending in .dmp are read as the older document form.\n"
+                          "Choose a name ending in .qdf, .qdfz or .qdfd.",
+                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
     app.SetDocumentPath(full);
     if (!app.AreCompressCOMsAvailable(false) && HasFourLetterExtension(path)) {
         AfxMessageBox("Could not save compressed VarnexPC document\n"
@@ -215,8 +225,15 @@ bool CVarnexDoc::OpenDocumentFile(const std::string& path) {
     if (IsCommandFileName(path)) return OnOpenDocument(path);
     if (!SaveModified()) return false;
     if (!OnOpenDocument(path)) return false;
-    SetPathName(path, true);
+    const std::string full = MakeAbsolutePath(path);
+    AddToRecentFileList(full);
+    TakeOpenedFile(*this, full, GetFileNamePart(full));
     return true;
+}
+
+void TakeOpenedFile(CVarnexDoc& doc, const std::string& fullPath, const std::string& title) {
+    doc.SetPathName(IsOldDocumentFileName(fullPath) ? std::string() : fullPath, false);
+    doc.SetTitle(title);
 }
 
 void CVarnexDoc::AddToRecentFileList(const std::string& path) { GetApplicationServices().AddToRecentDocumentList(path); }

@@ -286,6 +286,12 @@ inline constexpr const char* kUntitled = "Untitled";
 // True for a name ending in ".qcm" (a command file, never a document).
 bool IsCommandFileName(const std::string& path);
 
+// Makes an opened file the document's: the title and the absolute path. The
+// older big-endian form cannot be written back, so a document imported from
+// it keeps the title but gets no path: its next save asks for a name instead
+// of writing the current form into the older file.
+void TakeOpenedFile(CVarnexDoc& doc, const std::string& fullPath, const std::string& title);
+
 // Handlers of SAVE and OPEN, also used by the menu commands; tokens[0] is the
 // command word, count the number of parameters. 1 (or another non-zero value)
 // on success, 0 on failure or cancel.

@@ -454,7 +454,7 @@ Bytes OlderDocument(std::uint32_t v) {
             values({4.5});
         }
     }
-    if (v >= 0x09108111) b.Count(0);
+    if (v >= 0x09108111) b.Count(1).NewClass("CWeighParameterSet", 1).U32(0x90108111).Str("ws").I32(0).Count(1).U32(0);
     return b.bytes;
 }
 
@@ -521,6 +521,11 @@ TEST_F(DocumentFileTest, OlderVersionsOpenWithTheDefaultsOfTheirTime) {
             EXPECT_EQ(doc.WeighParameters.Texts.size(), v > 0x09108111 ? 1u : 0u);
         } else {
             EXPECT_EQ(doc.WeighParameters.Values.GetSize(), 0);
+        }
+        ASSERT_EQ(doc.WeighParameterSets.size(), v >= 0x09108111 ? 1u : 0u);
+        if (v >= 0x09108111) {
+            EXPECT_EQ(doc.WeighParameterSets[0]->Name, "ws");
+            EXPECT_EQ(doc.WeighParameterSets[0]->Members, std::vector<std::uint32_t>{0});
         }
     }
 }

@@ -345,6 +345,7 @@ TEST_F(VarnexDocTest, SaveAppendsThePreferredExtensionOnlyToABareName) {
 
 TEST_F(VarnexDocTest, SaveWithoutOrWithSeveralParametersAsks) {
     app.PreferedSaveFileType = SAVETYPE_QDFZ;
+    const std::string documentFolder = app.DocumentPath;
     dialogs.PlanCancel();
     EXPECT_EQ(Save(doc, {}), 0);
     dialogs.PlanChoice((folder.Path() / "chosen.qdfz").string());
@@ -354,10 +355,29 @@ TEST_F(VarnexDocTest, SaveWithoutOrWithSeveralParametersAsks) {
     EXPECT_FALSE(r.Open);
     EXPECT_EQ(r.Flags, 0x406u);
     EXPECT_EQ(r.Title, "Save  Varnex Document File");
+    EXPECT_EQ(r.Filter,
+              "Common Files (*.qdf, *.qdfz, *.qdfd)|*.qdf;*.qdfz;*.qdfd|Document File (*.qdf)|*.qdf|Zipped Document "
+              "File (*.qdfz)|*.qdfz|DeflateDocument File (*.qdfd)|*.qdfd|All Files (*.*)|*.*||");
+    EXPECT_EQ(r.InitialFolder, documentFolder);
     EXPECT_EQ(r.DefaultExtension, "qdfz");
     EXPECT_EQ(r.FilterIndex, 3);
     EXPECT_TRUE(fs::exists(folder.Path() / "chosen.qdfz"));
     EXPECT_EQ(doc.GetTitle(), (folder.Path() / "chosen.qdfz").string());
+
+    // Each saving preference gives its default extension and filter; any
+    // other leaves both unset.
+    struct Case {
+        int preference;
+        const char* extension;
+        int filter;
+    };
+    for (const Case& c : {Case{SAVETYPE_QDF, "qdf", 2}, Case{SAVETYPE_QDFD, "qdfd", 4}, Case{0, "", 0}}) {
+        app.PreferedSaveFileType = c.preference;
+        dialogs.PlanCancel();
+        EXPECT_EQ(Save(doc, {}), 0);
+        EXPECT_EQ(dialogs.requests.back().DefaultExtension, c.extension) << c.preference;
+        EXPECT_EQ(dialogs.requests.back().FilterIndex, c.filter) << c.preference;
+    }
 }
 
 TEST_F(VarnexDocTest, FileSaveAfterARelativeSaveWritesTheSameFile) {
@@ -370,12 +390,19 @@ TEST_F(VarnexDocTest, FileSaveAfterARelativeSaveWritesTheSameFile) {
     EXPECT_TRUE(fs::exists(file));
     EXPECT_FALSE(fs::exists(folder.Path() / "sub" / "sub"));
     EXPECT_TRUE(dialogs.requests.empty());
+    EXPECT_EQ(doc.GetTitle(), "sub/run5.qdf");  // saving again keeps the title
 }
 
 TEST_F(VarnexDocTest, FileSaveOfAnUntitledDocumentAsksForAName) {
     dialogs.PlanCancel();
     doc.OnFileSave();
     EXPECT_EQ(dialogs.requests.size(), 1u);
+    // SAVE with one empty parameter is Save As, and answers 1 even when the
+    // dialog is cancelled.
+    dialogs.PlanCancel();
+    EXPECT_EQ(Save(doc, {""}), 1);
+    EXPECT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(doc.GetTitle(), "Untitled");
 }
 
 TEST_F(VarnexDocTest, OpenPrefersZippedThenDeflatedThenPlain) {
@@ -457,6 +484,7 @@ TEST_F(VarnexDocTest, ABadFileEndsWithANewEmptyDocument) {
 TEST_F(VarnexDocTest, OpenWithoutOrWithSeveralParametersAsks) {
     app.PreferedSaveFileType = SAVETYPE_QDFD;
     ASSERT_EQ(Save(doc, {"x.qdf"}), 1);
+    const std::string documentFolder = app.DocumentPath;
     doc.SetModifiedFlag(false);
     dialogs.PlanCancel();
     EXPECT_EQ(Open(doc, {}), 0);
@@ -467,6 +495,12 @@ TEST_F(VarnexDocTest, OpenWithoutOrWithSeveralParametersAsks) {
     EXPECT_TRUE(r.Open);
     EXPECT_EQ(r.Flags, 0x1406u);
     EXPECT_EQ(r.Title, "Open Varnex Document File");
+    EXPECT_EQ(r.Filter,
+              "Common Files (*.qdf, *.qdfz, *.qdfd, *.qdc, *.dmp)|*.qdf;*.qdfz;*.qdfd;*.qdc;*.dmp|Varnex Document "
+              "Files (*.qdf, *.qdfz, *.qdfd, *.qdc) |*.qdf;*.qdfz;*.qdfd;*.qdc|Document File (*.qdf)|*.qdf|Zipped "
+              "Document File (*.qdfz)|*.qdfz|DeflateDocument File (*.qdfd)|*.qdfd|Legacy Dump File (*.dmp) "
+              "|*.dmp|All Files (*.*)|*.*||");
+    EXPECT_EQ(r.InitialFolder, documentFolder);
     EXPECT_EQ(r.DefaultExtension, "qdfd");
     EXPECT_EQ(r.FilterIndex, 1);
     EXPECT_EQ(doc.GetTitle(), (folder.Path() / "x.qdf").string());

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <string>
@@ -295,6 +296,70 @@ TEST_F(OldDocumentImportTest, AnotherVersionWordIsAWrongVersion) {
     EXPECT_TRUE(doc.CommandError);
     EXPECT_EQ(doc.GetTitle(), "Untitled");
     EXPECT_TRUE(doc.Coordinates.empty());
+}
+
+// A ".dmp" name is always read as the older form, so nothing may be written
+// under such a name: the imported document asks for a name of its own form.
+TEST_F(OldDocumentImportTest, AnImportedDocumentIsNeverWrittenBackUnderAnOlderName) {
+    namespace fs = std::filesystem;
+    OldDocument old;
+    old.coordinates = {"x"};
+    const Bytes original = old.Build();
+    ScratchFolder::WriteBytes(folder.File("old.dmp"), original);
+    app.DocumentPath = folder.Path().string() + "/";
+
+    const std::string open[] = {"open", "old.dmp"};
+    ASSERT_EQ(OpenCommand(&doc, open, 1), 1);
+    EXPECT_EQ(doc.GetTitle(), "old.dmp");
+    EXPECT_EQ(doc.GetPathName(), "");
+    ASSERT_EQ(doc.Coordinates.size(), 1u);
+
+    // File Save asks for a name instead of writing into the older file.
+    dialogs.PlanCancel();
+    doc.OnFileSave();
+    EXPECT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(ScratchFolder::ReadBytes(folder.File("old.dmp")), original);
+
+    // An older name given or chosen is refused with a message.
+    struct Case {
+        const char* what;
+        std::vector<std::string> tokens;
+        const char* choice;
+    };
+    const Case cases[] = {
+        {"SAVE with the older file's name", {"save", "old.dmp"}, nullptr},
+        {"SAVE with another older name", {"save", "NEW.DMP"}, nullptr},
+        {"the save dialog", {"save"}, "chosen.Dmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.choice) dialogs.PlanChoice(folder.File(c.choice));
+        prompter.Clear();
+        EXPECT_EQ(SaveCommand(&doc, c.tokens.data(), static_cast<int>(c.tokens.size()) - 1), 0);
+        ASSERT_EQ(prompter.Count(), 1u);
+        EXPECT_NE(prompter.Texts()[0].find("Names ending in .dmp are read as the older document form."),
+                  std::string::npos);
+    }
+    EXPECT_EQ(ScratchFolder::ReadBytes(folder.File("old.dmp")), original);
+    EXPECT_FALSE(fs::exists(folder.File("NEW.DMP")));
+    EXPECT_FALSE(fs::exists(folder.File("chosen.Dmp")));
+    EXPECT_EQ(doc.GetTitle(), "old.dmp");
+
+    // The save-modified question saves under a name it asks for.
+    doc.SetModifiedFlag(true);
+    prompter.Clear();
+    prompter.PlanAnswer(IDYES);
+    dialogs.PlanChoice(folder.File("converted.qdf"));
+    EXPECT_TRUE(doc.SaveModified());
+    EXPECT_TRUE(fs::exists(folder.File("converted.qdf")));
+    EXPECT_EQ(doc.GetPathName(), folder.File("converted.qdf"));
+    EXPECT_EQ(ScratchFolder::ReadBytes(folder.File("old.dmp")), original);
+
+    // The framework's open (recent list, command line) treats it the same.
+    doc.SetModifiedFlag(false);
+    ASSERT_TRUE(doc.OpenDocumentFile(folder.File("old.dmp")));
+    EXPECT_EQ(doc.GetTitle(), "old.dmp");
+    EXPECT_EQ(doc.GetPathName(), "");
 }
 
 TEST_F(OldDocumentImportTest, DamagedFilesAreRefusedWithTheirReason) {
