@@ -553,6 +553,13 @@ bool CVarnexParser::parse_single_command(int index) {
                 }
             }
         }
+        if (word.empty() && !StartsWith(text, "if(")) {
+            // A name written directly before a bracket that is no function
+            // of the language ("SIN(p2)", "foo(p2)", "x(p2)"): refused, as
+            // dropping the name would compute the bracket's content instead.
+            const std::size_t open = expression.find('(');
+            if (open != std::string::npos && open > 0 && !EndsOperandBefore(expression[open - 1])) return false;
+        }
 
         std::string inside = expression;
         strip_brackets(inside);

@@ -1,5 +1,6 @@
 // The library's exports: the PARSEMATHCOMMAND handler and the one parser
 // object, with the handler's command-file reading.
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <type_traits>
@@ -9,6 +10,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include "utilities/Bridge.h"
+#include "utilities/SourceCodeInformation.h"
 
 namespace {
 
@@ -99,3 +101,20 @@ extern "C" CVarnexParser* GetCVarnexParser() {
     BindToActiveDocument(parser);
     return &parser;
 }
+
+// The text of the library's main source file, built in from the source tree.
+extern const char kVarnexParserSourceText[];
+
+extern "C" VARNEX_PARSER_API int VarnexModuleResource(const char* type, const char* name, const void** data,
+                                                     unsigned long long* size) {
+    if (!type || !name || std::strcmp(type, "SOURCE_VARNEXPARSER_CPP") != 0 ||
+        std::strcmp(name, "IDR_SOURCE1") != 0) {
+        return 0;
+    }
+    if (data) *data = kVarnexParserSourceText;
+    if (size) *size = std::strlen(kVarnexParserSourceText);
+    return 1;
+}
+
+static_assert(std::is_same_v<decltype(&VarnexModuleResource), ModuleResourceFunction>,
+              "the resource lookup has the modules' signature");

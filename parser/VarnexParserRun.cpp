@@ -287,6 +287,7 @@ double CVarnexParser::RunFill(const CCoordinatesMathCommand& record, double a, d
 }
 
 double CVarnexParser::execute_single_command(int index) {
+    if (last_error) return 0.0;  // nothing runs until reset
     if (!all_commands_parsed) {
         if (IsRunning()) return 0.0;
         parse_all_commands();

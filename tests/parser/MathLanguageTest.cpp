@@ -292,6 +292,21 @@ TEST(MathLanguage, EndlessJumpLoopStopsAtTheRunLimit) {
     EXPECT_FALSE(bench.parser->IsRunning());
 }
 
+TEST(MathLanguage, SingleCommandDoesNothingInTheErrorState) {
+    ParserBench bench;
+    bench.parser->SetRunLimit(10);
+    bench.Run({"a:", "p1+=1", "goto a"});
+    ASSERT_TRUE(bench.parser->IsInErrorState());
+    ASSERT_TRUE(bench.parser->IsCompiled());
+    const double before = bench.P(1);
+    EXPECT_EQ(bench.parser->execute_single_command(1), 0.0) << "the record p1=p1+1 is not evaluated";
+    EXPECT_EQ(bench.P(1), before);
+    bench.parser->reset();
+    bench.Add({"p1=p2+1"});
+    bench.P(2) = 4;
+    EXPECT_EQ(bench.parser->execute_single_command(0), 5.0) << "after reset single records run again";
+}
+
 TEST(MathLanguage, CompiledStackRunsAgainOverNewValues) {
     ParserBench bench;
     bench.Add({"if(x>0)", "p1+=x", "endif", "z=x*x"});

@@ -4,7 +4,9 @@
 // through the bridge's ExecuteCommand.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 
 #include "VarnexModuleInterface.h"
@@ -13,6 +15,7 @@
 #include "platform/Prompt.h"
 #include "utilities/Bridge.h"
 #include "utilities/DoubleArray.h"
+#include "utilities/SourceCodeInformation.h"
 
 namespace {
 
@@ -169,6 +172,26 @@ TEST_F(ParserLibrary, NoArgumentsIsRefused) {
     std::vector<std::string> tokens(1024);
     EXPECT_FALSE(doMath(tokens.data(), VARNEX_TOKEN_CAPACITY, 0));
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"The command has not enough arguments to proceed."});
+}
+
+TEST_F(ParserLibrary, CarriesItsMainSourceTextAsAResource) {
+    auto lookUp = reinterpret_cast<ModuleResourceFunction>(GetProcAddress(module, kModuleResourceSymbol));
+    ASSERT_NE(lookUp, nullptr);
+    std::ifstream file(std::string(VARNEX_PARSER_SOURCE_DIR) + "/VarnexParserRun.cpp", std::ios::binary);
+    ASSERT_TRUE(file);
+    const std::string expected((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const void* data = nullptr;
+    unsigned long long size = 0;
+    ASSERT_NE(lookUp("SOURCE_VARNEXPARSER_CPP", "IDR_SOURCE1", &data, &size), 0);
+    EXPECT_EQ(std::string(static_cast<const char*>(data), size), expected);
+    const struct {
+        const char* type;
+        const char* name;
+    } others[] = {{"SOURCE", "IDR_SOURCE1"}, {"SOURCE_VARNEXPARSER_CPP", "MODULE_SOURCE"},
+                  {"source_varnexparser_cpp", "IDR_SOURCE1"}, {nullptr, "IDR_SOURCE1"}, {"SOURCE_VARNEXPARSER_CPP", nullptr}};
+    for (const auto& other : others) {
+        EXPECT_EQ(lookUp(other.type, other.name, &data, &size), 0) << (other.type ? other.type : "null");
+    }
 }
 
 }  // namespace
