@@ -388,6 +388,54 @@ TEST_F(DocumentFileTest, PlainFileOfASmallDocumentHasExactlyTheseBytes) {
     EXPECT_EQ(ScratchFolder::ReadBytes(folder.File("small.qdf")), SmallDocumentBytes());
 }
 
+// Classes and objects share one numbering over the whole file: a class first
+// seen in a later array takes the next free index after every class and
+// object before it, and the array's further objects name that index.
+TEST_F(DocumentFileTest, ClassIndicesCountOverTheWholeFile) {
+    for (const char* name : {"x", "y"}) doc.CreateCoordinate()->Name = name;
+    doc.GrowEventData(2);
+    Condition(doc, {"x", "1", "2", "w1"});
+    Condition(doc, {"y", "1", "2", "w2"});
+    for (const char* file : {"a.lmf", "b.lmf"}) {
+        auto history = std::make_unique<CLMFHistory>();
+        history->FileName = file;
+        doc.LMFHistoryList.push_back(std::move(history));
+    }
+    for (const char* name : {"s1", "s2"}) doc.CreateWeighParameterSet()->Name = name;
+    ASSERT_TRUE(Save("indices.qdf"));
+    const Bytes saved = ScratchFolder::ReadBytes(folder.File("indices.qdf"));
+
+    struct Case {
+        const char* className;
+        std::uint32_t recordVersion;
+        std::uint16_t secondTag;
+    };
+    // Coordinates: class 1, objects 2 and 3; conditions: class 4, objects 5
+    // and 6; list-mode history: class 7, objects 8 and 9; weigh parameter
+    // sets: class 10, objects 11 and 12.
+    for (const Case& c : {Case{"CVarnexDocCoordinate", 0x09109041, 0x8001}, Case{"CVarnexDocCondition", 0x06000108, 0x8004},
+                          Case{"CLMFHistory", 0x10001108, 0x8007}, Case{"CWeighParameterSet", 0x90108111, 0x800A}}) {
+        SCOPED_TRACE(c.className);
+        const std::size_t name = Find(saved, Text(c.className));
+        ASSERT_NE(name, std::string::npos);
+        const std::size_t first = name + std::string(c.className).size();
+        ASSERT_EQ(Find(saved, Word(c.recordVersion), first), first);
+        const std::size_t second = Find(saved, Word(c.recordVersion), first + 4);
+        ASSERT_NE(second, std::string::npos);
+        EXPECT_EQ(Bytes(saved.begin() + static_cast<std::ptrdiff_t>(second - 2),
+                        saved.begin() + static_cast<std::ptrdiff_t>(second)),
+                  ByteBuilder().U16(c.secondTag).bytes);
+        // Every class is named once in the file.
+        EXPECT_EQ(Find(saved, Text(c.className), first), std::string::npos);
+    }
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_TRUE(Open("indices.qdf"));
+    ASSERT_EQ(doc.WeighParameterSets.size(), 2u);
+    EXPECT_EQ(doc.WeighParameterSets[1]->Name, "s2");
+    ASSERT_EQ(doc.LMFHistoryList.size(), 2u);
+    EXPECT_EQ(doc.LMFHistoryList[1]->FileName, "b.lmf");
+}
+
 TEST_F(DocumentFileTest, HandWrittenSmallDocumentOpens) {
     ScratchFolder::WriteBytes(folder.File("hand.qdf"), SmallDocumentBytes());
     ASSERT_TRUE(Open("hand.qdf"));
