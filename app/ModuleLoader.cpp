@@ -211,7 +211,16 @@ CModuleLoader::~CModuleLoader() {
 
 HMODULE CModuleLoader::Open(const std::string& name, std::string* file) {
     std::string resolved = ResolveModuleFile(name, m_host.ProgramFolder());
-    HMODULE module = LoadLibrary(resolved.empty() ? name : resolved);
+    // A relative file is opened under its full path: the system knows a
+    // library it has loaded before by the name it was opened under, so the
+    // same relative name in another working folder would give the old one.
+    std::string openAs = resolved;
+    if (!resolved.empty()) {
+        std::error_code ec;
+        fs::path full = fs::absolute(resolved, ec);
+        if (!ec) openAs = full.lexically_normal().string();
+    }
+    HMODULE module = LoadLibrary(openAs.empty() ? name : openAs);
     if (module && file) *file = resolved.empty() ? NormalizeSeparators(name) : resolved;
     return module;
 }

@@ -27,7 +27,15 @@ std::atomic<int> g_windows64{-1};
 std::string ProgramNameOf(const std::string& pid) {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/" + pid + "/exe", ec);
-    if (!ec && !exe.empty()) return exe.filename().string();
+    if (!ec && !exe.empty()) {
+        // A program file replaced while it runs is still that program.
+        std::string name = exe.filename().string();
+        const std::string deleted = " (deleted)";
+        if (name.size() > deleted.size() && name.ends_with(deleted)) {
+            name.resize(name.size() - deleted.size());
+        }
+        return name;
+    }
     // Without access to the program file, the kernel's short name.
     std::FILE* f = std::fopen(("/proc/" + pid + "/comm").c_str(), "r");
     if (!f) return {};
@@ -133,12 +141,17 @@ std::uint32_t GetTaskListNT(TaskListEntry* entries, std::uint32_t maximum) {
     return count;
 }
 
+std::string ProgramFileDescription(const std::string& programFileName) {
+    if (programFileName == "VarnexPC") return "VarnexPC 2011";
+    return programFileName;
+}
+
 int CountApplications(std::string fileDescription) {
     std::vector<TaskListEntry> tasks(1024);
     std::uint32_t n = GetTaskListNT(tasks.data(), static_cast<std::uint32_t>(tasks.size()));
     int count = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
-        if (fileDescription == tasks[i].ProcessName) ++count;
+        if (fileDescription == ProgramFileDescription(tasks[i].ProcessName)) ++count;
     }
     return count;
 }

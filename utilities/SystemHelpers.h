@@ -71,8 +71,13 @@ struct TaskListEnum {
 // Fills at most maximum - 1 entries from /proc: the process id and the program
 // file's name (without folder); returns the number filled.
 VARNEX_UTILITIES_API std::uint32_t GetTaskListNT(TaskListEntry* entries, std::uint32_t maximum);
-// Number of running processes whose program file's name (without folder)
-// equals the text exactly. Used to allow recording in one instance only.
+// The file description of a program file, given its name without folder.
+// Program files here carry no version resource: this system's own program
+// "VarnexPC" answers with the description its releases carry ("VarnexPC
+// 2011"), every other program with its file name.
+VARNEX_UTILITIES_API std::string ProgramFileDescription(const std::string& programFileName);
+// Number of running processes whose program file's description equals the
+// text exactly. Used to allow recording in one instance only.
 VARNEX_UTILITIES_API int CountApplications(std::string fileDescription);
 
 // ---- messages ----------------------------------------------------------------------

@@ -107,6 +107,27 @@ TEST_F(ModuleCommandsTest, SecondParameterChoosesTheProgramOrTheWorkingFolder) {
     }
     EXPECT_EQ(Run("loaddanmodule sub/DAn_Rel.dll,work"), CMDRESULT_DONE);
     EXPECT_TRUE(Failed());  // not below the working folder
+    // With a module of that name in both folders each parameter picks its
+    // own: the one below the working folder exports the source-code entry.
+    std::filesystem::create_directory(work.Path() + "sub");
+    work.Add("FixtureDAnSource", "sub/DAn_Rel.so");
+    const struct {
+        const char* line;
+        bool fromWorkingFolder;
+    } picks[] = {
+        {"loaddanmodule sub/DAn_Rel.dll,work", true},
+        {"loaddanmodule sub/DAn_Rel.dll,app", false},
+        {"loaddanmodule sub/DAn_Rel.dll", true},
+        {"loaddanmodule sub/DAn_Rel.dll,Appl", false},
+    };
+    for (const auto& pick : picks) {
+        SCOPED_TRACE(pick.line);
+        EXPECT_EQ(Run(pick.line), CMDRESULT_DONE);
+        EXPECT_FALSE(Failed());
+        EXPECT_EQ(app->Modules.Entries().DAn.DAnGetSourceCodeInformation != nullptr,
+                  pick.fromWorkingFolder);
+        EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(work.Path()).parent_path());
+    }
     std::filesystem::current_path(saved, ec);
 }
 

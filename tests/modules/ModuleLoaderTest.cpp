@@ -341,6 +341,29 @@ TEST_F(ModuleLoaderTest, UnloadClearsTheEntryPointsAndThePublishedName) {
     EXPECT_TRUE(loader.UnloadDAqModule());
 }
 
+TEST_F(ModuleLoaderTest, SameRelativeNameInAnotherWorkingFolderLoadsThatFolder) {
+    // The first module stays in memory after it is freed; the second, under
+    // the same relative name below another working folder, must still be the
+    // one that is used.
+    TempModuleFolder first, second;
+    std::filesystem::create_directory(first.Path() + "sub");
+    std::filesystem::create_directory(second.Path() + "sub");
+    first.Add("FixtureDAnResident", "sub/DAn_Same.so");
+    second.Add("FixtureDAn", "sub/DAn_Same.so");
+    std::error_code ec;
+    auto saved = std::filesystem::current_path();
+    CModuleLoader loader(host);
+    std::filesystem::current_path(first.Path());
+    ASSERT_TRUE(loader.LoadDAnModule("sub/DAn_Same.dll"));
+    EXPECT_NE(loader.Entries().DAn.DAnGetSourceCodeInformation, nullptr);
+    std::filesystem::current_path(second.Path());
+    ASSERT_TRUE(loader.LoadDAnModule("sub/DAn_Same.dll"));
+    EXPECT_EQ(loader.Entries().DAn.DAnGetSourceCodeInformation, nullptr);
+    EXPECT_EQ(loader.LMFIncludeDAnSource & SOURCE_SETTING_UNAVAILABLE, SOURCE_SETTING_UNAVAILABLE);
+    EXPECT_TRUE(loader.UnloadDAnModule());
+    std::filesystem::current_path(saved, ec);
+}
+
 // ---- Bremid, Tarvo and the parser library ----
 
 TEST_F(ModuleLoaderTest, BremidIsLoadedUnderItsNormalisedNameAndUnloadedAnyTime) {

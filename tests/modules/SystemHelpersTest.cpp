@@ -2,7 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 
@@ -130,6 +133,55 @@ TEST(Processes, TaskListHoldsThisProcess) {
     EXPECT_GE(CountApplications(self), 1);
     EXPECT_EQ(CountApplications("no-such-program-name"), 0);
     EXPECT_EQ(GetTaskListNT(tasks.data(), 1), 0u);
+}
+
+TEST(Processes, ProgramFileDescriptions) {
+    const struct {
+        const char* file;
+        const char* description;
+    } cases[] = {{"VarnexPC", "VarnexPC 2011"},
+                 {"varnexpc", "varnexpc"},
+                 {"VarnexPC.sh", "VarnexPC.sh"},
+                 {"bash", "bash"},
+                 {"", ""}};
+    for (const auto& c : cases) EXPECT_EQ(ProgramFileDescription(c.file), c.description) << c.file;
+}
+
+// The run preparation counts running instances of the program by its file
+// description: a process started from a program file named VarnexPC is listed
+// under that name and counts for the description.
+TEST(Processes, RunningInstancesOfTheProgramAreCountedByDescription) {
+    const char* sleeper = "/bin/sleep";
+    if (!std::filesystem::exists(sleeper)) GTEST_SKIP() << "no /bin/sleep to start";
+    std::string pattern = (std::filesystem::temp_directory_path() / "varnex-tasks-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string folder = pattern;
+    const std::string program = folder + "/VarnexPC";
+    std::filesystem::copy_file(sleeper, program);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl(program.c_str(), "VarnexPC", "30", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The child shows under its program file once exec has replaced the fork.
+    std::string listedAs;
+    std::vector<TaskListEntry> tasks(1024);
+    for (int attempt = 0; attempt < 2000 && listedAs != "VarnexPC"; ++attempt) {
+        std::uint32_t n = GetTaskListNT(tasks.data(), static_cast<std::uint32_t>(tasks.size()));
+        for (std::uint32_t i = 0; i < n; ++i) {
+            if (tasks[i].ProcessId == static_cast<std::uint32_t>(child)) listedAs = tasks[i].ProcessName;
+        }
+        if (listedAs != "VarnexPC") usleep(1000);
+    }
+    const int counted = CountApplications("VarnexPC 2011");
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    EXPECT_EQ(listedAs, "VarnexPC");
+    EXPECT_GE(counted, 1);
 }
 
 TEST(SystemInformation, SixtyFourBitAnswers) {

@@ -30,6 +30,9 @@ varnex_fixture_module(FixtureBremid FixtureLibraries.cpp FIXTURE_BREMID)
 varnex_fixture_module(FixtureParser FixtureLibraries.cpp FIXTURE_PARSER)
 varnex_fixture_module(FixtureParserNoGet FixtureLibraries.cpp FIXTURE_PARSER FIXTURE_NO_GET_PARSER)
 varnex_fixture_module(FixturePlain FixtureLibraries.cpp)
+# A DAn module that the system keeps loaded after it is freed.
+varnex_fixture_module(FixtureDAnResident FixtureDAn.cpp FIXTURE_SOURCE_INFO)
+target_link_options(FixtureDAnResident PRIVATE -Wl,-z,nodelete)
 
 foreach(t ${VARNEX_FOLDER_TESTS})
   target_link_libraries(${t} PRIVATE FixtureLog varnex_module_headers)
