@@ -360,10 +360,19 @@ CObject* CArchive::ReadObject(const CRuntimeClass* requiredClass) {
     std::unique_ptr<CObject> obj(cls->CreateObject());
     if (!obj) throw CArchiveException(CArchiveException::badClass, "The file names an abstract class");
     if (m_mapCount >= nMaxMapCount) throw CArchiveException(CArchiveException::tooLarge, "Too many objects in one archive");
+    const std::size_t index = m_loadMap.size();
     m_loadMap.push_back({nullptr, obj.get()});
     ++m_mapCount;
     m_schema = schema;
-    obj->Serialize(*this);
+    try {
+        obj->Serialize(*this);
+    } catch (...) {
+        // The object is destroyed on the way out: a later back-reference to
+        // it must be refused, not answered with a freed pointer.
+        m_loadMap[index].obj = nullptr;
+        m_schema = static_cast<unsigned>(-1);
+        throw;
+    }
     m_schema = static_cast<unsigned>(-1);
     return obj.release();
 }

@@ -307,10 +307,12 @@ void CDoubleArray::Load(CArchive& ar) {
             DWORD n = 0;
             ar >> n;
             if (n > ar.BytesLeft()) throw ValueBlockFailure{};
-            if (valueBytes > static_cast<std::uint64_t>(n) * kMaxInflateRatio + kInflateSlack)
-                throw ValueBlockFailure{};
+            // The block is read (and so passed over) before it is judged, so
+            // that a refused record leaves the archive at the next field.
             std::vector<std::uint8_t> block(n);
             if (n) ar.Read(block.data(), n);
+            if (valueBytes > static_cast<std::uint64_t>(n) * kMaxInflateRatio + kInflateSlack)
+                throw ValueBlockFailure{};
             SetSize(count, -1);
             SizeX = sizeX;
             SizeY = sizeY;

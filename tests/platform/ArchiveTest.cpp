@@ -31,6 +31,21 @@ class COtherItem : public CObject {
 };
 VARNEX_IMPLEMENT_SERIAL(COtherItem, CObject, 1)
 
+class CRefusingItem : public CObject {
+    VARNEX_DECLARE_SERIAL(CRefusingItem)
+public:
+    std::int32_t value = 0;
+    void Serialize(CArchive& ar) override {
+        if (ar.IsStoring()) {
+            ar << value;
+        } else {
+            ar >> value;
+            if (value < 0) throw CArchiveException(CArchiveException::generic, "negative value");
+        }
+    }
+};
+VARNEX_IMPLEMENT_SERIAL(CRefusingItem, CObject, 1)
+
 TEST(Archive, StringLengthForms) {
     struct Case {
         std::size_t length;
@@ -138,6 +153,56 @@ TEST(Archive, DirectionIsChecked) {
     EXPECT_THROW(out >> v, CArchiveException);
     CArchive in(s, CArchive::load);
     EXPECT_THROW(in << v, CArchiveException);
+}
+
+TEST(Archive, IndicesFromTheBigTagOnAreWrittenInFull) {
+    // Class 1 and objects 2 ... : the object at map index 0x7FFF and later
+    // ones, and a class first seen after them, need the long tag forms.
+    constexpr int kItems = 0x7FFF;  // objects at indices 2 ... 0x8000
+    std::vector<CTestItem> items(kItems);
+    for (int i = 0; i < kItems; ++i) items[i].value = i;
+    COtherItem o1, o2;
+    auto bytes = Store([&](CArchive& ar) {
+        for (auto& item : items) ar << &item;
+        ar << &items[0x7FFD];  // map index 0x7FFF: long back-reference
+        ar << &items[0x7FFC];  // map index 0x7FFE: still short
+        ar << &o1;             // new class at 0x8001, object 0x8002
+        ar << &o2;             // class reference 0x8001: long class tag
+    });
+    const std::vector<std::uint8_t> tail = {
+        0xFF, 0x7F, 0xFF, 0x7F, 0x00, 0x00,                                         // big tag, object 0x7FFF
+        0xFE, 0x7F,                                                                 // object 0x7FFE
+        0xFF, 0xFF, 0x01, 0x00, 0x0A, 0x00, 'C', 'O', 't', 'h', 'e', 'r', 'I', 't', 'e', 'm',
+        0xFF, 0x7F, 0x01, 0x80, 0x00, 0x80};                                        // big tag, class 0x8001
+    ASSERT_GE(bytes.size(), tail.size());
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.end() - static_cast<std::ptrdiff_t>(tail.size()), bytes.end()), tail);
+
+    auto s = LoadStream(bytes);
+    CArchive in(s, CArchive::load);
+    std::vector<std::unique_ptr<CObject>> read;
+    for (int i = 0; i < kItems; ++i) read.emplace_back(in.ReadObject(VARNEX_RUNTIME_CLASS(CTestItem)));
+    EXPECT_EQ(static_cast<CTestItem*>(read[0x7FFE].get())->value, 0x7FFE);
+    EXPECT_EQ(in.ReadObject(), read[0x7FFD].get());
+    EXPECT_EQ(in.ReadObject(), read[0x7FFC].get());
+    std::unique_ptr<CObject> r1(in.ReadObject(VARNEX_RUNTIME_CLASS(COtherItem)));
+    std::unique_ptr<CObject> r2(in.ReadObject(VARNEX_RUNTIME_CLASS(COtherItem)));
+    EXPECT_NE(r1, nullptr);
+    EXPECT_NE(r2, nullptr);
+    EXPECT_NE(r1, r2);
+    EXPECT_EQ(in.BytesLeft(), 0u);
+}
+
+TEST(Archive, AnObjectThatFailedToLoadCannotBeReferredToLater) {
+    CRefusingItem bad;
+    bad.value = -1;  // refused when read back
+    auto bytes = Store([&](CArchive& ar) { ar << &bad << &bad; });
+    ASSERT_EQ(bytes.size(), 2u + 2 + 2 + 13 + 4 + 2);
+    auto s = LoadStream(bytes);
+    CArchive in(s, CArchive::load);
+    EXPECT_THROW(in.ReadObject(), CArchiveException);
+    // The failed object was destroyed: its back-reference is refused, not
+    // answered with a freed pointer.
+    EXPECT_THROW(in.ReadObject(), CArchiveException);
 }
 
 }  // namespace

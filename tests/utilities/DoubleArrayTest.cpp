@@ -740,3 +740,59 @@ TEST(DoubleArrayRecord, RecordsFollowEachOtherWithoutAlignment) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DoubleArrayRecord, RefusedBlockLeavesTheArchiveAtTheNextField) {
+    // A refused value block that is wholly present is passed over, so that
+    // the reader of the surrounding archive goes on at the right place.
+    const Bytes values = ValueBytes({1, 2, 3, 4});
+    const Bytes good = CompressBytes(CCompressionObject::Format::zlib, values.data(), values.size());
+    Bytes damaged = good;
+    damaged[damaged.size() / 2] ^= 0x55;
+    damaged.back() ^= 0xFF;
+    const Bytes overlong = StoredDeflate(ValueBytes({1, 2, 3, 4, 5}));
+    struct Case {
+        const char* what;
+        std::int32_t count;
+        std::int32_t mode;
+        Bytes block;
+    } const cases[] = {
+        {"huge count for a tiny block", 0x7FFFFFFF, 2, good},
+        {"damaged block", 4, 1, damaged},
+        {"block inflates past the values", 4, 2, overlong},
+    };
+    for (const Case& c : cases) {
+        const Bytes record = Builder()
+                                 .u32(0x08010001).i32(c.count).i32(c.count).i32(0).i32(c.mode)
+                                 .u32(static_cast<std::uint32_t>(c.block.size())).raw(c.block)
+                                 .u32(0xC0FFEE01).b;
+        CMemoryStream s(record);
+        CArchive ar(s, CArchive::load);
+        CDoubleArray a;
+        ScriptedPrompter prompts;
+        a.Serialize(ar);
+        EXPECT_TRUE(a.HasError()) << c.what;
+        EXPECT_EQ(prompts.Count(), 1u) << c.what;
+        std::uint32_t next = 0;
+        ASSERT_EQ(ar.BytesLeft(), 4u) << c.what;
+        ar >> next;
+        EXPECT_EQ(next, 0xC0FFEE01u) << c.what;
+    }
+
+    // The same with the compression component missing.
+    const Bytes record = Builder().u32(0x08010001).i32(4).i32(4).i32(0).i32(1)
+                             .u32(static_cast<std::uint32_t>(good.size())).raw(good).u32(0xC0FFEE02).b;
+    ComponentsMissing missing;
+    ScriptedPrompter prompts;
+    CMemoryStream s(record);
+    CArchive ar(s, CArchive::load);
+    CDoubleArray a;
+    a.Serialize(ar);
+    EXPECT_TRUE(a.HasError());
+    std::uint32_t next = 0;
+    ar >> next;
+    EXPECT_EQ(next, 0xC0FFEE02u);
+}
+
+}  // namespace
