@@ -171,6 +171,7 @@ void CVarnexParser::add_command_as_string(std::string line) {
         line[4] = '(';
         line += ')';
     }
+    const std::string unstripped = line;
     if (!StartsWith(line, "varnex_command")) {
         strip_white_spaces(line);
         if (line.empty()) return;
@@ -189,7 +190,19 @@ void CVarnexParser::add_command_as_string(std::string line) {
         if (close < static_cast<int>(line.size()) - 1) {
             // A one-line if: the condition, the statement and its endif.
             const std::string condition = line.substr(0, close + 1);
-            const std::string statement = line.substr(close + 1);
+            std::string statement = line.substr(close + 1);
+            if (StartsWith(statement, "varnex_command")) {
+                // The command text keeps its blanks, as on a line of its own:
+                // take the statement from the line as written, after the
+                // condition's last character.
+                std::size_t pos = 0;
+                for (int kept = 0; pos < unstripped.size() && kept <= close; ++pos) {
+                    const char c = unstripped[pos];
+                    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') ++kept;
+                }
+                pos = unstripped.find_first_not_of(" \t\r\n", pos);
+                if (pos != std::string::npos) statement = unstripped.substr(pos);
+            }
             add_command_as_string_helper(condition, condition);
             add_command_as_string_helper(statement, statement);
             add_command_as_string_helper("endif", "endif");

@@ -263,6 +263,28 @@ TEST(MathLanguage, CommandTextKeepsItsBlanks) {
     EXPECT_EQ(bench.P(1), 1);
 }
 
+TEST(MathLanguage, CommandTextAfterAOneLineIfKeepsItsBlanks) {
+    const struct {
+        std::string line;
+        std::string command;
+    } cases[] = {{"if(p2>1)varnex_command(clearspectrum all)", "clearspectrum all"},
+                 {"if (p2 > 1)  varnex_command(define1 x, 10,0, 5)", "define1 x, 10,0, 5"},
+                 {"if((p2+1)>(2))varnex_command( a  b )", " a  b "},
+                 {"if(p2)varnex_command(text)", "text"}};
+    for (const auto& c : cases) {
+        ParserBench bench;
+        bench.P(2) = 3;
+        bench.Run({c.line, "p1=1"});
+        EXPECT_FALSE(bench.parser->IsInErrorState()) << c.line << ": " << bench.parser->get_error_message();
+        EXPECT_EQ(bench.host->commands, std::vector<std::string>{c.command}) << c.line;
+        EXPECT_EQ(bench.P(1), 1.0) << c.line;
+        bench.host->commands.clear();
+        bench.P(2) = 0;
+        bench.parser->execute_all_commands();
+        EXPECT_TRUE(bench.host->commands.empty()) << c.line;
+    }
+}
+
 TEST(MathLanguage, RandomValuesStayInTheirRange) {
     ParserBench bench;
     bench.Add({"p1=rnd(10)", "p2=rnd(p3)"});
