@@ -796,3 +796,25 @@ TEST(DoubleArrayRecord, RefusedBlockLeavesTheArchiveAtTheNextField) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DoubleArrayRecord, EmptyArrayRoundTripsInEveryMode) {
+    for (const char* name : {"e.qdf", "e.qdfz", "e.qdfd"}) {
+        CDoubleArray empty;
+        const Bytes bytes = StoreArray(empty, name);
+        const int mode = CDoubleArray::CompressionModeForFileName(name);
+        ASSERT_GE(bytes.size(), 20u) << name;
+        EXPECT_EQ(bytes[16], mode) << name;
+        if (mode == 0) EXPECT_EQ(bytes.size(), 20u) << name;
+        CDoubleArray back = FromValues({1, 2});
+        ScriptedPrompter prompts;
+        EXPECT_EQ(LoadArray(back, bytes, name), 0u) << name;
+        EXPECT_EQ(prompts.Count(), 0u) << name;
+        EXPECT_FALSE(back.HasError()) << name;
+        EXPECT_EQ(back.GetSize(), 0) << name;
+        EXPECT_EQ(back.Data, nullptr) << name;
+    }
+}
+
+}  // namespace
