@@ -120,6 +120,12 @@ IMainFrame* GetMainFrame();
 // Installs the main window (nullptr removes it); returns the previous one.
 IMainFrame* SetMainFrame(IMainFrame* frame);
 
+// The private message by which the command line, modules and other programs
+// hand a line to the active view (sent; the second parameter points to the
+// sender's string, which receives the final form). RunCommandMessage is its
+// handling.
+inline constexpr unsigned WM_EXECUTE_COMMAND = 0x0400 + 1;
+
 // The view's handling of the command message: runs line through the view's
 // interpreter on its document. -5889 when the program is closing (nothing
 // else touched); 1 otherwise. Unless nothing ran, line receives the

@@ -8,6 +8,7 @@
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
 #include "platform/Sound.h"
+#include "utilities/Bridge.h"
 
 #include <algorithm>
 #include <cassert>
@@ -412,6 +413,9 @@ void CVarnexCommand::WaitForAcquisitionState(CVarnexDoc* doc, std::int32_t wante
         const std::int32_t status = doc->ListModeStatus;
         if (status == wanted || status == LM_STATUS_IDLE) return;
         Sleep(1);
-        RunPumpHook();
+        // The full pump: calls that the acquisition thread sends to this
+        // thread must run, or a thread waiting on one could never move the
+        // run on to the wanted state.
+        PumpMessages();
     }
 }

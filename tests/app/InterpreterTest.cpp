@@ -5,17 +5,21 @@
 #include "support/FakeMainFrame.h"
 #include "support/FakeVarnexView.h"
 #include "support/FakeWorkerThreads.h"
+#include "support/ScratchFolder.h"
 #include "PendingHandlers.h"
 #include "UserInterface.h"
 #include "VarnexCommand.h"
 #include "VarnexDoc.h"
+#include "VarnexDocSpectrum.h"
 
 #include "platform/Prompt.h"
+#include "platform/Pump.h"
 #include "platform/Sound.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -179,6 +183,92 @@ TEST_F(InterpreterTest, WaitResultBecomesWaitMode) {
     EXPECT_EQ(WaitMode.load(), 2);
 }
 
+TEST_F(InterpreterTest, ExitLeavesTheLastSuccessAsItWas) {
+    Record("ZMAX");
+    Record("EXIT", CMDRESULT_EXIT);
+    struct Case {
+        const char* before;
+        bool succeeded;
+    };
+    for (const Case& c : {Case{"zmax 1", true}, Case{"", false}, Case{"callmyfunction f", true}}) {
+        Run(c.before);
+        ASSERT_EQ(interp.LastCommandSucceeded(), c.succeeded) << c.before;
+        EXPECT_EQ(Run("exi"), CMDRESULT_EXIT);
+        EXPECT_EQ(interp.LastCommandSucceeded(), c.succeeded) << "after " << c.before;
+    }
+}
+
+TEST_F(InterpreterTest, TryLineRunsInTryModeAndTheNextLineDoesNot) {
+    Record("SAVE");
+    for (const char* line : {"try save x", "save y", "TRY  s z", "s w"}) Run(line);
+    EXPECT_EQ(calls, (std::vector<std::string>{"SAVE x [try]", "SAVE y", "S z [try]", "S w"}));
+    EXPECT_FALSE(interp.IsTryMode());
+}
+
+TEST_F(InterpreterTest, NewAcquisitionWaitsForThePreparedStateOnlyWhenItPrepared) {
+    // The handler leaves a start request; the acquisition thread (here the
+    // pump) moves the run to paused after a few passes.
+    struct Case {
+        int handlerResult;
+        int expectedPumps;
+    };
+    for (const Case& c : {Case{1, 3}, Case{0, 0}}) {
+        int pumps = 0;
+        const auto previous = SetPumpHook([&] {
+            if (++pumps == 3) doc.ListModeStatus = LM_STATUS_PAUSE;
+        });
+        interp.ReplaceHandler("NEWACQUISITION", [&](CommandCall&) {
+            doc.ListMode.RunPrepared = 1;
+            doc.ListModeStatus = -4;
+            return c.handlerResult;
+        });
+        EXPECT_EQ(Run("_new"), CMDRESULT_DONE);
+        EXPECT_EQ(pumps, c.expectedPumps) << c.handlerResult;
+        SetPumpHook(previous);
+        doc.ListMode.RunPrepared = 0;
+        doc.ListModeStatus = LM_STATUS_IDLE;
+    }
+}
+
+TEST(WaitForAcquisitionState, WaitsUntilTheWantedStateOrIdle) {
+    struct Case {
+        const char* name;
+        std::int32_t status;       // on entry
+        int prepared;              // RunPrepared on entry
+        std::int32_t wanted;
+        std::vector<std::int32_t> statusAfterPump;  // status set by pass 1, 2, ...
+        bool unprepareOnFirstPass;
+        int expectedPumps;
+    };
+    const std::vector<Case> cases = {
+        {"IdleReturnsAtOnce", LM_STATUS_IDLE, 1, LM_STATUS_PAUSE, {}, false, 0},
+        {"NothingPreparedReturnsAtOnce", -4, 0, LM_STATUS_PAUSE, {}, false, 0},
+        {"AlreadyThere", LM_STATUS_PAUSE, 1, LM_STATUS_PAUSE, {}, false, 0},
+        {"ReachesTheWantedState", -4, 1, LM_STATUS_PAUSE, {-4, 0, LM_STATUS_PAUSE}, false, 3},
+        {"EndsWhenTheRunGoesIdle", 0, 1, -64, {0, LM_STATUS_IDLE}, false, 2},
+        {"PreparedIsAskedOnlyOnEntry", -4, 1, LM_STATUS_PAUSE, {-4, -4, LM_STATUS_PAUSE}, true, 3},
+    };
+    FakeWorkerThreads threads;
+    for (const Case& c : cases) {
+        CVarnexDoc doc;
+        doc.ListModeStatus = c.status;
+        doc.ListMode.RunPrepared = c.prepared;
+        std::size_t pumps = 0;
+        const auto previous = SetPumpHook([&] {
+            if (pumps == 0 && c.unprepareOnFirstPass) doc.ListMode.RunPrepared = 0;
+            if (pumps < c.statusAfterPump.size()) doc.ListModeStatus = c.statusAfterPump[pumps];
+            ++pumps;
+            // A wait that never ends is a fault: end it so the test reports it.
+            if (pumps > 1000) doc.ListModeStatus = LM_STATUS_IDLE;
+        });
+        CVarnexCommand::WaitForAcquisitionState(&doc, c.wanted);
+        SetPumpHook(previous);
+        EXPECT_EQ(pumps, static_cast<std::size_t>(c.expectedPumps)) << c.name;
+        doc.ListMode.RunPrepared = 0;
+        doc.ListModeStatus = LM_STATUS_IDLE;
+    }
+}
+
 TEST_F(InterpreterTest, PendingCommandReportsUnlessTrying) {
     interp.ReplaceHandler("ZMIN", [](CommandCall& call) { return PendingCommand(call, "ZMIN", 0); });
     EXPECT_EQ(Run("zmin 1,2"), CMDRESULT_DONE);
@@ -212,6 +302,17 @@ TEST_F(InterpreterTest, SpectrumOnScreenCheckShowsItsBoxAlsoInTryMode) {
     EXPECT_FALSE(onScreen);
     EXPECT_TRUE(doc.CommandError);
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Nothing on Screen"});
+    EXPECT_EQ(prompter.Requests()[0].type, MB_OK);
+
+    // With a spectrum on screen: true, no box, no error.
+    prompter.Clear();
+    CVarnexDocSpectrum shown;
+    doc.CurrentSpectrum = &shown;
+    Run("mode linlin");
+    doc.CurrentSpectrum = nullptr;
+    EXPECT_TRUE(onScreen);
+    EXPECT_FALSE(doc.CommandError);
+    EXPECT_EQ(prompter.Count(), 0u);
 }
 
 // ---- command files and the error question ----------------------------------------
@@ -407,6 +508,23 @@ TEST_F(FallbackTest, MacrosCommandFileEndsTheChain) {
     EXPECT_EQ(prompter.Count(), 0u);
 }
 
+TEST_F(FallbackTest, AKeywordWithExtraLettersIsAnUnknownWord) {
+    Record("ADDCONSTANT");
+    EXPECT_EQ(Run("ADDCONSTANTS 1"), CMDRESULT_NONE);
+    EXPECT_EQ(calls, (std::vector<std::string>{"EXECUTE ADDCONSTANTS [try]", "CALLMYFUNCTION ADDCONSTANTS 1"}));
+    EXPECT_EQ(prompter.Count(), 1u);
+}
+
+TEST_F(FallbackTest, TryAloneIsTheUnknownWordTryInTryMode) {
+    // The command file is looked for under the word itself; the user function
+    // gets the line as given. The report is shown although in try mode.
+    EXPECT_EQ(Run("try"), CMDRESULT_NONE);
+    EXPECT_EQ(calls, (std::vector<std::string>{"EXECUTE TRY [try]", "CALLMYFUNCTION try"}));
+    ASSERT_EQ(prompter.Count(), 1u);
+    EXPECT_EQ(prompter.Texts()[0].rfind("Cannot execute the command:\n   try\n", 0), 0u);
+    EXPECT_FALSE(interp.IsTryMode());
+}
+
 TEST_F(FallbackTest, ReportIsShownAlsoInTryMode) {
     Run("try foo");
     EXPECT_EQ(prompter.Count(), 1u);
@@ -507,6 +625,36 @@ TEST_F(InterpreterTest, LinesAreRefusedWhileTheDocumentIsEmptied) {
     threads.onDAqTermination = nullptr;
     EXPECT_EQ(Run("zmax 1"), CMDRESULT_DONE);  // whole again
     EXPECT_EQ(calls, std::vector<std::string>{"ZMAX 1"});
+}
+
+TEST_F(InterpreterTest, LinesAreRefusedWhileTheDocumentIsOpenedOrClosed) {
+    ScratchFolder folder{"varnex-interp-empty"};
+    const std::string path = folder.File("doc.qdf");
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    Record("ZMAX");
+    struct Case {
+        const char* name;
+        std::function<void()> operation;
+    };
+    const std::vector<Case> cases = {
+        {"Open", [&] { EXPECT_TRUE(doc.OnOpenDocument(path)); }},
+        {"Close", [&] { doc.OnCloseDocument(); }},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> results;
+        threads.onDAqTermination = [&](CVarnexDoc&) {
+            std::string line = "zmax 1";
+            results.push_back(interp.Execute(line));
+            EXPECT_FALSE(interp.LastCommandSucceeded()) << c.name;
+        };
+        c.operation();
+        threads.onDAqTermination = nullptr;
+        EXPECT_FALSE(results.empty()) << c.name;
+        for (int r : results) EXPECT_EQ(r, CMDRESULT_NONE) << c.name;
+        EXPECT_TRUE(calls.empty()) << c.name;
+        EXPECT_EQ(Run("zmax 2"), CMDRESULT_DONE) << c.name;  // whole again
+        calls.clear();
+    }
 }
 
 // ---- the view's side --------------------------------------------------------------
