@@ -63,33 +63,45 @@ std::int32_t PositionOf(const CVarnexDoc& doc, const CVarnexDocCondition* condit
     return -1;
 }
 
+// Removes the condition from the list and deletes it; nothing when it is no
+// longer there.
 void Discard(CVarnexDoc& doc, CVarnexDocCondition* condition) {
     auto guard = doc.Lock();
-    condition->Type = CVarnexDocCondition::kInactive;
     const std::int32_t at = PositionOf(doc, condition);
-    if (at >= 0) doc.Conditions.erase(doc.Conditions.begin() + at);
+    if (at < 0) return;
+    condition->Type = CVarnexDocCondition::kInactive;
+    doc.Conditions.erase(doc.Conditions.begin() + at);
 }
 
 // Step after a successful setter: an older condition of the same name is
 // redefined (windows only) or the redefinition refused; otherwise the new
 // condition becomes active.
+//
+// The refusal's message box pumps, and a line handled meanwhile may change
+// the list or delete the new condition: the definition is copied first, the
+// walk stops at the new condition (or the end), tested afresh each step, and
+// the new condition is touched afterwards only when it is still listed.
 void Settle(CVarnexDoc& doc, CVarnexDocCondition* fresh) {
+    const std::string name = fresh->Name;
+    const bool window = fresh->NewType == CVarnexDocCondition::kWindow;
+    const double low = fresh->Low, high = fresh->High;
+    const std::int32_t coordinate = fresh->Coordinate, operandA = fresh->OperandA, operandB = fresh->OperandB,
+                       op = fresh->Operator;
     bool matched = false;
-    const std::int32_t at = PositionOf(doc, fresh);
-    for (std::int32_t i = 0; i < at; ++i) {
-        CVarnexDocCondition* older = doc.Conditions[static_cast<std::size_t>(i)].get();
-        if (!older || older->Name != fresh->Name) continue;
+    for (std::size_t i = 0; i < doc.Conditions.size() && doc.Conditions[i].get() != fresh; ++i) {
+        CVarnexDocCondition* older = doc.Conditions[i].get();
+        if (!older || older->Name != name) continue;
         matched = true;
-        if (older->Type == CVarnexDocCondition::kWindow && fresh->NewType == CVarnexDocCondition::kWindow) {
+        if (older->Type == CVarnexDocCondition::kWindow && window) {
             // The older window takes the new definition; its name, index,
             // hits and place stay.
             auto guard = doc.Lock();
-            older->Low = fresh->Low;
-            older->High = fresh->High;
-            older->Coordinate = fresh->Coordinate;
-            older->OperandA = fresh->OperandA;
-            older->OperandB = fresh->OperandB;
-            older->Operator = fresh->Operator;
+            older->Low = low;
+            older->High = high;
+            older->Coordinate = coordinate;
+            older->OperandA = operandA;
+            older->OperandB = operandB;
+            older->Operator = op;
         } else {
             AfxMessageBox(kMsgRedefiningLogicalCondition, MB_ICONINFORMATION);
         }
@@ -99,7 +111,7 @@ void Settle(CVarnexDoc& doc, CVarnexDocCondition* fresh) {
         return;
     }
     auto guard = doc.Lock();
-    fresh->Type = fresh->NewType;
+    if (PositionOf(doc, fresh) >= 0) fresh->Type = fresh->NewType;
 }
 
 std::int32_t NewIndex(const CVarnexDoc& doc) { return static_cast<std::int32_t>(doc.Conditions.size()) - 1; }

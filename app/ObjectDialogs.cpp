@@ -1,12 +1,11 @@
 #include "ObjectDialogs.h"
 
+#include "ServiceSlot.h"
 #include "platform/Prompt.h"
-
-#include <atomic>
 
 namespace {
 IObjectDialogs g_defaultDialogs;
-std::atomic<IObjectDialogs*> g_dialogs{nullptr};
+ServiceSlot<IObjectDialogs> g_dialogs(g_defaultDialogs);
 }  // namespace
 
 bool IObjectDialogs::DefineCoordinate(std::string&, std::string&) { return false; }
@@ -18,12 +17,9 @@ int IObjectDialogs::AskReplaceSet(const std::string& kind, const std::string& na
     return MessageBox(text, "Double definition of " + kind, MB_OKCANCEL) == IDOK ? IDOK : IDCANCEL;
 }
 
-IObjectDialogs& GetObjectDialogs() {
-    IObjectDialogs* d = g_dialogs.load();
-    return d ? *d : g_defaultDialogs;
-}
+IObjectDialogs& GetObjectDialogs() { return g_dialogs.Get(); }
 
 IObjectDialogs* SetObjectDialogs(IObjectDialogs* dialogs) {
-    IObjectDialogs* previous = g_dialogs.exchange(dialogs);
+    IObjectDialogs* previous = g_dialogs.Set(dialogs);
     return previous ? previous : &g_defaultDialogs;
 }

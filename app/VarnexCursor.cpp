@@ -20,4 +20,8 @@ void CVarnexCursor::Serialize(CArchive& ar) {
     }
     ar >> Number >> Kind;
     Values.Serialize(ar);
+    // A value record that could not be read (a newer array version, a bad
+    // block) leaves the archive out of step with what follows: the record
+    // counts as failed, so that its reader stops here.
+    if (Values.Error) LoadError = 1;
 }

@@ -45,7 +45,7 @@ public:
 
     void Serialize(CArchive& ar) override;
 
-    BYTE LoadError = 0;
+    BYTE LoadError = 0;  // the last load met a newer version or a bad value record
     std::uint32_t Version = kRecordVersion;
     std::int32_t Number = -1;  // 1-based place in the spectrum's cursor list; -1 until placed
     std::int32_t Kind = 0;

@@ -306,6 +306,50 @@ TEST_F(ObjectCommands, SeveralOlderConditionsOfTheSameNameAreEachTreated) {
     EXPECT_EQ(Condition(1).Low, 7.0);
 }
 
+// A message box that, while it is open, lets another line change the
+// conditions (as a line sent by another program would be handled during the
+// box): here it empties the list, deleting the condition being defined.
+class ListChangingPrompter : public Prompter {
+public:
+    explicit ListChangingPrompter(CVarnexDoc& doc) : m_doc(doc), m_previous(SetPrompter(this)) {}
+    ~ListChangingPrompter() override { SetPrompter(m_previous); }
+    int Show(const PromptRequest& request) override {
+        texts.push_back(request.text);
+        auto guard = m_doc.Lock();
+        m_doc.Conditions.clear();
+        return IDOK;
+    }
+    std::vector<std::string> texts;
+
+private:
+    CVarnexDoc& m_doc;
+    Prompter* m_previous;
+};
+
+TEST_F(ObjectCommands, ConditionsChangedDuringItsMessageBox) {
+    // The command must not touch the deleted condition nor walk past the end
+    // of the shortened list (the sanitizer build checks both).
+    Run("COORDINATE x");
+    struct Case {
+        const char* line;
+        const char* text;
+    } cases[] = {
+        {"CONDITION x, 3, 4,c", "Redifining condition is not allowed for\nlogical conditions!"},
+        {"CONDITION q, 0, 1,z", "Coordinate \"q\" not found"},
+        {"CONDITION q, and, w0,z", "Condition \"q\" not found"},
+    };
+    for (const auto& c : cases) {
+        Run("CONDITION x, 0, 1,w0");
+        Run("CONDITION not, w0,c");  // the logical "c" comes first...
+        for (int i = 1; i <= 3; ++i) Run("CONDITION x, 0, 1,w" + std::to_string(i));  // ...others after it
+        ASSERT_EQ(ConditionCount(), 5u);
+        ListChangingPrompter changing(*doc);
+        Run(c.line);
+        EXPECT_EQ(changing.texts, std::vector<std::string>{c.text}) << c.line;
+        EXPECT_EQ(ConditionCount(), 0u) << c.line;
+    }
+}
+
 TEST_F(ObjectCommands, ConditionLeavesTheModifiedFlagAsItWas) {
     Run("COORDINATE x");
     for (bool before : {false, true}) {
@@ -420,6 +464,19 @@ TEST_F(ObjectCommands, ParameterSetsValueAndCommentText) {
     }
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->WeighParameters.Values.GetSize(), 0);
+}
+
+TEST_F(ObjectCommands, WeighParameterSetsValueAndCommentText) {
+    Run("WEIGHPARAMETER 2,12h ;  weight of b\t");
+    ASSERT_EQ(doc->WeighParameters.Values.GetSize(), 3);
+    ASSERT_EQ(doc->WeighParameters.Texts.size(), 3u);
+    EXPECT_EQ(doc->WeighParameters.Values[2], 18.0);
+    EXPECT_EQ(doc->WeighParameters.Texts[2], "weight of b");
+    EXPECT_EQ(doc->WeighParameters.Texts[0], "");
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->Parameters.Values.GetSize(), 0);
+    Run("WEIGHPARAMETER 2,1");  // a line without a comment clears the text
+    EXPECT_EQ(doc->WeighParameters.Texts[2], "");
 }
 
 struct NumberCase {
@@ -537,6 +594,23 @@ TEST_F(ObjectCommands, WeighParameterSetReplaceAndCancel) {
     RunShowing("WEIGHPARAMETERSET w", {"Not Implemented yes!"});
 }
 
+TEST_F(ObjectCommands, SetLookupsNewestWinsWithoutTheNoneRule) {
+    // Sets of equal names come only from files: made by hand here.
+    for (const char* name : {"s", "t", "s", "NONE"}) {
+        doc->CreateCoordinateSet()->Name = name;
+        doc->CreateWeighParameterSet()->Name = name;
+    }
+    struct Case {
+        const char* name;
+        std::int32_t expected;
+    } cases[] = {{"s", 2}, {"t", 1}, {"S", -1}, {"NONE", 3}, {"none", -1}, {"q", -1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(doc->FindCoordinateSet(c.name), c.expected) << c.name;
+        EXPECT_EQ(doc->FindWeighParameterSet(c.name), c.expected) << c.name;
+    }
+    EXPECT_EQ(doc->GetCoordinateSetName(3), "NONE");
+}
+
 // ----- the document lock -----
 
 TEST_F(ObjectCommands, DefinitionsTakeTheLockWhileARunEvaluates) {
@@ -555,6 +629,8 @@ TEST_F(ObjectCommands, DefinitionsTakeTheLockWhileARunEvaluates) {
             const auto& data = doc->ListMode.EventData;
             for (int i = 0; i < data.GetSize(); ++i) sink += data[i];
             for (int i = 0; i < doc->Parameters.Values.GetSize(); ++i) sink += doc->Parameters.Values[i];
+            for (int i = 0; i < doc->WeighParameters.Values.GetSize(); ++i) sink += doc->WeighParameters.Values[i];
+            for (const auto& set : doc->WeighParameterSets) sink += static_cast<double>(set->Members.size());
             sink += static_cast<double>(doc->Coordinates.size() + doc->CoordinateSets.size());
             guard.Unlock();
             std::this_thread::yield();  // let the definitions in
@@ -569,6 +645,8 @@ TEST_F(ObjectCommands, DefinitionsTakeTheLockWhileARunEvaluates) {
         Run("CONDITION w" + n + ", or, w0,l" + n);
         Run("PARAMETER " + std::to_string(i * 10) + ",1");
         Run("COORDINATESET s" + n + ", x,c" + n);
+        Run("WEIGHPARAMETER " + std::to_string(i * 10) + ",2");
+        Run("WEIGHPARAMETERSET v" + n + ", 0," + std::to_string(i * 10));
     }
     stop = true;
     reader.join();
@@ -576,6 +654,8 @@ TEST_F(ObjectCommands, DefinitionsTakeTheLockWhileARunEvaluates) {
     EXPECT_EQ(ConditionCount(), 2u * kRounds);  // "w0" of the loop redefines the first window
     EXPECT_EQ(doc->CoordinateSets.size(), std::size_t(kRounds));
     EXPECT_EQ(doc->Parameters.Values.GetSize(), (kRounds - 1) * 10 + 1);
+    EXPECT_EQ(doc->WeighParameters.Values.GetSize(), (kRounds - 1) * 10 + 1);
+    EXPECT_EQ(doc->WeighParameterSets.size(), std::size_t(kRounds));
     EXPECT_EQ(prompts.Count(), 0u);
 }
 

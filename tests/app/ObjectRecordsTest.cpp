@@ -10,40 +10,16 @@
 #include "WeighParameterSet.h"
 #include "platform/Archive.h"
 #include "platform/Prompt.h"
+#include "support/ByteBuilder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <vector>
 
 namespace {
-
-// Builds raw record bytes the way an older or newer program wrote them.
-class Bytes {
-public:
-    Bytes& u16(std::uint16_t v) { return put(v); }
-    Bytes& u32(std::uint32_t v) { return put(v); }
-    Bytes& i32(std::int32_t v) { return put(v); }
-    Bytes& i64(std::int64_t v) { return put(v); }
-    Bytes& f64(double v) { return put(v); }
-    Bytes& str(const std::string& s) {
-        b.push_back(static_cast<std::uint8_t>(s.size()));  // short strings only
-        b.insert(b.end(), s.begin(), s.end());
-        return *this;
-    }
-    std::vector<std::uint8_t> b;
-
-private:
-    template <class T>
-    Bytes& put(T v) {
-        std::uint8_t raw[sizeof v];
-        std::memcpy(raw, &v, sizeof v);
-        b.insert(b.end(), raw, raw + sizeof v);
-        return *this;
-    }
-};
 
 std::vector<std::uint8_t> Store(CObject& obj) {
     CMemoryStream s;
@@ -67,7 +43,7 @@ TEST(CoordinateRecord, StoresVersionNameIndexComment) {
     c.Comment = "time of flight";
     c.Version = 0;
     const auto bytes = Store(c);
-    EXPECT_EQ(bytes, Bytes().u32(0x09109041).str("tof").i32(7).str("time of flight").b);
+    EXPECT_EQ(bytes, ByteBuilder().U32(0x09109041).Str("tof").I32(7).Str("time of flight").bytes);
     EXPECT_EQ(c.Version, 0x09109041u);
 
     CVarnexDocCoordinate back;
@@ -82,7 +58,7 @@ TEST(CoordinateRecord, StoresVersionNameIndexComment) {
 TEST(CoordinateRecord, OlderVersionHasNoComment) {
     CVarnexDocCoordinate c;
     c.Comment = "left over";
-    EXPECT_EQ(Load(c, Bytes().u32(0x09109040).str("x").i32(3).str("next record").b), 1u + 11u);
+    EXPECT_EQ(Load(c, ByteBuilder().U32(0x09109040).Str("x").I32(3).Str("next record").bytes), 1u + 11u);
     EXPECT_EQ(c.Name, "x");
     EXPECT_EQ(c.Index, 3);
     EXPECT_EQ(c.Comment, "");
@@ -93,7 +69,7 @@ TEST(CoordinateRecord, OlderVersionHasNoComment) {
 TEST(CoordinateRecord, NewerVersionIsRefusedAndReadsNothingMore) {
     ScriptedPrompter prompter;
     CVarnexDocCoordinate c;
-    EXPECT_EQ(Load(c, Bytes().u32(0x09109042).str("x").i32(3).b), 6u);
+    EXPECT_EQ(Load(c, ByteBuilder().U32(0x09109042).Str("x").I32(3).bytes), 6u);
     EXPECT_EQ(c.LoadError, 1);
     EXPECT_EQ(c.Name, "");
     ASSERT_EQ(prompter.Count(), 1u);
@@ -104,7 +80,7 @@ TEST(CoordinateRecord, VersionIsComparedSigned) {
     // A version with the top bit set is "older" in a signed comparison.
     ScriptedPrompter prompter;
     CVarnexDocCoordinate c;
-    EXPECT_EQ(Load(c, Bytes().u32(0x90000000).str("x").i32(3).b), 0u);
+    EXPECT_EQ(Load(c, ByteBuilder().U32(0x90000000).Str("x").I32(3).bytes), 0u);
     EXPECT_EQ(c.LoadError, 0);
     EXPECT_EQ(c.Comment, "");
     EXPECT_EQ(prompter.Count(), 0u);
@@ -121,7 +97,7 @@ TYPED_TEST(IndexSetRecordTest, RoundTripsMembersAsWordArray) {
     set.Index = 2;
     set.Members = {0, 0x7FFFFFFF, 5};
     const auto bytes = Store(set);
-    EXPECT_EQ(bytes, Bytes().u32(0x90108111).str("xy").i32(2).u16(3).u32(0).u32(0x7FFFFFFF).u32(5).b);
+    EXPECT_EQ(bytes, ByteBuilder().U32(0x90108111).Str("xy").I32(2).U16(3).U32(0).U32(0x7FFFFFFF).U32(5).bytes);
 
     TypeParam back;
     EXPECT_EQ(Load(back, bytes), 0u);
@@ -133,22 +109,36 @@ TYPED_TEST(IndexSetRecordTest, RoundTripsMembersAsWordArray) {
 TYPED_TEST(IndexSetRecordTest, VersionIsComparedUnsigned) {
     ScriptedPrompter prompter;
     TypeParam older;
-    EXPECT_EQ(Load(older, Bytes().u32(0x09108111).str("s").i32(0).u16(0).b), 0u);
+    EXPECT_EQ(Load(older, ByteBuilder().U32(0x09108111).Str("s").I32(0).U16(0).bytes), 0u);
     EXPECT_EQ(older.LoadError, 0);
     EXPECT_EQ(older.Name, "s");
 
     TypeParam newer;
     newer.Members = {4};
-    EXPECT_EQ(Load(newer, Bytes().u32(0x90108112).str("s").i32(0).u16(0).b), 8u);
+    EXPECT_EQ(Load(newer, ByteBuilder().U32(0x90108112).Str("s").I32(0).U16(0).bytes), 8u);
     EXPECT_EQ(newer.LoadError, 1);
     EXPECT_EQ(newer.Name, "");
     EXPECT_EQ(newer.Members, std::vector<std::uint32_t>{4});
     EXPECT_EQ(prompter.Count(), 1u);
 }
 
+TYPED_TEST(IndexSetRecordTest, LongMemberListUsesTheWideCount) {
+    // 0xFFFF members and more: the count is 0xFFFF followed by a 32-bit count.
+    TypeParam set;
+    set.Members.assign(0xFFFF, 3);
+    set.Members.back() = 9;
+    const auto bytes = Store(set);
+    const auto head = ByteBuilder().U32(0x90108111).Str("").I32(0).U16(0xFFFF).U32(0xFFFF).bytes;
+    ASSERT_EQ(bytes.size(), head.size() + 4u * 0xFFFF);
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
+    TypeParam back;
+    EXPECT_EQ(Load(back, bytes), 0u);
+    EXPECT_EQ(back.Members, set.Members);
+}
+
 TYPED_TEST(IndexSetRecordTest, MemberCountBeyondTheDataIsRefused) {
     TypeParam set;
-    EXPECT_THROW(Load(set, Bytes().u32(0x90108111).str("s").i32(0).u16(1000).u32(1).b), CArchiveException);
+    EXPECT_THROW(Load(set, ByteBuilder().U32(0x90108111).Str("s").I32(0).U16(1000).U32(1).bytes), CArchiveException);
 }
 
 TEST(IndexSetRecord, ClassesKeepTheirNamesAndSchemas) {
@@ -197,19 +187,19 @@ TEST(ConditionRecord, StoresEveryFieldButValueAndNewType) {
     c.Value = 1;
     c.NewType = 2;
     const auto bytes = Store(c);
-    EXPECT_EQ(bytes, Bytes()
-                         .u32(0x06000108)
-                         .str("w")
-                         .i32(4)
-                         .u16(1)
-                         .f64(-1.5)
-                         .f64(2.25)
-                         .i32(3)
-                         .i32(6)
-                         .i32(7)
-                         .i32(5)
-                         .u32(0xFFFFFFFF)
-                         .b);
+    EXPECT_EQ(bytes, ByteBuilder()
+                         .U32(0x06000108)
+                         .Str("w")
+                         .I32(4)
+                         .U16(1)
+                         .F64(-1.5)
+                         .F64(2.25)
+                         .I32(3)
+                         .I32(6)
+                         .I32(7)
+                         .I32(5)
+                         .U32(0xFFFFFFFF)
+                         .bytes);
     CVarnexDocCondition back;
     EXPECT_EQ(Load(back, bytes), 0u);
     EXPECT_EQ(back.Name, "w");
@@ -229,11 +219,63 @@ TEST(ConditionRecord, StoresEveryFieldButValueAndNewType) {
 TEST(ConditionRecord, NewerVersionIsRefused) {
     ScriptedPrompter prompter;
     CVarnexDocCondition c;
-    EXPECT_EQ(Load(c, Bytes().u32(0x06000109).str("w").b), 2u);
+    EXPECT_EQ(Load(c, ByteBuilder().U32(0x06000109).Str("w").bytes), 2u);
     EXPECT_EQ(c.LoadError, 1);
     EXPECT_EQ(c.Name, "");
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"This is a wrong document version."});
 }
+
+struct ConditionVersionCase {
+    std::uint32_t version;
+    bool accepted;
+};
+
+class ConditionRecordVersions : public ::testing::TestWithParam<ConditionVersionCase> {};
+
+TEST_P(ConditionRecordVersions, OlderReadTheSameLayoutNewerRefused) {
+    // The version is compared signed: one with the top bit set counts as older.
+    const auto& p = GetParam();
+    ScriptedPrompter prompter;
+    CVarnexDocCondition c;
+    const auto fields = ByteBuilder()
+                            .Str("c")
+                            .I32(2)
+                            .U16(2)
+                            .F64(0)
+                            .F64(0)
+                            .I32(0)
+                            .I32(0)
+                            .I32(1)
+                            .I32(4)
+                            .U32(17)
+                            .bytes;
+    auto bytes = ByteBuilder().U32(p.version).bytes;
+    bytes.insert(bytes.end(), fields.begin(), fields.end());
+    const std::size_t left = Load(c, bytes);
+    EXPECT_EQ(c.Version, p.version);
+    if (p.accepted) {
+        EXPECT_EQ(left, 0u);
+        EXPECT_EQ(c.LoadError, 0);
+        EXPECT_EQ(c.Name, "c");
+        EXPECT_EQ(c.Type, 2);
+        EXPECT_EQ(c.OperandB, 1);
+        EXPECT_EQ(c.Operator, 4);
+        EXPECT_EQ(c.Hits, 17u);
+        EXPECT_EQ(prompter.Count(), 0u);
+    } else {
+        EXPECT_EQ(left, fields.size());
+        EXPECT_EQ(c.LoadError, 1);
+        EXPECT_EQ(c.Name, "");
+        EXPECT_EQ(prompter.Count(), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ConditionRecordVersions,
+                         ::testing::Values(ConditionVersionCase{0x06000108, true},
+                                           ConditionVersionCase{0x05000000, true},
+                                           ConditionVersionCase{0x90000000, true},
+                                           ConditionVersionCase{0x06000109, false},
+                                           ConditionVersionCase{0x7FFFFFFF, false}));
 
 TEST(ConditionRecord, FreshConditionDefaults) {
     CVarnexDocCondition c;
@@ -248,17 +290,17 @@ TEST(ConditionRecord, FreshConditionDefaults) {
 
 // ----- list-mode history -----
 
-Bytes HistoryRecord(std::uint32_t version) {
-    Bytes r;
-    r.u32(version).str("run1.lmf");
+ByteBuilder HistoryRecord(std::uint32_t version) {
+    ByteBuilder r;
+    r.U32(version).Str("run1.lmf");
     const bool wide = version >= 0x09010807;
-    if (wide) r.i64(-1); else r.i32(-1);        // Events
-    r.i64(1700000000);                            // OpenTime
+    if (wide) r.I64(-1); else r.I32(-1);        // Events
+    r.I64(1700000000);                            // OpenTime
     if (version >= 0x08010706) {
-        if (wide) r.i64(5000000000LL); else r.i32(123456);
-        r.i64(1600000000).i64(1600003600).str("beam on");
+        if (wide) r.I64(5000000000LL); else r.I32(123456);
+        r.I64(1600000000).I64(1600003600).Str("beam on");
     }
-    if (version == 0x10001108) r.i64(42);
+    if (version == 0x10001108) r.I64(42);
     return r;
 }
 
@@ -273,7 +315,7 @@ TEST(HistoryRecord, StoresCurrentLayout) {
     h.Comment = "beam on";
     h.StartEvent = 42;
     h.Version = 1;
-    EXPECT_EQ(Store(h), HistoryRecord(0x10001108).b);
+    EXPECT_EQ(Store(h), HistoryRecord(0x10001108).bytes);
     EXPECT_EQ(h.Version, 0x10001108u);
 }
 
@@ -305,8 +347,8 @@ TEST_P(HistoryVersionTest, LoadsOrRefuses) {
     ScriptedPrompter prompter;
     CLMFHistory h;
     h.StartEvent = 99;  // must be reset for versions without it
-    Bytes r = p.accepted ? HistoryRecord(p.version) : Bytes().u32(p.version).str("run1.lmf");
-    const std::size_t left = Load(h, r.b);
+    ByteBuilder r = p.accepted ? HistoryRecord(p.version) : ByteBuilder().U32(p.version).Str("run1.lmf");
+    const std::size_t left = Load(h, r.bytes);
     EXPECT_EQ(h.Version, p.version);
     if (!p.accepted) {
         EXPECT_EQ(h.LoadError, 1);
@@ -353,9 +395,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HistoryRecord, NarrowEventCountIsSignExtended) {
     CLMFHistory h;
-    Bytes r;
-    r.u32(0x08010706).str("f").i32(-5).i64(0).i32(-7).i64(0).i64(0).str("");
-    EXPECT_EQ(Load(h, r.b), 0u);
+    ByteBuilder r;
+    r.U32(0x08010706).Str("f").I32(-5).I64(0).I32(-7).I64(0).I64(0).Str("");
+    EXPECT_EQ(Load(h, r.bytes), 0u);
     EXPECT_EQ(h.Events, -5);
     EXPECT_EQ(h.FileEventCount, -7);
 }
@@ -365,9 +407,9 @@ TEST(HistoryRecord, AcceptedListIsTheRecordsOwn) {
     // another version (as a reader of a variant format would).
     CLMFHistory h;
     h.AcceptedVersions[0] = 0x07000000;
-    Bytes r;
-    r.u32(0x07000000).str("f").i32(3).i64(0);
-    EXPECT_EQ(Load(h, r.b), 0u);
+    ByteBuilder r;
+    r.U32(0x07000000).Str("f").I32(3).I64(0);
+    EXPECT_EQ(Load(h, r.bytes), 0u);
     EXPECT_EQ(h.Events, 3);
     EXPECT_EQ(h.LoadError, 0);
 }

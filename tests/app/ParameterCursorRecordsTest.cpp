@@ -5,50 +5,15 @@
 #include "VarnexCursor.h"
 #include "platform/Archive.h"
 #include "platform/Prompt.h"
+#include "support/ByteBuilder.h"
 #include "utilities/DoubleArray.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
-
-class Bytes {
-public:
-    Bytes& u16(std::uint16_t v) { return put(v); }
-    Bytes& u32(std::uint32_t v) { return put(v); }
-    Bytes& i32(std::int32_t v) { return put(v); }
-    Bytes& f64(double v) { return put(v); }
-    Bytes& str(const std::string& s) {
-        b.push_back(static_cast<std::uint8_t>(s.size()));
-        b.insert(b.end(), s.begin(), s.end());
-        return *this;
-    }
-    // An uncompressed value-array record.
-    Bytes& values(const std::vector<double>& v, std::uint32_t version = 0x08010001) {
-        u32(version).i32(int(v.size())).i32(int(v.size())).i32(0);
-        if (version >= 0x08010001) i32(0);
-        for (double d : v) f64(d);
-        return *this;
-    }
-    Bytes& texts(const std::vector<std::string>& t) {
-        u16(static_cast<std::uint16_t>(t.size()));
-        for (const auto& s : t) str(s);
-        return *this;
-    }
-    std::vector<std::uint8_t> b;
-
-private:
-    template <class T>
-    Bytes& put(T v) {
-        std::uint8_t raw[sizeof v];
-        std::memcpy(raw, &v, sizeof v);
-        b.insert(b.end(), raw, raw + sizeof v);
-        return *this;
-    }
-};
 
 std::vector<std::uint8_t> Store(CObject& obj) {
     CMemoryStream s;
@@ -108,7 +73,7 @@ TEST(ParameterTable, StoresVersionValuesTextsUnchanged) {
     p.Values[2] = -2;
     p.Texts = {"a"};  // shorter than the values, as after a module filled them
     const auto bytes = Store(p);
-    EXPECT_EQ(bytes, Bytes().u32(0x10011031).values({1.5, 0, -2}).texts({"a"}).b);
+    EXPECT_EQ(bytes, ByteBuilder().U32(0x10011031).RawValueArray({1.5, 0, -2}).StrArray({"a"}).bytes);
     EXPECT_EQ(ValuesOf(p.Values), (std::vector<double>{1.5, 0, -2}));
     EXPECT_EQ(p.Texts, std::vector<std::string>{"a"});
 
@@ -133,7 +98,7 @@ class ParameterTableVersions : public ::testing::TestWithParam<OldTableCase> {};
 TEST_P(ParameterTableVersions, LeadingSlotForOlderTables) {
     const auto& p = GetParam();
     CParameter t;
-    EXPECT_EQ(Load(t, Bytes().u32(p.version).values(p.values).texts(p.texts).b), 0u) << p.what;
+    EXPECT_EQ(Load(t, ByteBuilder().U32(p.version).RawValueArray(p.values).StrArray(p.texts).bytes), 0u) << p.what;
     EXPECT_EQ(ValuesOf(t.Values), p.expectedValues) << p.what;
     EXPECT_EQ(t.Texts, p.expectedTexts) << p.what;
     EXPECT_EQ(t.LoadError, 0);
@@ -155,8 +120,8 @@ TEST(ParameterTable, NewerVersionIsRefused) {
     ScriptedPrompter prompter;
     CParameter t;
     t.SetParameter(0, 9, "keep");
-    const auto rest = Bytes().values({1}).texts({}).b;
-    EXPECT_EQ(Load(t, Bytes().u32(0x10011032).values({1}).texts({}).b), rest.size());
+    const auto rest = ByteBuilder().RawValueArray({1}).StrArray({}).bytes;
+    EXPECT_EQ(Load(t, ByteBuilder().U32(0x10011032).RawValueArray({1}).StrArray({}).bytes), rest.size());
     EXPECT_EQ(t.LoadError, 1);
     EXPECT_EQ(t.Values[0], 9.0);
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"This is a wrong document version."});
@@ -167,7 +132,7 @@ TEST(ParameterTable, BadValueRecordSetsLoadErrorAndStops) {
     CParameter t;
     // A newer value-array version: the array reads only its version word, so
     // the bytes after it are not the text array and must not be read as one.
-    const auto bytes = Bytes().u32(0x10011031).values({1, 2}, 0x08010002).texts({"x"}).b;
+    const auto bytes = ByteBuilder().U32(0x10011031).RawValueArray({1, 2}, 0x08010002).StrArray({"x"}).bytes;
     EXPECT_NO_THROW(Load(t, bytes));
     EXPECT_EQ(t.LoadError, 1);
     EXPECT_TRUE(t.Texts.empty());
@@ -175,14 +140,14 @@ TEST(ParameterTable, BadValueRecordSetsLoadErrorAndStops) {
 
 TEST(ParameterTable, OldValueRecordWithoutModeWord) {
     CParameter t;
-    EXPECT_EQ(Load(t, Bytes().u32(0x10011031).values({4, 5}, 0x08000000).texts({"a", "b"}).b), 0u);
+    EXPECT_EQ(Load(t, ByteBuilder().U32(0x10011031).RawValueArray({4, 5}, 0x08000000).StrArray({"a", "b"}).bytes), 0u);
     EXPECT_EQ(ValuesOf(t.Values), (std::vector<double>{4, 5}));
     EXPECT_EQ(t.Texts, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(ParameterTable, TextCountBeyondTheDataIsRefused) {
     CParameter t;
-    auto bytes = Bytes().u32(0x10011031).values({}).u16(5000).b;
+    auto bytes = ByteBuilder().U32(0x10011031).RawValueArray({}).U16(5000).bytes;
     EXPECT_THROW(Load(t, bytes), CArchiveException);
 }
 
@@ -190,7 +155,7 @@ TEST(ParameterTable, TextCountBeyondTheDataIsRefused) {
 
 TEST(CursorRecord, FreshCursorStoresNumberMinusOne) {
     CVarnexCursor c;
-    EXPECT_EQ(Store(c), Bytes().u32(0x06000108).i32(-1).i32(0).values({}).b);
+    EXPECT_EQ(Store(c), ByteBuilder().U32(0x06000108).I32(-1).I32(0).RawValueArray({}).bytes);
 }
 
 TEST(CursorRecord, RoundTrip) {
@@ -203,7 +168,7 @@ TEST(CursorRecord, RoundTrip) {
     c.Values.Add(4);
     c.Version = 0;
     const auto bytes = Store(c);
-    EXPECT_EQ(bytes, Bytes().u32(0x06000108).i32(3).i32(99).values({1, 2, 3, 4}).b);
+    EXPECT_EQ(bytes, ByteBuilder().U32(0x06000108).I32(3).I32(99).RawValueArray({1, 2, 3, 4}).bytes);
     EXPECT_EQ(c.Version, 0x06000108u);
     CVarnexCursor back;
     EXPECT_EQ(Load(back, bytes), 0u);
@@ -215,7 +180,7 @@ TEST(CursorRecord, RoundTrip) {
 
 TEST(CursorRecord, OlderVersionReadsTheSameLayout) {
     CVarnexCursor c;
-    EXPECT_EQ(Load(c, Bytes().u32(0x05000000).i32(1).i32(1).values({7}).b), 0u);
+    EXPECT_EQ(Load(c, ByteBuilder().U32(0x05000000).I32(1).I32(1).RawValueArray({7}).bytes), 0u);
     EXPECT_EQ(c.Version, 0x05000000u);
     EXPECT_EQ(c.Number, 1);
     EXPECT_EQ(ValuesOf(c.Values), std::vector<double>{7});
@@ -224,11 +189,40 @@ TEST(CursorRecord, OlderVersionReadsTheSameLayout) {
 TEST(CursorRecord, NewerVersionIsRefused) {
     ScriptedPrompter prompter;
     CVarnexCursor c;
-    const auto rest = Bytes().i32(1).i32(1).values({7}).b;
-    EXPECT_EQ(Load(c, Bytes().u32(0x06000109).i32(1).i32(1).values({7}).b), rest.size());
+    const auto rest = ByteBuilder().I32(1).I32(1).RawValueArray({7}).bytes;
+    EXPECT_EQ(Load(c, ByteBuilder().U32(0x06000109).I32(1).I32(1).RawValueArray({7}).bytes), rest.size());
     EXPECT_EQ(c.LoadError, 1);
     EXPECT_EQ(c.Number, -1);
     EXPECT_EQ(prompter.Count(), 1u);
+}
+
+TEST(CursorRecord, UnreadableValueRecordFailsTheCursor) {
+    // A newer value-array version, and a raw block longer than the data: the
+    // archive is out of step after either, so the cursor reports a failed load.
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> values;
+    } cases[] = {
+        {"newer array version", ByteBuilder().RawValueArray({1, 2}, 0x08010002).bytes},
+        {"block past the end", ByteBuilder().U32(0x08010001).I32(1000).I32(1000).I32(0).I32(0).F64(1).bytes},
+    };
+    for (const auto& c : cases) {
+        ScriptedPrompter prompter;
+        CVarnexCursor cursor;
+        auto bytes = ByteBuilder().U32(0x06000108).I32(2).I32(kCursorKindOrthogonal1D).bytes;
+        bytes.insert(bytes.end(), c.values.begin(), c.values.end());
+        EXPECT_NO_THROW(Load(cursor, bytes)) << c.what;
+        EXPECT_EQ(cursor.LoadError, 1) << c.what;
+        EXPECT_EQ(cursor.Number, 2) << c.what;
+        EXPECT_EQ(prompter.Count(), 1u) << c.what;
+    }
+}
+
+TEST(CursorRecord, ClassesKeepTheirNamesAndSchemas) {
+    EXPECT_STREQ(VARNEX_RUNTIME_CLASS(CVarnexCursor)->m_lpszClassName, "CVarnexCursor");
+    EXPECT_EQ(VARNEX_RUNTIME_CLASS(CVarnexCursor)->m_wSchema, 0u);
+    EXPECT_STREQ(VARNEX_RUNTIME_CLASS(CParameter)->m_lpszClassName, "CParameter");
+    EXPECT_EQ(VARNEX_RUNTIME_CLASS(CParameter)->m_wSchema, 1u);
 }
 
 struct KindCase {

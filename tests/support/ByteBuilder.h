@@ -48,6 +48,23 @@ public:
     }
     // The archive's count form below 0xFFFF.
     ByteBuilder& Count(std::uint16_t n) { return U16(n); }
+    // A numeric array record (CDoubleArray) with its values stored raw:
+    // version, count, x and y sizes (x defaults to the count), then, from
+    // version 0x08010001 on, the compression mode 0, and the values.
+    ByteBuilder& RawValueArray(const std::vector<double>& values, std::uint32_t version = 0x08010001,
+                               std::int32_t sizeX = -1, std::int32_t sizeY = 0) {
+        const auto n = static_cast<std::int32_t>(values.size());
+        U32(version).I32(n).I32(sizeX < 0 ? n : sizeX).I32(sizeY);
+        if (version >= 0x08010001) I32(0);
+        for (double v : values) F64(v);
+        return *this;
+    }
+    // A string-array record of short strings: the count, then each string.
+    ByteBuilder& StrArray(const std::vector<std::string>& texts) {
+        Count(static_cast<std::uint16_t>(texts.size()));
+        for (const auto& t : texts) Str(t);
+        return *this;
+    }
     // A class met for the first time in an object array: new-class tag,
     // schema, name length and name.
     ByteBuilder& NewClass(const std::string& name, std::uint16_t schema) {
