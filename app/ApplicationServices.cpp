@@ -17,8 +17,12 @@ void CApplicationServices::SetDocumentPath(const std::string& path) { DocumentPa
 
 void CApplicationServices::SetCommandFilePath(const std::string& path) { CommandFilePath = GetFolderPart(path); }
 
+void CApplicationServices::SetLMFPath(const std::string& path) { LMFPath = GetFolderPart(path); }
+
 std::string CApplicationServices::ChangeToDefaultPath(int kind) {
-    const std::string& folder = kind == DEFAULT_PATH_COMMANDFILE ? CommandFilePath : DocumentPath;
+    const std::string& folder = kind == DEFAULT_PATH_COMMANDFILE ? CommandFilePath
+                                : kind == DEFAULT_PATH_LISTMODE  ? LMFPath
+                                                                 : DocumentPath;
     ChangeWorkingFolder(folder);
     return folder;
 }

@@ -9,7 +9,7 @@
 class CVarnexDoc;
 
 // Kinds of ChangeToDefaultPath.
-enum : int { DEFAULT_PATH_DOCUMENT = 1, DEFAULT_PATH_COMMANDFILE = 2 };
+enum : int { DEFAULT_PATH_DOCUMENT = 1, DEFAULT_PATH_COMMANDFILE = 2, DEFAULT_PATH_LISTMODE = 3 };
 // PreferedSaveFileType choices.
 enum : int { SAVETYPE_QDF = 1246, SAVETYPE_QDFZ = 1247, SAVETYPE_QDFD = 1248 };
 // UseSoundCard choices.
@@ -29,16 +29,23 @@ public:
     // Default folders (ending in a separator, or empty for the working folder).
     std::string DocumentPath;
     std::string CommandFilePath;
+    std::string LMFPath;
+    // A recorded list-mode header carries the command history when this
+    // holds exactly 1 (bit value 2 marks the choice unavailable).
+    int LMFIncludeQCMHistory = 1;
 
     // Remembers the folder of path as the document folder.
     virtual void SetDocumentPath(const std::string& path);
     // Remembers the folder of path as the command-file folder.
     virtual void SetCommandFilePath(const std::string& path);
+    // Remembers the folder of path as the list-mode-file folder.
+    virtual void SetLMFPath(const std::string& path);
     // Makes the default folder of the kind the working folder and returns it
     // ("" when none is set).
     virtual std::string ChangeToDefaultPath(int kind);
     virtual void AddToRecentDocumentList(const std::string& path) {}
     virtual void AddToRecentCommandFileList(const std::string& path) {}
+    virtual void AddToRecentLMFList(const std::string& path) {}
     // Whether the compression components are usable (always on this system).
     virtual bool AreCompressCOMsAvailable(bool report) { return true; }
     // The document registration for GetDocumentPointer.

@@ -15,12 +15,6 @@
 
 namespace {
 
-// The default list-mode folder is kept here until the settings keep it.
-std::string& ListModeFolder() {
-    static std::string folder;
-    return folder;
-}
-
 class CDocumentListModeHost : public IListModeHost {
 public:
     explicit CDocumentListModeHost(CVarnexDoc& doc) : m_doc(doc) {}
@@ -40,13 +34,12 @@ public:
         return m_doc.LMFHistoryList.empty() ? nullptr : m_doc.LMFHistoryList.back().get();
     }
     std::string ChangeToDefaultLMFPath() override {
-        ChangeWorkingFolder(ListModeFolder());
-        return ListModeFolder();
+        return GetApplicationServices().ChangeToDefaultPath(DEFAULT_PATH_LISTMODE);
     }
     void SetLMFPath(const std::string& folder) override {
-        ListModeFolder() = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+        GetApplicationServices().SetLMFPath(folder.empty() || folder.back() == '/' ? folder : folder + "/");
     }
-    void AddToRecentLMFList(const std::string&) override {}
+    void AddToRecentLMFList(const std::string& path) override { GetApplicationServices().AddToRecentLMFList(path); }
     int GetMultiFileState() const override { return m_doc.GetMultiFile() ? 4 : -1; }
     int GetHeaderOptionSetting(LMFHeaderOption option) const override {
         const auto* entries = dynamic_cast<const CListModeModuleEntries*>(m_doc.ListModeModules.get());
@@ -54,7 +47,7 @@ public:
         switch (option) {
             case LMFHeaderOption::IncludeDAnSource: return loader ? loader->LMFIncludeDAnSource : 0;
             case LMFHeaderOption::IncludeDAqSource: return loader ? loader->LMFIncludeDAqSource : 0;
-            case LMFHeaderOption::IncludeQCMHistory: return 0;
+            case LMFHeaderOption::IncludeQCMHistory: return GetApplicationServices().LMFIncludeQCMHistory;
         }
         return 0;
     }

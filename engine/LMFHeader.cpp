@@ -245,7 +245,20 @@ bool SeekLMFUserHeader(CArchiveStream& file, std::uint32_t& headerWord, std::uin
             CArchive& ar = header.Archive();
             std::int32_t format = 0;
             ar >> headerWord >> format;
-            if ((headerWord & LMF_MAGIC_MASK) == LMF_MAGIC_64) {
+            const LMFLayout layout = LMFLayoutOfWord(headerWord);
+            if (layout == LMFLayout::Oldest) {
+                // The oldest layout stores no offsets: as for a run, its user
+                // header is empty and sits behind the 92 fixed bytes.
+                if (length < LMF_OLDEST_HEADER_SIZE) {
+                    header.Abandon();
+                    if (message)
+                        *message = "The file begins with no known magic number and is shorter than the 92 bytes "
+                                   "of the oldest header layout.";
+                    return false;
+                }
+                headerSize = LMF_OLDEST_HEADER_SIZE;
+                userHeaderSize = 0;
+            } else if (layout == LMFLayout::Magic64) {
                 std::uint64_t values = 0;
                 ar >> values >> headerSize >> userHeaderSize;
             } else {

@@ -102,8 +102,10 @@ void PatchLMFHeaderCounts(CArchiveStream& file, std::uint64_t eventCount, std::i
                           std::int64_t stopTime);
 
 // Reads the header word and the user-header size and leaves file at the user
-// header. False when reading or seeking failed or the stored offsets lie past
-// the end of the file (with the reason in *message when given).
+// header. A file of the oldest layout (no known magic) has an empty user
+// header at byte 92, as the run's reader takes it. False when reading or
+// seeking failed or the stored offsets lie past the end of the file (with the
+// reason in *message when given).
 bool SeekLMFUserHeader(CArchiveStream& file, std::uint32_t& headerWord, std::uint64_t& userHeaderSize,
                        std::string* message = nullptr);
 

@@ -3,10 +3,14 @@
 // document during a recording writes every recorded event and the header's
 // final count before the file is closed.
 #include "support/FakeApplicationServices.h"
+#include "support/FakeFileDialogs.h"
+#include "support/FakeMainFrame.h"
 #include "support/FakeListModeModules.h"
 #include "support/FakeWorkerThreads.h"
 #include "support/LMFFixtureWriter.h"
 #include "LMFHistory.h"
+#include "ListModeModuleEntries.h"
+#include "ModuleLoader.h"
 #include "VarnexDoc.h"
 
 #include "platform/Prompt.h"
@@ -15,6 +19,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -119,6 +125,160 @@ TEST_F(VarnexDocListModeTest, DestroyingDuringARecordingWritesEveryEventBeforeTh
     const std::string path = RecordWithoutEnding(25);
     doc.reset();
     EXPECT_EQ(CountInHeader(path), 25u);
+}
+
+TEST_F(VarnexDocListModeTest, ReadingUsesTheApplicationsListModeFolderAndRecentList) {
+    // The working folder follows the default list-mode folder; put it back.
+    struct WorkingFolderGuard {
+        std::filesystem::path saved = std::filesystem::current_path();
+        ~WorkingFolderGuard() { std::filesystem::current_path(saved); }
+    } guard;
+    FakeFileDialogs dialogs;
+    LMFFixtureHeader h;
+    h.eventCount = 0;
+    const std::string path = folder.Path("picked.lmf");
+    WriteFileBytes(path, BuildMagic64Header(h).bytes);
+    app.LMFPath = folder.Folder() + "/";
+    dialogs.PlanChoice(path);
+
+    NewRunRequest req;  // no file name: the open dialog asks
+    EXPECT_EQ(doc->ListMode.ReadLMFHeader(req), 1);
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    const FileDialogRequest& asked = dialogs.requests[0];
+    EXPECT_TRUE(asked.Open);
+    EXPECT_EQ(asked.Title, "Select List-Mode File");
+    EXPECT_EQ(asked.DefaultExtension, "lmf");
+    EXPECT_EQ(asked.Filter, "ListMode File (*lmf*) |*lmf*|Runs (*.r*)|*.r*|All Files (*.*)|*.*||");
+    EXPECT_EQ(asked.InitialFolder, folder.Folder() + "/");
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(folder.Folder()));
+    EXPECT_EQ(app.recentLMFFiles, (std::vector<std::string>{path}));
+    EXPECT_EQ(app.LMFPath, folder.Folder() + "/");
+    EXPECT_EQ(app.ChangeToDefaultPath(DEFAULT_PATH_LISTMODE), folder.Folder() + "/");
+    doc->ListMode.EndListModeRun();
+}
+
+TEST_F(VarnexDocListModeTest, RecordedHeaderCarriesTheCommandHistoryWhileTheOptionHoldsOne) {
+    FakeMainFrame frame;
+    frame.history.lines = {"start", "newacq hard,rec.lmf"};
+    struct Case {
+        int option;
+        bool included;
+    } cases[] = {{1, true}, {0, false}, {3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        app.LMFIncludeQCMHistory = c.option;
+        const std::string path = RecordWithoutEnding(2);
+        doc->ListMode.EndListModeRun();
+        CLMFFile f;
+        ASSERT_TRUE(f.Open(path, CLMFFile::modeRead));
+        LMFHeaderRecord rec;
+        ASSERT_TRUE(ReadLMFHeaderRecord(f, rec, true).Ok());
+        EXPECT_EQ((rec.HeaderWord & LMF_FLAG_CMDHISTORY) != 0, c.included);
+        EXPECT_EQ(rec.CommandHistory,
+                  c.included ? frame.history.lines : std::vector<std::string>{});
+        EXPECT_EQ(rec.EventCount, 2u);
+        doc->EventCounter = 0;
+    }
+}
+
+// The shipped simulator and standard analysis, loaded from the program
+// folder as the program loads them.
+class ShippedModuleHost : public IModuleLoaderHost {
+public:
+    int RunState() override { return 0; }
+    std::string ProgramFolder() override { return std::string(VARNEX_BIN_DIR) + "/"; }
+    bool IsProcess64() override { return sizeof(void*) == 8; }
+};
+
+TEST_F(VarnexDocListModeTest, ShippedModulesRecordAndReplayThroughTheDocumentsFile) {
+    const std::string suffix = sizeof(void*) == 8 ? "_x64.dll" : ".dll";
+    const std::string bin = std::string(VARNEX_BIN_DIR) + "/";
+    if (ResolveModuleFile(bin + "DAq_Simulator" + suffix, bin).empty() ||
+        ResolveModuleFile(bin + "DAn_Standard" + suffix, bin).empty())
+        GTEST_SKIP() << "the shipped modules are not built";
+    ShippedModuleHost host;
+    CModuleLoader loader(host);
+    ASSERT_TRUE(loader.LoadDAqModule(bin + "DAq_Simulator" + suffix));
+    ASSERT_TRUE(loader.LoadDAnModule(bin + "DAn_Standard" + suffix));
+    BindListModeModules(*doc, &loader);
+    // The document must not keep the loader's entries past the loader, also
+    // when a check below fails in the middle of a run.
+    struct Unbind {
+        CVarnexDoc& d;
+        ~Unbind() {
+            d.ListMode.EndRunOnClose();
+            BindListModeModules(d, nullptr);
+        }
+    } unbind{*doc};
+    const DAqEntryPoints& daq = loader.Entries().DAq;
+
+    CDoubleArray& parameters = doc->Parameters.Values;
+    parameters.SetAt(0, 3);   // channels
+    parameters.SetAt(1, 42);  // seed
+    parameters.SetAt(2, 0);   // no time stamp of the program's own
+    std::int32_t format = 0;
+    const std::int64_t values = daq.DAqInitialize(&parameters, &format, 0);
+    ASSERT_EQ(values, 3);
+
+    // Record 20 events: the module writes each record into the run archive.
+    CVarnexListMode& lm = doc->ListMode;
+    const std::string path = folder.Path("sim.lmf");
+    lm.SetRunLayout(format, static_cast<std::uint64_t>(values));
+    lm.EventCount = 0x7FFFFFFFFFFFFFFFull;
+    lm.ListModeFlags = LM_HARDWARE | LM_WRITEFILE;
+    NewRunRequest request;
+    request.Comment = "simulated";
+    ASSERT_EQ(lm.WriteLMFHeader(path, request), 1);
+    ASSERT_TRUE(lm.WriteDAqUserHeader());
+    lm.RunPrepared = 1;
+    doc->GrowEventData(3);
+    ASSERT_EQ(lm.AllocateEventBuffer(3), LMF_BUFFER_READY);
+    CArchive* ar = lm.OpenRunArchive();
+    ASSERT_NE(ar, nullptr);
+    std::vector<std::vector<double>> recorded;
+    for (int k = 0; k < 20; ++k) {
+        ASSERT_EQ(daq.DAqOnlineReadEvent(ar, &lm.EventData, &parameters, lm.PreEventData), 1);
+        recorded.push_back({lm.EventData[0], lm.EventData[1], lm.EventData[2]});
+        ++doc->EventCounter;
+    }
+    lm.StopTime = lm.StartTime + 5;
+    lm.EndListModeRun();
+    EXPECT_EQ(prompter.Count(), 0u) << prompter.Texts().front();
+
+    // The header: the module's format, the count, the DAn module's own
+    // source (both source options are on by default) and the user header.
+    {
+        CLMFFile f;
+        ASSERT_TRUE(f.Open(path, CLMFFile::modeRead));
+        LMFHeaderRecord rec;
+        ASSERT_TRUE(ReadLMFHeaderRecord(f, rec, true).Ok());
+        EXPECT_EQ(rec.DataFormat, format);
+        EXPECT_EQ(rec.EventCount, 20u);
+        EXPECT_EQ(rec.Comment, "simulated");
+        EXPECT_EQ(rec.HeaderWord & (LMF_FLAG_DAN_SOURCE | LMF_FLAG_DAQ_SOURCE),
+                  LMF_FLAG_DAN_SOURCE | LMF_FLAG_DAQ_SOURCE);
+        ASSERT_EQ(rec.DAnSources.size(), 1u);
+        EXPECT_EQ(rec.DAnSources[0].first, "DAnStandard.cpp");
+        EXPECT_NE(rec.DAnSources[0].second.find("AnalysisProcessEvent"), std::string::npos);
+        EXPECT_GT(rec.UserHeaderSize, 0u);
+    }
+
+    // Replay: the module reads its own records back, event for event.
+    NewRunRequest replay;
+    replay.FileName = path;
+    replay.EventCount = ~0ull;
+    ASSERT_EQ(lm.ReadLMFHeader(replay), 1);
+    EXPECT_EQ(lm.EventCount, 20u);
+    ASSERT_EQ(lm.AllocateEventBuffer(3), LMF_BUFFER_READY);
+    ar = lm.OpenRunArchive();
+    for (int k = 0; k < 20; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(lm.ReadLMFEvent(ar), 1);
+        EXPECT_EQ((std::vector<double>{lm.EventData[0], lm.EventData[1], lm.EventData[2]}), recorded[k]);
+    }
+    EXPECT_EQ(lm.ReadLMFEvent(ar), 0);
+    lm.EndListModeRun();
+    EXPECT_FALSE(lm.IsFileOpen());
 }
 
 }  // namespace

@@ -372,6 +372,32 @@ TEST_F(LMFHeaderTest, SeekUserHeaderPositionsTheFileInBothLayouts) {
     }
 }
 
+TEST_F(LMFHeaderTest, SeekUserHeaderGivesTheOldestLayoutAnEmptyUserHeaderAtByte92) {
+    LMFFixtureOldestHeader h;
+    h.text1 = "WXYZ";
+    LMFBytes b = BuildOldestHeader(h);
+    b.U16(5).U16(6);
+    const std::string path = folder.Path("old.lmf");
+    WriteFileBytes(path, b.bytes);
+    CLMFFile file;
+    ASSERT_TRUE(file.Open(path, CLMFFile::modeRead));
+    std::uint32_t word = 0;
+    std::uint64_t size = 99;
+    ASSERT_TRUE(SeekLMFUserHeader(file, word, size));
+    EXPECT_EQ(word, 'W' | ('X' << 8) | ('Y' << 16) | (static_cast<std::uint32_t>('Z') << 24));
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(file.Position(), 92u);
+
+    // Fewer than 92 bytes without a magic are no header at all.
+    b.bytes.resize(60);
+    WriteFileBytes(path, b.bytes);
+    CLMFFile shortFile;
+    ASSERT_TRUE(shortFile.Open(path, CLMFFile::modeRead));
+    std::string message;
+    EXPECT_FALSE(SeekLMFUserHeader(shortFile, word, size, &message));
+    EXPECT_NE(message.find("92 bytes"), std::string::npos) << message;
+}
+
 TEST_F(LMFHeaderTest, SeekUserHeaderRefusesOffsetsPastTheEnd) {
     LMFFixtureHeader h;
     h.userHeaderSize = 100;

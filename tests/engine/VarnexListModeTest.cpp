@@ -352,6 +352,44 @@ TEST(ListModeRecording, HeaderThatCannotBeWrittenFailsTheCreation) {
     EXPECT_FALSE(r.modules.Called("DAqSetLMHeaderVersion"));
 }
 
+TEST(ListModeRecording, SaveDialogAsksWithItsTitleFilterAndTheDefaultFolder) {
+    Rig r;
+    r.host.defaultFolder = r.folder.Folder();
+    r.host.dialogAnswer = true;
+    r.host.dialogPath = r.folder.Path("chosen.lmf");
+    r.lm->SetRunLayout(LM_UINT16, 2);
+    ASSERT_EQ(r.lm->WriteLMFHeader("", NewRunRequest()), 1);
+    EXPECT_EQ(r.host.saveDialogs, 1);
+    EXPECT_EQ(r.host.lastDialog.title, "Select ListMode File");
+    EXPECT_EQ(r.host.lastDialog.extension, "lmf");
+    EXPECT_EQ(r.host.lastDialog.filter, "ListMode File (*lmf*) |*lmf*|Runs (*.r*)|*.r*|All Files (*.*)|*.*||");
+    EXPECT_EQ(r.host.lastDialog.folder, r.folder.Folder());
+    EXPECT_EQ(r.lm->LMFPathName, r.host.dialogPath);
+    EXPECT_TRUE(std::filesystem::exists(r.host.dialogPath));
+    EXPECT_EQ(r.lm->HasMagicHeader, 1);
+}
+
+TEST(ListModeRecording, FolderAndRecentListFollowTheMultiFileState) {
+    // Only without a multi-file run, or with one just created (state 1), the
+    // recorded file becomes the default folder and enters the recent list.
+    struct Case {
+        int state;
+        bool remembered;
+    } cases[] = {{-1, true}, {1, true}, {0, false}, {2, false}, {3, false}, {4, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        Rig r;
+        r.host.multiFileState = c.state;
+        r.lm->SetRunLayout(LM_UINT16, 2);
+        const std::string path = r.folder.Path("m.lmf");
+        ASSERT_EQ(r.lm->WriteLMFHeader(path, NewRunRequest()), 1);
+        EXPECT_EQ(r.host.recentFiles, c.remembered ? std::vector<std::string>{path} : std::vector<std::string>{});
+        EXPECT_EQ(r.host.lmfPaths.size(), c.remembered ? 1u : 0u);
+        // The module hears the header word in every case.
+        EXPECT_EQ(r.modules.headerVersions, (std::vector<std::uint32_t>{0x74657u}));
+    }
+}
+
 // ---------------------------------------------------------------- time stamps
 
 TEST(ListModeTimeStamps, ParameterTwoChoosesTheStampWidth) {
@@ -731,6 +769,100 @@ TEST(ListModeReading, OpenFailureAndCancelledDialog) {
     req.EventCount = kUnlimited;
     EXPECT_EQ(r.lm->ReadLMFHeader(req), 1);
     EXPECT_EQ(r.lm->LMFPathName, r.host.dialogPath);
+}
+
+TEST(ListModeReading, OpenDialogAsksWithItsTitleFilterAndTheDefaultFolder) {
+    Rig r;
+    r.host.defaultFolder = "/some/lmf/folder/";
+    r.host.dialogAnswer = false;
+    EXPECT_EQ(r.lm->ReadLMFHeader(NewRunRequest()), -1);
+    EXPECT_EQ(r.host.lastDialog.title, "Select List-Mode File");
+    EXPECT_EQ(r.host.lastDialog.extension, "lmf");
+    EXPECT_EQ(r.host.lastDialog.filter, "ListMode File (*lmf*) |*lmf*|Runs (*.r*)|*.r*|All Files (*.*)|*.*||");
+    EXPECT_EQ(r.host.lastDialog.folder, "/some/lmf/folder/");
+    EXPECT_FALSE(r.lm->IsFileOpen());
+    EXPECT_TRUE(r.modules.calls.empty());
+    EXPECT_TRUE(r.host.history.empty());
+}
+
+TEST(ListModeReading, ModuleHearsTheWholeHeaderWordOfEveryLayout) {
+    // The flag bits stay in the word handed to the module and kept in the
+    // object; only the layout choice masks them.
+    struct Case {
+        const char* name;
+        LMFBytes bytes;
+        std::uint32_t word;
+        BYTE hasMagic;
+    };
+    LMFFixtureHeader h64;
+    h64.word = 0x74657u | 0xE0000000u;
+    h64.history = {"x"};
+    LMFFixtureHeader h32;
+    h32.word = 0x74656u | 0x20000000u;
+    LMFFixtureOldestHeader old;
+    old.text1 = "ABCD";
+    const std::uint32_t oldWord = 'A' | ('B' << 8) | ('C' << 16) | (static_cast<std::uint32_t>('D') << 24);
+    Case cases[] = {{"current", BuildMagic64Header(h64), h64.word, 1},
+                    {"older", BuildMagic32Header(h32), h32.word, 1},
+                    {"oldest", BuildOldestHeader(old), oldWord, 0}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig r;
+        const std::string path = r.folder.Path("w.lmf");
+        WriteFileBytes(path, c.bytes.bytes);
+        NewRunRequest req;
+        req.FileName = path;
+        ASSERT_EQ(r.lm->ReadLMFHeader(req), 1);
+        EXPECT_EQ(r.modules.headerVersions, (std::vector<std::uint32_t>{c.word}));
+        EXPECT_EQ(r.lm->HeaderWord, c.word);
+        EXPECT_EQ(r.lm->HasMagicHeader, c.hasMagic);
+    }
+}
+
+TEST(ListModeReading, HistoryEntryCarriesTheHeadersTimesAndTheTimeOfReading) {
+    Rig r;
+    LMFFixtureHeader h;
+    h.eventCount = 42;
+    h.startTime = 1600000000;
+    h.stopTime = 1600000777;
+    h.comment = "beam on";
+    const std::string path = r.folder.Path("t.lmf");
+    WriteFileBytes(path, BuildMagic64Header(h).bytes);
+    NewRunRequest req;
+    req.FileName = path;
+    req.StartEvent = 7;
+    const std::int64_t before = std::time(nullptr);
+    ASSERT_EQ(r.lm->ReadLMFHeader(req), 1);
+    const std::int64_t after = std::time(nullptr);
+    ASSERT_EQ(r.host.history.size(), 1u);
+    const CLMFHistory& e = *r.host.history[0];
+    EXPECT_EQ(e.StartTime, 1600000000);
+    EXPECT_EQ(e.StopTime, 1600000777);
+    EXPECT_EQ(e.Comment, "beam on");
+    EXPECT_EQ(e.FileEventCount, 42);
+    EXPECT_EQ(e.StartEvent, 7);
+    EXPECT_EQ(e.Events, -1);
+    EXPECT_GE(e.OpenTime, before);
+    EXPECT_LE(e.OpenTime, after);
+    EXPECT_EQ(r.lm->StartTime, 1600000000);
+    EXPECT_EQ(r.lm->StopTime, 1600000777);
+}
+
+TEST(ListModeReading, EventsOfAFormatWithoutRecordsAreNotRead) {
+    // A format code the reader does not know gives no event, whatever the
+    // buffer holds.
+    Rig r;
+    const std::string path = WriteUint16File(r.folder, 2, 2);
+    StartReading(r, path, 2);
+    CArchive* ar = r.lm->GetRunArchive();
+    for (std::int32_t format : {0, 12, -2, 1000}) {
+        SCOPED_TRACE(format);
+        r.lm->DataFormat = format;
+        EXPECT_EQ(r.lm->ReadLMFEvent(ar), 0);
+    }
+    r.lm->DataFormat = LM_UINT16;
+    EXPECT_EQ(r.lm->ReadLMFEvent(ar), 1);
+    EXPECT_EQ(r.lm->EventData[0], 0);
 }
 
 TEST(ListModeReading, MultiFileRunLeavesTheRecentListAlone) {

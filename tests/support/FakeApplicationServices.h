@@ -18,10 +18,12 @@ public:
     bool compressionAvailable = true;
     std::vector<std::string> recentDocuments;
     std::vector<std::string> recentCommandFiles;
+    std::vector<std::string> recentLMFFiles;
 
     std::string GetProgramFolder() override;
     void AddToRecentDocumentList(const std::string& path) override { recentDocuments.push_back(path); }
     void AddToRecentCommandFileList(const std::string& path) override { recentCommandFiles.push_back(path); }
+    void AddToRecentLMFList(const std::string& path) override { recentLMFFiles.push_back(path); }
     bool AreCompressCOMsAvailable(bool) override { return compressionAvailable; }
 
 private:

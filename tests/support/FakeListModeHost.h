@@ -33,6 +33,10 @@ public:
     std::string dialogPath;
     int openDialogs = 0;
     int saveDialogs = 0;
+    // What the last dialog was asked with.
+    struct DialogArguments {
+        std::string title, extension, filter, folder;
+    } lastDialog;
 
     // Sets parameter 2 (the time-stamp choice), growing the array to three.
     void SetTimeInfoParameter(double value);
@@ -69,16 +73,20 @@ inline int FakeListModeHost::GetHeaderOptionSetting(LMFHeaderOption option) cons
     return it == options.end() ? 0 : it->second;
 }
 
-inline bool FakeListModeHost::AskListModeFileToOpen(const std::string&, const std::string&, const std::string&,
-                                             const std::string&, std::string& path) {
+inline bool FakeListModeHost::AskListModeFileToOpen(const std::string& title, const std::string& extension,
+                                                    const std::string& filter, const std::string& folder,
+                                                    std::string& path) {
     ++openDialogs;
+    lastDialog = {title, extension, filter, folder};
     if (dialogAnswer) path = dialogPath;
     return dialogAnswer;
 }
 
-inline bool FakeListModeHost::AskListModeFileToSave(const std::string&, const std::string&, const std::string&,
-                                             const std::string&, std::string& path) {
+inline bool FakeListModeHost::AskListModeFileToSave(const std::string& title, const std::string& extension,
+                                                    const std::string& filter, const std::string& folder,
+                                                    std::string& path) {
     ++saveDialogs;
+    lastDialog = {title, extension, filter, folder};
     if (dialogAnswer) path = dialogPath;
     return dialogAnswer;
 }
