@@ -25,6 +25,7 @@
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -401,6 +402,26 @@ TEST_F(ModuleCommandsTest, StartupLoadsInOrderAndTheEngineRoadMeetsNoFreedCode) 
     EXPECT_EQ(app->Modules.DAqModule, nullptr);
     EXPECT_EQ(app->Modules.ParserModule, nullptr);
     EXPECT_EQ(Run("callmyfunction ,true"), CMDRESULT_USERFUNC_FALSE);
+}
+
+TEST_F(ModuleCommandsTest, StartupWithoutNamesLoadsTheShippedModulesOfTheProcessBitness) {
+    SetProgramFolder(VARNEX_BIN_DIR);
+    app->LoadStartupModules();
+    const std::string folder = std::string(VARNEX_BIN_DIR) + "/";
+    const std::string suffix = sizeof(void*) == 8 ? "_x64" : "";
+    EXPECT_EQ(app->Modules.DAnModuleName, folder + "DAn_Standard" + suffix + ".dll");
+    EXPECT_EQ(app->Modules.DAqModuleName, folder + "DAq_Simulator" + suffix + ".dll");
+    EXPECT_EQ(app->Modules.DAnModuleFile, folder + "DAn_Standard" + suffix + ".so");
+    EXPECT_EQ(app->Modules.DAqModuleFile, folder + "DAq_Simulator" + suffix + ".so");
+    EXPECT_NE(app->Modules.TarvoModule, nullptr);
+    EXPECT_EQ(GetActualDAqPathName(), app->Modules.DAqModuleName);
+    EXPECT_EQ(GetActualDAnPathName(), app->Modules.DAnModuleName);
+    // No module needed a fall-back name (the parser library may be missing
+    // from a build that made only the tests).
+    for (const std::string& text : prompter.Texts()) EXPECT_THAT(text, Not(HasSubstr("used instead")));
+    app->UnloadAllModules();
+    EXPECT_EQ(GetActualDAqPathName(), "");
+    EXPECT_EQ(app->Modules.TarvoModule, nullptr);
 }
 
 // The real parser library with the real Histext and bridge, when it is built.

@@ -104,6 +104,26 @@ TEST(SystemMessages, LongNamesAreShortenedForDisplay) {
     EXPECT_EQ(AbbreviatePathName(bare, 64), bare);  // a file name is never cut
 }
 
+TEST(SystemMessages, ShorteningAwkwardPathsKeepsTheFileNameAndNeverGrows) {
+    const std::string longFolder(70, 'x');
+    const std::string paths[] = {
+        std::string(80, '/'),
+        "/" + longFolder + "/",
+        "/" + longFolder + "/f",
+        "C:\\" + longFolder + "\\sub\\file.qcm",
+        "relative/" + longFolder + "/file.qcm",
+        "//server/share/" + longFolder + "/file.qcm",
+        "/a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/s/t/u/v/w/x/y/z/" + longFolder,
+    };
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        std::string shortened = AbbreviatePathName(path, 64);
+        EXPECT_LE(shortened.size(), path.size());
+        std::string fileName = path.substr(path.find_last_of("/\\") + 1);
+        EXPECT_EQ(shortened.substr(shortened.size() - fileName.size()), fileName);
+    }
+}
+
 TEST(SystemMessages, LastErrorAndUnsupportedFunction) {
     ScriptedPrompter prompter;
     errno = ENOENT;
