@@ -1,5 +1,6 @@
 #include "SpectrumDefinition.h"
 
+#include "ObjectMessages.h"
 #include "platform/Compat.h"
 #include "platform/Prompt.h"
 
@@ -12,15 +13,6 @@ namespace {
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
-}
-
-// Replaces %1 and %2 of a message text.
-std::string Fill(std::string text, const std::string& first, const std::string& second = {}) {
-    for (auto [mark, value] : {std::pair<const char*, const std::string*>{"%1", &first}, {"%2", &second}}) {
-        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value->size()))
-            text.replace(at, 2, *value);
-    }
-    return text;
 }
 
 constexpr const char* kXMinMax = "XMinimum >= XMaximum";                        // 5003
@@ -82,14 +74,14 @@ bool PlanCoordinate(SpectrumDefinitionHost& host, const std::string& name, std::
     coordinate = Lower(name) == "none" ? SPECTRUM_NO_INDEX : host.FindCoordinate(name);
     if (coordinate < 0) {
         coordinateSet = host.FindCoordinateSet(name);
-        if (coordinateSet < 0) return Refuse(host, Fill(kCoordinateNotFound, name), Shown::unlessTry);
+        if (coordinateSet < 0) return Refuse(host, FillMessage(kCoordinateNotFound, name), Shown::unlessTry);
     }
     return true;
 }
 
 bool PlanCondition(SpectrumDefinitionHost& host, const std::string& name, std::int32_t& condition) {
     condition = Lower(name) == "always" ? SPECTRUM_NO_INDEX : host.FindCondition(name);
-    if (condition < 0) return Refuse(host, Fill(kConditionNotFound, name), Shown::unlessTry);
+    if (condition < 0) return Refuse(host, FillMessage(kConditionNotFound, name), Shown::unlessTry);
     return true;
 }
 
@@ -109,13 +101,13 @@ bool PlanWeigh(SpectrumDefinitionHost& host, const std::string& text, const std:
             weighIndex = w;
             return true;
         }
-        std::string message = Fill(kWeighNotFound, FormatString("%d", w), title);
-        if (count > 0) message += Fill(kWeighRange, FormatString("1..%d", count));
+        std::string message = FillMessage(kWeighNotFound, FormatString("%d", w), title);
+        if (count > 0) message += FillMessage(kWeighRange, FormatString("1..%d", count));
         return Refuse(host, message, Shown::unlessTry);
     }
     weighIndex = -2;
     weighSet = host.FindWeighParameterSet(text);
-    if (weighSet < 0) return Refuse(host, Fill(kWeighSetNotFound, text, title), Shown::unlessTry);
+    if (weighSet < 0) return Refuse(host, FillMessage(kWeighSetNotFound, text, title), Shown::unlessTry);
     return true;
 }
 
@@ -162,7 +154,7 @@ bool RefuseMemory(SpectrumDefinitionHost& host) {
 }  // namespace
 
 void ReportSetLengthMismatch(SpectrumDefinitionHost& host, std::int32_t number, const std::string& title) {
-    if (!host.IsTryMode()) AfxMessageBox(Fill(kSetLengths, FormatString("%d", number), title), MB_OK);
+    if (!host.IsTryMode()) AfxMessageBox(FillMessage(kSetLengths, FormatString("%d", number), title), MB_OK);
 }
 
 bool CheckSetLengths(SpectrumDefinitionHost& host, const CVarnexDocSpectrum& spectrum, std::int32_t coordinateSet,

@@ -215,6 +215,11 @@ void FindDisplayExtremes(CVarnexDocSpectrum& s) {
             const double d = (max - min) * 0.01;
             w.YFrom = min - d;
             w.YTo = max + d;
+        } else if (min > max) {
+            // No channel in the x window: the automatic pair, as the linear
+            // rule gives (the logarithms of the empty extremes are no numbers).
+            w.YFrom = HUGE_VAL;
+            w.YTo = -HUGE_VAL;
         } else {
             if (min == 0.0) min = 0.7;
             if (max == 0.0) max = 0.7;

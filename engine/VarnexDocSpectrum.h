@@ -93,8 +93,10 @@ public:
     CVarnexDocSpectrum& operator=(const CVarnexDocSpectrum&) = delete;
 
     // Stores or loads the versioned record. Loading a record newer than this
-    // program shows "This is a wrong document version." and sets WrongVersion;
-    // a record whose binning and counts do not agree raises CArchiveException.
+    // program (or one holding a newer cursor record) shows "This is a wrong
+    // document version." and sets WrongVersion; a record whose binning and
+    // counts do not agree, or whose value lists cannot be read, raises
+    // CArchiveException.
     void Serialize(CArchive& ar) override;
 
     // Binning. Axis 1 is x, any other axis y.

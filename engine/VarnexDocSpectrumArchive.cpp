@@ -124,6 +124,12 @@ void CVarnexDocSpectrum::LoadRecord(CArchive& ar) {
 
 namespace {
 
+[[noreturn]] void RefuseRecord(const CVarnexDocSpectrum& s, const std::string& reason) {
+    throw CArchiveException(CArchiveException::generic,
+                            FormatString("Spectrum #%d \"%s\" cannot be read: %s.", s.SpectrumNumber,
+                                         s.Title.c_str(), reason.c_str()));
+}
+
 template <class T>
 void WriteList(CArchive& ar, const std::vector<T>& list) {
     ar.WriteCount(list.size());
@@ -151,10 +157,30 @@ void CVarnexDocSpectrum::SerializeTail(CArchive& ar) {
         auto cursors = ar.ReadObjectArray<CVarnexCursor>(VARNEX_RUNTIME_CLASS(CVarnexCursor));
         DeleteCursors();
         for (auto& c : cursors) Cursors.push_back(c.release());
+        // A cursor written by a newer program has shown "This is a wrong
+        // document version." and left the rest of its record unread: what
+        // follows is out of step, so the spectrum stops here like a newer
+        // record of its own.
+        for (std::size_t i = 0; i < Cursors.size(); ++i) {
+            if (Cursors[i]->Values.HasError())
+                RefuseRecord(*this, FormatString("the values of its cursor %d could not be read",
+                                                 static_cast<int>(i) + 1));
+            if (Cursors[i]->LoadError) {
+                WrongVersion = 1;
+                return;
+            }
+        }
     }
+    // A value list that could not be read has shown its own message; when it
+    // was written by a newer program the bytes after it are out of step, so
+    // the record is refused before anything more is read.
     Counts.Serialize(ar);
+    if (ar.IsLoading() && Counts.HasError()) RefuseRecord(*this, "its counts could not be read");
     Fit.Serialize(ar);
+    if (ar.IsLoading() && Fit.HasError()) RefuseRecord(*this, "its fit values could not be read");
     Calibration.Serialize(ar);
+    if (ar.IsLoading() && Calibration.HasError())
+        RefuseRecord(*this, "its calibration values could not be read");
     if (RecordVersion > SPECTRUM_VERSION_040003) {
         if (ar.IsStoring()) {
             WriteList(ar, OverlaySpectra);
@@ -175,12 +201,6 @@ void CVarnexDocSpectrum::SerializeTail(CArchive& ar) {
 
 namespace {
 
-[[noreturn]] void RefuseRecord(const CVarnexDocSpectrum& s, const std::string& reason) {
-    throw CArchiveException(CArchiveException::generic,
-                            FormatString("Spectrum #%d \"%s\" cannot be read: %s.", s.SpectrumNumber,
-                                         s.Title.c_str(), reason.c_str()));
-}
-
 // The binning of one axis must be usable: finite limits in order and a
 // positive bin width.
 void CheckAxis(const CVarnexDocSpectrum& s, const char* axis, double min, double max, double bin) {
@@ -200,7 +220,6 @@ double ExpectedChannels(double min, double max, double bin, double slack) {
 // (older programs counted one channel less) and refuses a record that cannot
 // be made consistent.
 void CVarnexDocSpectrum::RepairAndValidateLoaded() {
-    if (Counts.HasError()) RefuseRecord(*this, "its counts could not be read");
     // Each overlay has its colour: the painter reads both lists side by side.
     if (OverlaySpectra.size() != OverlayColours.size())
         RefuseRecord(*this, FormatString("it lists %d overlays with %d colours", static_cast<int>(OverlaySpectra.size()),

@@ -11,7 +11,9 @@
 #include "VarnexDocSpectrum.h"
 #include "WeighParameterSet.h"
 #include "platform/Prompt.h"
+#include "support/FakeMainFrame.h"
 #include "support/FakeSpectrumDefinitionDialogs.h"
+#include "support/FakeVarnexView.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,20 @@ protected:
     }
 
     CVarnexDocSpectrum& Spectrum(int i) { return *doc->Spectra.at(static_cast<std::size_t>(i)); }
+    // The coordinate set "xs" of two members, the weigh-parameter sets "ws"
+    // of two and "ws3" of three; the document left unmodified.
+    void AddSets() {
+        auto* xs = doc->CreateCoordinateSet();
+        xs->Name = "xs";
+        xs->Members = {0, 1};
+        auto* ws = doc->CreateWeighParameterSet();
+        ws->Name = "ws";
+        ws->Members = {0, 1};
+        auto* ws3 = doc->CreateWeighParameterSet();
+        ws3->Name = "ws3";
+        ws3->Members = {0, 1, 2};
+        doc->SetModifiedFlag(false);
+    }
     std::size_t Count() const { return doc->Spectra.size(); }
 
     // Every refused line: no new spectrum, CommandError, the modified flag as
@@ -207,16 +223,7 @@ TEST_F(SpectrumCommands, TwoDimensionalLine) {
 }
 
 TEST_F(SpectrumCommands, CoordinateAndWeighSets) {
-    auto* xs = doc->CreateCoordinateSet();
-    xs->Name = "xs";
-    xs->Members = {0, 1};
-    auto* ws = doc->CreateWeighParameterSet();
-    ws->Name = "ws";
-    ws->Members = {0, 1};
-    auto* ws3 = doc->CreateWeighParameterSet();
-    ws3->Name = "ws3";
-    ws3->Members = {0, 1, 2};
-    doc->SetModifiedFlag(false);
+    AddSets();
 
     Run("DEFINE1DIMENSIONALSPECTRUM 0,10,1,xs,,ws,always,Sets");
     ASSERT_EQ(Count(), 1u);
@@ -289,6 +296,53 @@ TEST_F(SpectrumCommands, DialogPathTwoDimensional) {
     EXPECT_EQ(Spectrum(0).LogFlags, 4);
 }
 
+// The parameter count chooses between the line and the dialog: 6 to 10 for
+// one dimension, 10 to 15 for two; any other count opens the dialog (which
+// answers Cancel here).
+TEST_F(SpectrumCommands, ParameterCountChoosesLineOrDialog) {
+    struct Case {
+        const char* command;
+        int parameters;
+        bool dialog;
+    };
+    const Case cases[] = {
+        {"DEFINE1DIMENSIONALSPECTRUM", 0, true},   {"DEFINE1DIMENSIONALSPECTRUM", 5, true},
+        {"DEFINE1DIMENSIONALSPECTRUM", 6, false},  {"DEFINE1DIMENSIONALSPECTRUM", 10, false},
+        {"DEFINE1DIMENSIONALSPECTRUM", 11, true},  {"DEFINE2DIMENSIONALSPECTRUM", 9, true},
+        {"DEFINE2DIMENSIONALSPECTRUM", 10, false}, {"DEFINE2DIMENSIONALSPECTRUM", 15, false},
+        {"DEFINE2DIMENSIONALSPECTRUM", 16, true},
+    };
+    for (const Case& c : cases) {
+        std::string line = c.command;
+        for (int i = 0; i < c.parameters; ++i) line += (i == 0 ? " " : ",") + std::string("1");
+        const int before1D = dialogs.opened1D, before2D = dialogs.opened2D;
+        Run("try " + line);
+        const int opened = dialogs.opened1D - before1D + dialogs.opened2D - before2D;
+        EXPECT_EQ(opened, c.dialog ? 1 : 0) << line;
+    }
+    EXPECT_EQ(Count(), 0u);
+}
+
+// From the 2D dialog the weigh text is lower-cased before it is looked up (the
+// line takes it as it stands, and set names are case-sensitive).
+TEST_F(SpectrumCommands, DialogWeighTextIsLowerCased) {
+    AddSets();
+
+    Define2DDialogValues v;
+    v.XFrom = "0", v.XTo = "3", v.XBin = "1", v.XCoordinate = "xs";
+    v.YFrom = "0", v.YTo = "3", v.YBin = "1", v.YCoordinate = "Y";
+    v.Title = "Weighed";
+    v.Weigh = "WS";
+    dialogs.answer2D = v;
+    Run("DEFINE2DIMENSIONALSPECTRUM");
+    ASSERT_EQ(Count(), 1u);
+    EXPECT_EQ(Spectrum(0).WeighIndex, -2);
+    EXPECT_EQ(Spectrum(0).WeighSetIndex, 0);
+
+    ExpectRefused("DEFINE2DIMENSIONALSPECTRUM 0,3,1,xs,,0,3,1,Y,,WS,always,Line",
+                  "WeighParameterSet \"WS\" not found\nin Spectrum\n\"Line\".\nDefinition will be skipped!");
+}
+
 TEST_F(SpectrumCommands, MultiViewFromTheLine) {
     Run("DEFINE1DIMENSIONALSPECTRUM 0,10,1,X,,none,always,A");
     Run("DEFINE1DIMENSIONALSPECTRUM 0,10,1,X,,none,always,B");
@@ -311,6 +365,20 @@ TEST_F(SpectrumCommands, MultiViewFromTheLine) {
     EXPECT_EQ(Count(), 5u);
     EXPECT_EQ(prompts.Count(), 0u);
     EXPECT_FALSE(doc->CommandError);
+}
+
+// A title names the first spectrum with exactly that title (from index 0,
+// case-sensitive); a text that is no title is read as a number.
+TEST_F(SpectrumCommands, MultiViewPictureByTitleTakesTheFirstExactMatch) {
+    Run("DEFINE1DIMENSIONALSPECTRUM 0,10,1,X,,none,always,A");
+    Run("DEFINE1DIMENSIONALSPECTRUM 0,10,1,X,,none,always,Zed");
+    Run("DEFINE1DIMENSIONALSPECTRUM 0,10,1,X,,none,always,A");
+    Run("DEFINE1DIMENSIONALSPECTRUM 0,10,1,X,,none,always,2");
+    ASSERT_EQ(Count(), 4u);
+    Run("DEFINEMULTIVIEWSPECTRUM Page,A,zed,Zed,2");
+    ASSERT_EQ(Count(), 5u);
+    // "zed" is no title: atoi gives 0; "2" is the title of spectrum 3.
+    EXPECT_EQ(Spectrum(4).Pictures, (std::vector<std::uint32_t>{0, 0, 1, 3}));
 }
 
 TEST_F(SpectrumCommands, MultiViewRefusesMissingSpectraPagesAndItself) {
@@ -431,6 +499,32 @@ TEST_F(ClearSpectrumCommand, NumbersClearOnlyThoseSpectra) {
     Run("CLEARSPECTRUM 8,1000");
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(prompts.Count(), 0u);
+}
+
+// Only a spectrum that stands in the list under its own number is cleared.
+TEST_F(ClearSpectrumCommand, SpectrumOutOfItsPlaceIsPassedOver) {
+    Spectrum(2).SpectrumNumber = 5;
+    Run("CLEARSPECTRUM all");
+    EXPECT_EQ(CountAt3(2), 1.0);
+    EXPECT_EQ(CountAt3(5), 0.0);
+    Run("CLEARSPECTRUM 2");
+    EXPECT_EQ(CountAt3(2), 1.0);
+}
+
+// The view is updated when the spectrum it shows is cleared, and only then.
+TEST_F(ClearSpectrumCommand, ViewIsUpdatedWhenTheCurrentSpectrumIsCleared) {
+    FakeVarnexView view{doc.get()};
+    FakeMainFrame frame{&view};
+    doc->CurrentSpectrum = &Spectrum(3);
+
+    Run("CLEARSPECTRUM 1,2");
+    EXPECT_TRUE(view.updateHints.empty());
+    Run("CLEARSPECTRUM 3");
+    EXPECT_EQ(view.updateHints.size(), 1u);
+    EXPECT_EQ(CountAt3(3), 0.0);
+    Run("CLEARSPECTRUM all");
+    EXPECT_EQ(view.updateHints.size(), 2u);
+    doc->CurrentSpectrum = nullptr;
 }
 
 // A spectrum redefined while the acquisition thread fills it: the thread

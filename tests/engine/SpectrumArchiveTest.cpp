@@ -1,6 +1,7 @@
 // The spectrum's stored record: its bytes, the fields each older version
 // carries, the repair of older channel counts, the refusal of newer and of
 // unusable records, and the two copy operations.
+#include "support/ByteBuilder.h"
 #include "support/FakeSpectrumDefinitionHost.h"
 #include "SpectrumDefinition.h"
 #include "VarnexCursor.h"
@@ -11,41 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <memory>
 
 namespace {
 
 using ::testing::HasSubstr;
-
-// Little-endian bytes of a record, written field by field.
-struct Bytes {
-    std::vector<std::uint8_t> b;
-    template <class T>
-    Bytes& raw(T v) {
-        std::uint8_t tmp[sizeof v];
-        std::memcpy(tmp, &v, sizeof v);
-        b.insert(b.end(), tmp, tmp + sizeof v);
-        return *this;
-    }
-    Bytes& u32(std::uint32_t v) { return raw(v); }
-    Bytes& i32(std::int32_t v) { return raw(v); }
-    Bytes& u16(std::uint16_t v) { return raw(v); }
-    Bytes& f64(double v) { return raw(v); }
-    Bytes& str(const std::string& s) {  // strings below 255 characters
-        b.push_back(static_cast<std::uint8_t>(s.size()));
-        b.insert(b.end(), s.begin(), s.end());
-        return *this;
-    }
-    // A CDoubleArray record stored raw.
-    Bytes& values(const std::vector<double>& v, int sizeX = -1, int sizeY = 0) {
-        u32(0x08010001).i32(static_cast<int>(v.size())).i32(sizeX < 0 ? static_cast<int>(v.size()) : sizeX).i32(sizeY);
-        i32(0);
-        for (double d : v) f64(d);
-        return *this;
-    }
-};
 
 // The fields of a stored record, with the values a test wants, written with
 // the gates of the version asked for.
@@ -74,38 +46,56 @@ struct Record {
     std::vector<std::uint32_t> colours = {0xFF, 0xFF00};
     std::vector<std::uint32_t> pictures = {0, 0xFFFFFFFF};
 
+    // One cursor in the record, with the versions of its record and of its
+    // value list; none when cursorVersion is 0.
+    std::uint32_t cursorVersion = 0, cursorValuesVersion = 0x08010001;
+    // Versions of the three value lists; a newer one is written as its
+    // version word followed by what this program cannot read.
+    std::uint32_t countsVersion = 0x08010001, fitVersion = 0x08010001, calibrationVersion = 0x08010001;
+    // When not empty, the bytes of the counts' value list as they stand.
+    std::vector<std::uint8_t> countsRecord;
+
     std::vector<std::uint8_t> Build(std::uint32_t v) const {
-        Bytes r;
-        r.u32(v).str(title).i32(type).i32(nx).i32(ny).i32(cx).i32(cy).i32(cond).i32(number);
-        r.f64(xmin).f64(xmax).f64(xbin).f64(ymin).f64(ymax).f64(ybin);
-        r.i32(calState).str(calX).str(calY).u32(logFlags).i32(mode).i32(levels).i32(passes).i32(scaling);
-        for (double d : window) r.f64(d);
-        for (double d : shown) r.f64(d);
-        for (double d : scales) r.f64(d);
-        r.i32(offsets[0]).i32(offsets[1]).f64(sums[0]).f64(sums[1]).u32(colour).i32(fitPresent);
+        ByteBuilder r;
+        r.U32(v).Str(title).I32(type).I32(nx).I32(ny).I32(cx).I32(cy).I32(cond).I32(number);
+        r.F64(xmin).F64(xmax).F64(xbin).F64(ymin).F64(ymax).F64(ybin);
+        r.I32(calState).Str(calX).Str(calY).U32(logFlags).I32(mode).I32(levels).I32(passes).I32(scaling);
+        for (double d : window) r.F64(d);
+        for (double d : shown) r.F64(d);
+        for (double d : scales) r.F64(d);
+        r.I32(offsets[0]).I32(offsets[1]).F64(sums[0]).F64(sums[1]).U32(colour).I32(fitPresent);
         if (v > 0x00040001) {
-            r.i32(intPresent);
-            if (v > 0x06000108) r.i32(bflag);
-            for (double d : box) r.f64(d);
-            if (v > 0x00040002) r.i32(grid);
-            if (v > 0x00040003) r.i32(showCond);
+            r.I32(intPresent);
+            if (v > 0x06000108) r.I32(bflag);
+            for (double d : box) r.F64(d);
+            if (v > 0x00040002) r.I32(grid);
+            if (v > 0x00040003) r.I32(showCond);
         }
-        if (v >= 0x00040005) r.str(xText).str(yText);
-        if (v > 0x06000109) r.i32(weigh);
-        if (v >= 0x09108111) r.i32(csx).i32(csy).i32(ws);
-        r.u16(0);  // no cursors
-        r.values(counts, countsX, countsY).values(fit).values(calibration);
+        if (v >= 0x00040005) r.Str(xText).Str(yText);
+        if (v > 0x06000109) r.I32(weigh);
+        if (v >= 0x09108111) r.I32(csx).I32(csy).I32(ws);
+        if (cursorVersion == 0) {
+            r.Count(0);
+        } else {
+            r.Count(1).NewClass("CVarnexCursor", 0).U32(cursorVersion).I32(1).I32(1);
+            r.RawValueArray({2.5}, cursorValuesVersion);
+        }
+        if (countsRecord.empty())
+            r.RawValueArray(counts, countsVersion, countsX, countsY);
+        else
+            r.Raw(countsRecord);
+        r.RawValueArray(fit, fitVersion).RawValueArray(calibration, calibrationVersion);
         if (v > 0x00040003) {
-            r.u16(static_cast<std::uint16_t>(overlays.size()));
-            for (auto o : overlays) r.u16(o);
-            r.u16(static_cast<std::uint16_t>(colours.size()));
-            for (auto c : colours) r.u32(c);
+            r.Count(static_cast<std::uint16_t>(overlays.size()));
+            for (auto o : overlays) r.U16(o);
+            r.Count(static_cast<std::uint16_t>(colours.size()));
+            for (auto c : colours) r.U32(c);
         }
         if (v > 0x06000110) {
-            r.u16(static_cast<std::uint16_t>(pictures.size()));
-            for (auto p : pictures) r.u32(p);
+            r.Count(static_cast<std::uint16_t>(pictures.size()));
+            for (auto p : pictures) r.U32(p);
         }
-        return r.b;
+        return r.bytes;
     }
 };
 
@@ -273,10 +263,10 @@ TEST(SpectrumRecord, ObjectTagsOfSpectrumAndCursor) {
         ar.WriteObjectArray(list);
     }
     const auto& bytes = stream.Bytes();
-    Bytes head;
-    head.u16(1).u16(0xFFFF).u16(1).u16(18);
+    ByteBuilder head;
+    head.Count(1).U16(0xFFFF).U16(1).U16(18);
     ASSERT_GE(bytes.size(), 26u);
-    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 8), head.b);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 8), head.bytes);
     EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 26), "CVarnexDocSpectrum");
     const std::string cursorTag = std::string("\xFF\xFF\x00\x00\x0D\x00", 6) + "CVarnexCursor";
     EXPECT_NE(std::string(bytes.begin(), bytes.end()).find(cursorTag), std::string::npos);
@@ -444,6 +434,9 @@ struct BadRecordCase {
     const char* name;
     void (*change)(Record&);
     const char* reason;
+    // Message boxes before the refusal: a value list that cannot be read
+    // shows its own; nothing read out of step behind it may add more.
+    std::size_t messages = 0;
 };
 
 class UnusableRecord : public ::testing::TestWithParam<BadRecordCase> {};
@@ -451,6 +444,7 @@ class UnusableRecord : public ::testing::TestWithParam<BadRecordCase> {};
 TEST_P(UnusableRecord, EndsTheLoadWithAClearMessage) {
     Record r;
     GetParam().change(r);
+    ScriptedPrompter prompts;
     try {
         Load(r.Build(0x09108111));
         FAIL() << "the record was accepted";
@@ -458,6 +452,7 @@ TEST_P(UnusableRecord, EndsTheLoadWithAClearMessage) {
         EXPECT_THAT(e.what(), HasSubstr("Spectrum #4 \"Spec\" cannot be read"));
         EXPECT_THAT(e.what(), HasSubstr(GetParam().reason));
     }
+    EXPECT_EQ(prompts.Count(), GetParam().messages);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -495,7 +490,26 @@ INSTANTIATE_TEST_SUITE_P(
                           r.type = 2, r.ymin = 0, r.ymax = 1, r.ybin = 0, r.ny = 2;
                           r.counts.resize(22);
                       },
-                      "y bin width"}),
+                      "y bin width"},
+        BadRecordCase{"NewerCounts", [](Record& r) { r.countsVersion = 0x08010002; }, "its counts", 1},
+        BadRecordCase{"NewerFit", [](Record& r) { r.fitVersion = 0x09000000; }, "its fit values", 1},
+        BadRecordCase{"NewerCalibration", [](Record& r) { r.calibrationVersion = 0x08010002; },
+                      "its calibration values", 1},
+        BadRecordCase{"NewerCursorValues",
+                      [](Record& r) {
+                          r.cursorVersion = 0x06000108;
+                          r.cursorValuesVersion = 0x08010002;
+                      },
+                      "the values of its cursor 1", 1},
+        // Eleven counts said to be zlib-compressed in a block of four bytes
+        // that are no zlib stream.
+        BadRecordCase{"DamagedCompressedCounts",
+                      [](Record& r) {
+                          ByteBuilder b;
+                          b.U32(0x08010001).I32(11).I32(11).I32(0).I32(1).U32(4).U32(0xDEADBEEF);
+                          r.countsRecord = b.bytes;
+                      },
+                      "its counts", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SpectrumRecord, TruncatedRecordRaisesArchiveError) {
@@ -505,6 +519,31 @@ TEST(SpectrumRecord, TruncatedRecordRaisesArchiveError) {
         std::vector<std::uint8_t> part(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
         EXPECT_THROW(Load(part), CArchiveException) << cut;
     }
+}
+
+// A cursor written by a newer program: its own message is the only one, and
+// nothing behind it is read (it would be out of step); the spectrum is marked
+// like a newer record, so that the loader ends there.
+TEST(SpectrumRecord, NewerCursorEndsTheRecordAsANewerVersion) {
+    Record r;
+    r.cursorVersion = 0x06000109;
+    ScriptedPrompter prompts;
+    std::unique_ptr<CVarnexDocSpectrum> s;
+    ASSERT_NO_THROW(s = Load(r.Build(0x09108111)));
+    EXPECT_EQ(s->WrongVersion, 1);
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"This is a wrong document version."});
+    EXPECT_EQ(s->Counts.GetSize(), 0) << "counts read behind an unreadable cursor";
+    // What fills and reads it stays inside its (empty) counts.
+    s->Fill1D(3.0);
+    double v = 0;
+    EXPECT_FALSE(s->GetValue1D(3.0, v));
+
+    // A cursor of the current version is read with its values.
+    r.cursorVersion = 0x06000108;
+    auto ok = Load(r.Build(0x09108111));
+    EXPECT_EQ(ok->WrongVersion, 0);
+    ASSERT_EQ(ok->Cursors.size(), 1u);
+    EXPECT_EQ(Values(ok->Cursors[0]->Values), (std::vector<double>{2.5}));
 }
 
 // ---------------------------------------------------------------------------
@@ -542,6 +581,22 @@ TEST(SpectrumCopy, AssignSpectrumIsDeepAndLeavesOverlaysOfTheTarget) {
     source->Cursors[0]->Values[0] = 5;
     EXPECT_EQ(target.Counts[0], 1.0);
     EXPECT_EQ(target.Cursors[0]->Values[0], 4.0);
+}
+
+// A deep copy whose overlays and pictures are then set like the source's
+// stores the same bytes: every stored field was copied.
+TEST(SpectrumCopy, AssignSpectrumCopiesEveryStoredField) {
+    Record r;
+    r.cursorVersion = 0x06000108;
+    auto source = Load(r.Build(0x09108111));
+    source->LineColour = 0x00ABCDEF;  // loading always gives the screen colour
+    CVarnexDocSpectrum target;
+    AssignSpectrum(target, *source);
+    EXPECT_EQ(target.LineColour, 0x00ABCDEFu);
+    target.OverlaySpectra = source->OverlaySpectra;
+    target.OverlayColours = source->OverlayColours;
+    target.Pictures = source->Pictures;
+    EXPECT_EQ(Store(target), Store(*source));
 }
 
 TEST(SpectrumCopy, DefinitionCopyLeavesTheData) {

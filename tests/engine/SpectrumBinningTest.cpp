@@ -67,6 +67,61 @@ INSTANTIATE_TEST_SUITE_P(
         ChannelCase{-10, 10, 2, -9.0, 1}, ChannelCase{-10, 10, 2, 9.0, 10}, ChannelCase{-10, 10, 2, 10.000000005, 10},
         ChannelCase{-10, 10, 2, 11.0, -1}));
 
+// The y axis of a two-dimensional spectrum follows the same rule with its own
+// limits: x 0 ... 10 by 1 (11 channels), y -5 ... 5 by 0.5 (21 channels).
+struct AxisCase {
+    int axis;
+    double value;
+    int channel;
+};
+
+class ValueToChannel2D : public ::testing::TestWithParam<AxisCase> {};
+
+TEST_P(ValueToChannel2D, EachAxisUsesItsOwnLimits) {
+    const AxisCase c = GetParam();
+    auto s = Make2D(0, 10, 1, -5, 5, 0.5);
+    EXPECT_EQ(s->ValueToChannel(c.value, c.axis), c.channel) << "axis " << c.axis << " value " << c.value;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ValueToChannel2D,
+    ::testing::Values(
+        AxisCase{1, 0.0, 0}, AxisCase{1, 0.49, 0}, AxisCase{1, 0.5, 1}, AxisCase{1, 10.0, 10},
+        AxisCase{1, 10.5, -1}, AxisCase{1, -0.5, -1}, AxisCase{1, -5.0, -1},
+        // y: centres -5, -4.5, ..., 5; half a bin rounds up.
+        AxisCase{2, -5.0, 0}, AxisCase{2, -5.000000004, 0}, AxisCase{2, -5.00000001, -1}, AxisCase{2, -4.76, 0},
+        AxisCase{2, -4.75, 1}, AxisCase{2, 0.0, 10}, AxisCase{2, 5.0, 20}, AxisCase{2, 5.000000004, 20},
+        AxisCase{2, 5.1, -1}, AxisCase{2, 10.0, -1}, AxisCase{2, kNaN, -1},
+        // Any axis number other than 1 is y.
+        AxisCase{0, -5.0, 0}, AxisCase{3, 5.0, 20}));
+
+struct CentreCase {
+    double min, max, bin;
+    int channel;
+    double value;  // NaN: outside
+};
+
+class ChannelToValueTable : public ::testing::TestWithParam<CentreCase> {};
+
+TEST_P(ChannelToValueTable, CentreOfAChannelOrNaN) {
+    const CentreCase c = GetParam();
+    auto s = Make1D(c.min, c.max, c.bin);
+    const double v = s->ChannelToValue(c.channel, 1);
+    if (std::isnan(c.value))
+        EXPECT_TRUE(std::isnan(v)) << "channel " << c.channel << " gave " << v;
+    else
+        EXPECT_DOUBLE_EQ(v, c.value) << "channel " << c.channel;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChannelToValueTable,
+    ::testing::Values(CentreCase{0, 100, 1, 0, 0.0}, CentreCase{0, 100, 1, 57, 57.0}, CentreCase{0, 100, 1, 100, 100.0},
+                      CentreCase{0, 100, 1, 101, kNaN}, CentreCase{0, 100, 1, -1, kNaN},
+                      CentreCase{-10, 10, 2, 0, -10.0}, CentreCase{-10, 10, 2, 10, 10.0},
+                      CentreCase{-10, 10, 2, 11, kNaN},
+                      // The last centre 0.9 lies below XMax 1; channel 4 (1.2) is past it.
+                      CentreCase{0, 1, 0.3, 3, 0.9}, CentreCase{0, 1, 0.3, 4, kNaN}));
+
 TEST(SpectrumBinning, ChannelCountFollowsTheBinningRule) {
     EXPECT_EQ(Make1D(0, 100, 1)->ChannelsX, 101);
     EXPECT_EQ(Make1D(-10, 10, 2)->ChannelsX, 11);
@@ -238,6 +293,21 @@ TEST(SpectrumDisplayWindow, LogarithmicWindowTreatsZeroAsPointSeven) {
     EXPECT_TRUE(std::isfinite(flat->DisplayWindow.YTo));
     EXPECT_LT(flat->DisplayWindow.YFrom, 0.7);
     EXPECT_GT(flat->DisplayWindow.YTo, 0.7);
+}
+
+// An x window that holds no channel leaves the automatic y pair (from +inf,
+// to -inf) on a linear and on a logarithmic axis alike, never a NaN that the
+// painter could not scale.
+TEST(SpectrumDisplayWindow, EmptyXWindowGivesTheAutomaticYPair) {
+    for (bool yLog : {false, true}) {
+        auto s = Make1D(0, 10, 1, yLog);
+        s->SetBin1D(3, 5.0);
+        s->DisplayWindow.XFrom = 8;
+        s->DisplayWindow.XTo = 2;
+        FindDisplayExtremes(*s);
+        EXPECT_EQ(s->DisplayWindow.YFrom, HUGE_VAL) << "log " << yLog;
+        EXPECT_EQ(s->DisplayWindow.YTo, -HUGE_VAL) << "log " << yLog;
+    }
 }
 
 TEST(SpectrumDisplayWindow, TwoDimensionalSearchesXAndYWindowIntoZ) {

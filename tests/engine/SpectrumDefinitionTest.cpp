@@ -265,6 +265,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "WeighParameter \"0\" not found\nin Spectrum\n\"T\".\nDefinition will be skipped!", false},
         Refusal{"UnknownWeighSet", [](D& t, auto& s) { return t.Define1D(s, 0, 5, 1, "X", "gate", "07"); },
                 "WeighParameterSet \"07\" not found\nin Spectrum\n\"T\".\nDefinition will be skipped!", false},
+        // A name holding "%2" is shown as it is, not with the title put in.
+        Refusal{"UnknownWeighSetNamedLikeAPlaceholder",
+                [](D& t, auto& s) { return t.Define1D(s, 0, 5, 1, "X", "gate", "w%2"); },
+                "WeighParameterSet \"w%2\" not found\nin Spectrum\n\"T\".\nDefinition will be skipped!", false},
+        Refusal{"UnknownCoordinateNamedLikeAPlaceholder", [](D& t, auto& s) { return t.Define1D(s, 0, 5, 1, "%2%1"); },
+                "Coordinate \"%2%1\" not found", false},
         Refusal{"WeighSetWithPlainCoordinate", [](D& t, auto& s) { return t.Define1D(s, 0, 5, 1, "X", "gate", "w3"); },
                 kSetMismatch, false},
         Refusal{"WeighSetOfOtherLength",
