@@ -112,6 +112,33 @@ public:
     virtual void KillAutoUpdateTimer() = 0;
     // The view's file runner (recent command files, Execute menu).
     virtual bool ExecuteCommandFile(const std::string& path) = 0;
+
+    // Clipboard and data-file exchange of the current spectrum and the
+    // integration rows; the text and bitmap formats are the view's. Each
+    // returns false when it failed (after its own message) or cannot be done
+    // by this view; a view without a clipboard does none of them.
+    // The current spectrum as delimited text lines.
+    virtual bool CopyAscii() { return false; }
+    // The integration rows as text lines (nothing unless more than one row).
+    virtual bool CopyIntegrationData() { return false; }
+    // The page as a bitmap in print colours, or in the screen colours.
+    virtual bool CopyGraphic() { return false; }
+    virtual bool CopyGraphicScreenColors() { return false; }
+    // Writes the current spectrum to a data file ("" asks for a name).
+    virtual bool ExportAscii(const std::string& fileName) { return false; }
+    // The same for the spectrum of that number text, which is current only
+    // while it is written.
+    virtual bool ExportAsciiSpectrum(const std::string& spectrumNumber, const std::string& fileName) {
+        return false;
+    }
+    // Reads a data file ("" asks) or the clipboard's text lines into the
+    // current spectrum, clearing it first when clear is set.
+    virtual bool ImportAscii(const std::string& fileName, bool clear) { return false; }
+    virtual bool PasteAscii(bool clear) { return false; }
+    // The binary spectrum clipboard: the clipboard's record appended as a new
+    // spectrum, and the current spectrum stored to the clipboard.
+    virtual bool PasteSpectrumBinary() { return false; }
+    virtual bool CopySpectrumBinary() { return false; }
 };
 
 // The application's main window; nullptr before it exists and after it is

@@ -478,6 +478,30 @@ TEST_F(FallbackTest, TriesEachRouteInOrderThenReports) {
     EXPECT_FALSE(interp.LastCommandSucceeded());
 }
 
+TEST_F(FallbackTest, MacrosRoutesUseTheLinesFileNameWithAndWithoutExtension) {
+    // The line read as a path: its folder part is dropped; the command-file
+    // and user-function routes try the name as it is and then the bare name
+    // with their own extension.
+    fs::create_directories(macros);
+    struct Case {
+        const char* line;
+        std::string name;  // file name part
+        std::string base;  // without folder and extension
+    };
+    for (const Case& c : {Case{"tools\\scan.txt", "scan.txt", "scan"}, Case{"tools/scan.txt", "scan.txt", "scan"},
+                          Case{"calc.v2 x", "calc.v2 x", "calc"}}) {
+        calls.clear();
+        EXPECT_EQ(Run(c.line), CMDRESULT_NONE) << c.line;
+        ASSERT_EQ(calls.size(), 6u) << c.line;
+        EXPECT_EQ(std::vector<std::string>(calls.begin() + 2, calls.end()),
+                  (std::vector<std::string>{"EXECUTE " + macros + c.name + " [try]",
+                                            "EXECUTE " + macros + c.base + ".qcm [try]",
+                                            "CALLMYFUNCTION " + macros + c.name,
+                                            "CALLMYFUNCTION " + macros + c.base + ".dll"}))
+            << c.line;
+    }
+}
+
 TEST_F(FallbackTest, WithoutMacrosFolderOnlyTheFirstTwoRoutes) {
     EXPECT_EQ(Run("foo 1"), CMDRESULT_NONE);
     EXPECT_EQ(calls, (std::vector<std::string>{"EXECUTE FOO [try]", "CALLMYFUNCTION foo 1"}));

@@ -42,4 +42,29 @@ public:
         commandFiles.push_back(path);
         return commandFileResult;
     }
+
+    // Clipboard and file exchange: each call recorded ("CopyAscii",
+    // "ImportAscii data.dat clear", ...), answered with exchangeResult.
+    std::vector<std::string> exchanges;
+    bool exchangeResult = true;
+    bool CopyAscii() override { return Exchange("CopyAscii"); }
+    bool CopyIntegrationData() override { return Exchange("CopyIntegrationData"); }
+    bool CopyGraphic() override { return Exchange("CopyGraphic"); }
+    bool CopyGraphicScreenColors() override { return Exchange("CopyGraphicScreenColors"); }
+    bool ExportAscii(const std::string& fileName) override { return Exchange("ExportAscii " + fileName); }
+    bool ExportAsciiSpectrum(const std::string& spectrumNumber, const std::string& fileName) override {
+        return Exchange("ExportAsciiSpectrum " + spectrumNumber + " " + fileName);
+    }
+    bool ImportAscii(const std::string& fileName, bool clear) override {
+        return Exchange("ImportAscii " + fileName + (clear ? " clear" : " noclear"));
+    }
+    bool PasteAscii(bool clear) override { return Exchange(clear ? "PasteAscii clear" : "PasteAscii noclear"); }
+    bool PasteSpectrumBinary() override { return Exchange("PasteSpectrumBinary"); }
+    bool CopySpectrumBinary() override { return Exchange("CopySpectrumBinary"); }
+
+private:
+    bool Exchange(const std::string& what) {
+        exchanges.push_back(what);
+        return exchangeResult;
+    }
 };
