@@ -2,6 +2,8 @@
 // their folding, jump resolution, and every compile error with its message.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "FakeParserHost.h"
 
 namespace {
@@ -209,6 +211,85 @@ TEST(MathCompile, TextHelpers) {
     EXPECT_EQ(op, ">=");
     p.extract_3operands("a,b,c,d", a, op, b, c);
     EXPECT_EQ(a + "|" + b + "|" + c, "a|b,c|d");
+}
+
+TEST(MathCompile, StackGrowsInStepsOfAHundredRecords) {
+    ParserBench bench;
+    for (int i = 0; i < 250; ++i) bench.parser->add_command_as_string("p1+=1");
+    EXPECT_EQ(bench.parser->size_of_command_stack, 300);
+    bench.P(1) = 0;
+    bench.parser->execute_all_commands();
+    EXPECT_FALSE(bench.parser->IsInErrorState()) << bench.parser->get_error_message();
+    EXPECT_EQ(bench.parser->GetNumberOfCommands(), 250) << "the number temporaries were folded away";
+    EXPECT_EQ(bench.parser->size_of_command_stack % 100, 0);
+    EXPECT_EQ(bench.P(1), 250.0);
+    for (int i = 0; i < bench.parser->size_of_command_stack; ++i) {
+        if (i >= bench.parser->GetNumberOfCommands()) {
+            EXPECT_EQ(bench.parser->command_stack[i], nullptr) << "unused slots stay empty: " << i;
+        }
+    }
+}
+
+TEST(MathCompile, RecordCloneCopiesEveryFieldAndResetKeepsTheOthers) {
+    CCoordinatesMathCommand source;
+    source.iTypeof_LeftOperand = 1;
+    source.iTypeof_RightOperand = 2;
+    source.iTypeof_Operand3 = 3;
+    source.dValueofLeftOperand = 1.5;
+    source.dValueofRightOperand = 2.5;
+    source.dValueofOperand3 = 3.5;
+    source.iIndexofLeftOperand = 4;
+    source.iIndexofRightOperand = 5;
+    source.iIndexofOperand3 = 6;
+    source.iTypeofOperator = 33;
+    source.bAllowScopeLevelRaise = true;
+    source.iScopeLevel = 2;
+    source.iJumptoIndex = 7;
+    source.csLeftOperand = "a";
+    source.csRightOperand = "b";
+    source.csOperand3 = "c";
+    source.csOperator = "fill_hist_1d";
+    source.csTargetName = "t";
+    source.csMotherCommandString = "mother";
+    source.csNameofHistogram = "h";
+    source.iIndexofHistogram = 8;
+    source.iIndexTypeofHistogram = 5;
+    source.iIndexofTarget = 9;
+    source.iTypeof_Target = 3;
+    source.command_string = "text";
+
+    CCoordinatesMathCommand copy;
+    copy.clone(source);
+    const auto fields = [](const CCoordinatesMathCommand& r) {
+        return std::make_tuple(r.iTypeof_LeftOperand, r.iTypeof_RightOperand, r.iTypeof_Operand3,
+                               r.dValueofLeftOperand, r.dValueofRightOperand, r.dValueofOperand3,
+                               r.iIndexofLeftOperand, r.iIndexofRightOperand, r.iIndexofOperand3, r.iTypeofOperator,
+                               r.bAllowScopeLevelRaise, r.iScopeLevel, r.iJumptoIndex, r.csLeftOperand,
+                               r.csRightOperand, r.csOperand3, r.csOperator, r.csTargetName, r.csMotherCommandString,
+                               r.csNameofHistogram, r.iIndexofHistogram, r.iIndexTypeofHistogram, r.iIndexofTarget,
+                               r.iTypeof_Target, r.command_string);
+    };
+    EXPECT_EQ(fields(copy), fields(source));
+
+    copy.reset();
+    EXPECT_EQ(copy.iTypeof_LeftOperand, 0);
+    EXPECT_EQ(copy.iTypeof_RightOperand, 0);
+    EXPECT_EQ(copy.dValueofLeftOperand, 0.0);
+    EXPECT_EQ(copy.dValueofRightOperand, 0.0);
+    EXPECT_EQ(copy.iIndexofLeftOperand, -1);
+    EXPECT_EQ(copy.iIndexofRightOperand, -1);
+    EXPECT_EQ(copy.iIndexofTarget, -1);
+    EXPECT_EQ(copy.iJumptoIndex, -1);
+    EXPECT_EQ(copy.iTypeofOperator, 0);
+    EXPECT_EQ(copy.iScopeLevel, 0);
+    EXPECT_EQ(copy.iTypeof_Target, 0);
+    EXPECT_FALSE(copy.bAllowScopeLevelRaise);
+    EXPECT_EQ(copy.csOperator + copy.csLeftOperand + copy.csRightOperand + copy.csTargetName + copy.command_string, "");
+    // Not part of a reset: the third operand, the spectrum reference and the mother line.
+    EXPECT_EQ(copy.iTypeof_Operand3, 3);
+    EXPECT_EQ(copy.csOperand3, "c");
+    EXPECT_EQ(copy.iIndexTypeofHistogram, 5);
+    EXPECT_EQ(copy.csMotherCommandString, "mother");
 }
 
 TEST(MathCompile, ErrorTextStopsAt999Characters) {
