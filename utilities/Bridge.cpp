@@ -324,7 +324,19 @@ void SetSentCallNotifier(std::function<void()> notifier) {
 
 // ---- message pumps ----
 
+namespace {
+// Windows live on the user-interface thread only, so a worker thread's own
+// queue holds nothing: the platform pump and the application's idle
+// processing run only on that thread (or anywhere while none is known).
+bool ServesUserInterface() {
+    SentQueue& q = Queue();
+    std::lock_guard lock(q.mutex);
+    return !q.haveGuiThread || q.guiThread == std::this_thread::get_id();
+}
+}  // namespace
+
 int PumpMessagesNoIdle() {
+    if (!ServesUserInterface()) return 0;
     ProcessSentCalls();
     RunPumpHook();
     return 0;
@@ -334,12 +346,12 @@ int PumpDlgMessagesNoIdle(void*) { return PumpMessagesNoIdle(); }
 
 void PumpMessages(bool idle) {
     PumpMessagesNoIdle();
-    if (idle) RunIdle(g_haveIdleTime, g_lastIdleTime);
+    if (idle && ServesUserInterface()) RunIdle(g_haveIdleTime, g_lastIdleTime);
 }
 
 void PumpDlgMessages(void* dialog) {
     PumpDlgMessagesNoIdle(dialog);
-    RunIdle(g_haveDlgIdleTime, g_lastDlgIdleTime);
+    if (ServesUserInterface()) RunIdle(g_haveDlgIdleTime, g_lastDlgIdleTime);
 }
 
 void SetPumpClock(std::function<std::int64_t()> clock) {

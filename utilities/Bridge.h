@@ -138,7 +138,9 @@ VARNEX_UTILITIES_API void SetSentCallNotifier(std::function<void()> notifier);
 
 // ---- Message pumps ----------------------------------------------------------
 // Drains the calling thread's queue (calls sent to the user-interface thread,
-// then the installed platform pump); 0 when the queue is empty.
+// then the installed platform pump); 0 when the queue is empty. Only the
+// user-interface thread has windows: on other threads the pumps (and their
+// idle processing) do nothing.
 VARNEX_UTILITIES_API int PumpMessagesNoIdle();
 VARNEX_UTILITIES_API int PumpDlgMessagesNoIdle(void* dialog);
 // Drains the queue; with the flag, runs the application's idle processing at

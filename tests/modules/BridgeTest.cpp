@@ -223,6 +223,35 @@ TEST_F(BridgeTest, IdleProcessingRunsAtMostOncePerSecond) {
     EXPECT_EQ(app.idleCounts.size(), 6u);
 }
 
+TEST_F(BridgeTest, WorkerThreadPumpsTouchNeitherTheWindowsNorTheIdleProcessing) {
+    std::int64_t now = 1000;
+    SetPumpClock([&] { return now; });
+    int pumped = 0;
+    auto previous = SetPumpHook([&] { ++pumped; });
+    PumpMessages(true);  // first use on the user-interface thread
+    PumpDlgMessages(nullptr);
+    const int pumpedBefore = pumped;
+    now = 1005;
+    std::thread worker([] {
+        // A worker's waiting loop (Sleep(1) between calls in real code).
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(PumpMessagesNoIdle(), 0);
+            PumpMessages(true);
+            PumpDlgMessages(nullptr);
+        }
+    });
+    worker.join();
+    EXPECT_EQ(pumped, pumpedBefore);
+    EXPECT_TRUE(app.idleCounts.empty());
+    // The user-interface thread's idle second was not used up by the worker.
+    PumpMessages(true);
+    EXPECT_EQ(app.idleCounts.size(), 3u);
+    PumpDlgMessages(nullptr);
+    EXPECT_EQ(app.idleCounts.size(), 6u);
+    EXPECT_EQ(pumped, pumpedBefore + 2);
+    SetPumpHook(previous);
+}
+
 TEST_F(BridgeTest, DialogPumpKeepsItsOwnIdleTime) {
     std::int64_t now = 50;
     SetPumpClock([&] { return now; });
