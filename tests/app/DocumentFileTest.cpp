@@ -606,7 +606,13 @@ void FillOneOfEach(CVarnexDoc& doc) {
     set->Members = {0};
     Condition(doc, {"x", "1", "2", "w"});
     doc.GrowEventData(1);
-    ASSERT_TRUE(DefineSpectrum1D(doc, doc.CreateSpectrum(), 0, 0, 3, 1, "x", "ALWAYS", "s", false, false, "", "none"));
+    CVarnexDocSpectrum* spectrum = doc.CreateSpectrum();
+    ASSERT_TRUE(DefineSpectrum1D(doc, spectrum, 0, 0, 3, 1, "x", "ALWAYS", "s", false, false, "", "none"));
+    auto* cursor = new CVarnexCursor;
+    cursor->Number = 1;
+    cursor->Kind = kCursorKindOrthogonal1D;
+    cursor->Values.Add(1.5);
+    spectrum->Cursors.push_back(cursor);
     auto history = std::make_unique<CLMFHistory>();
     history->FileName = "f.lmf";
     doc.LMFHistoryList.push_back(std::move(history));
@@ -640,6 +646,7 @@ TEST_F(DocumentFileTest, ANewerInnerRecordEndsTheLoadThere) {
         {"coordinate set", afterName("CVarnexDocCoordinateSet"), 0x90108112, kWrongVersion},
         {"condition", afterName("CVarnexDocCondition"), 0x06000109, kWrongVersion},
         {"spectrum", afterName("CVarnexDocSpectrum"), 0x09108112, kWrongVersion},
+        {"cursor in a spectrum", afterName("CVarnexCursor"), 0x06000109, kWrongVersion},
         {"list-mode history", afterName("CLMFHistory"), 0x07000000, kWrongVersion},
         {"weigh parameter set", afterName("CWeighParameterSet"), 0x90108112, kWrongVersion},
         {"parameter table", table, 0x10011032, kWrongVersion},
