@@ -167,6 +167,33 @@ TEST_F(LMFHeaderTest, OldestLayoutTakesFormatZeroOrAboveElevenAsUint16) {
     }
 }
 
+TEST_F(LMFHeaderTest, OldestLayoutIsTakenOnlyWhenItsFieldsHoldText) {
+    // 8-bit text (also bytes above 127, tabs and line ends) is text; other
+    // control characters before a field's NUL mean the file is no header.
+    struct Case {
+        const char* name;
+        std::string text1, text3;
+        bool ok;
+    } cases[] = {
+        {"plain", "run 17", "beam", true},
+        {"eight-bit", "Me\xDF", "\xE4\xF6\xFC", true},
+        {"tab and line end", "a\tb\r\n", "x", true},
+        {"control byte", "ab\x01", "x", false},
+        {"escape in text 3", "ok", "\x1B[0m", false},
+        {"control byte after the NUL", std::string("ok\0\x01", 4), "x", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LMFFixtureOldestHeader h;
+        h.text1 = c.text1;
+        h.text3 = c.text3;
+        LMFHeaderRecord rec;
+        const auto r = ReadBack(BuildOldestHeader(h).bytes, rec);
+        EXPECT_EQ(r.Ok(), c.ok) << r.Message;
+        if (!c.ok) EXPECT_EQ(r.Status, LMFHeaderStatus::NotListMode);
+    }
+}
+
 struct DamageCase {
     const char* name;
     std::vector<std::uint8_t> bytes;

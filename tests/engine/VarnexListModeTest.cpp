@@ -604,6 +604,56 @@ TEST(ListModeReading, OldestLayoutFindsItsFirstEventByAnAbsoluteSeek) {
     EXPECT_EQ(r.lm->EventData[0], 100);
 }
 
+TEST(ListModeReading, OlderLayoutFindsItsEventsBehindItsUserHeader) {
+    Rig r;
+    LMFFixtureHeader h;
+    h.word = 0x74656u | 0x40000000u;  // a flag, yet no blocks in this layout
+    h.dataFormat = LM_UINT32;
+    h.valuesPerEvent = 2;
+    h.eventCount = 3;
+    h.userHeaderSize = 2;
+    LMFBytes b = BuildMagic32Header(h);
+    b.U8(0xAB).U8(0xCD);
+    for (std::uint32_t k = 0; k < 3; ++k) b.U32(0xFFFFFFF0u + k).U32(k);
+    const std::string path = r.folder.Path("older.lmf");
+    WriteFileBytes(path, b.bytes);
+    StartReading(r, path, 2);
+    EXPECT_EQ(r.lm->HasMagicHeader, 1);
+    EXPECT_EQ(r.lm->EventCount, 3u);
+    EXPECT_EQ(r.modules.userHeaderRead, (std::vector<std::uint8_t>{0xAB, 0xCD}));
+    CArchive* ar = r.lm->GetRunArchive();
+    for (int pass = 0; pass < 2; ++pass) {  // before and after a rewind
+        SCOPED_TRACE(pass);
+        for (std::uint32_t k = 0; k < 3; ++k) {
+            ASSERT_EQ(r.lm->ReadLMFEvent(ar), 1);
+            EXPECT_EQ(r.lm->EventData[0], 4294967280.0 + k);
+            EXPECT_EQ(r.lm->EventData[1], k);
+        }
+        EXPECT_EQ(r.lm->ReadLMFEvent(ar), 0);
+        ASSERT_TRUE(r.lm->RewindLMF());
+        ar = r.lm->OpenRunArchive();
+    }
+}
+
+TEST(ListModeReading, RewindOfAClosedFileFailsForTheLayoutsWithAMagic) {
+    // With the file gone the first event cannot be reached; the oldest
+    // layout's skip counts a file error as done. The counter is zeroed in
+    // every case.
+    struct Case {
+        BYTE hasMagic;
+        bool expected;
+    } cases[] = {{1, false}, {0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.hasMagic));
+        Rig r;
+        r.lm->HasMagicHeader = c.hasMagic;
+        r.lm->HeaderSize = 100;
+        r.host.eventCounter = 9;
+        EXPECT_EQ(r.lm->RewindLMF(), c.expected);
+        EXPECT_EQ(r.host.eventCounter, 0u);
+    }
+}
+
 TEST(ListModeReading, RecordsStraddlingTheReadAheadAreReadExactly) {
     // 15-byte records over more than 2 MB: some records cross the pieces in
     // which the run archive fills its buffer.
