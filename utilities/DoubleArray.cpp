@@ -128,7 +128,7 @@ void CDoubleArray::SetAtGrow(int i, double v) {
 }
 
 void CDoubleArray::InsertAt(int i, double v, int count) {
-    if (count <= 0) return;
+    if (count < 0) return;
     if (i < Size) {
         const int oldSize = Size;
         SetSize(Size + count, -1);

@@ -281,6 +281,8 @@ TEST(DoubleArraySize, InsertAt) {
         {{7, 8, 9}, 1, 5.0, 1, {7, 5, 8, 9}},
         {{7, 8, 9}, 3, 5.0, 1, {7, 8, 9, 5}},
         {{}, 0, 2.0, 3, {2, 2, 2}},
+        {{7, 8, 9}, 5, 1.0, 0, {7, 8, 9, 0, 0}},  // no copies: only the gap
+        {{7, 8, 9}, 1, 1.0, 0, {7, 8, 9}},
     };
     for (const Case& c : cases) {
         CDoubleArray a = FromValues(c.start);
