@@ -174,6 +174,9 @@ int CVarnexCommand::RunCommand(CVarnexDoc* doc, bool run, bool echo) {
 }
 
 int CVarnexCommand::Execute() {
+    // Held until the final form is written back: the view that owns this
+    // interpreter may drop it while the line waits.
+    const std::shared_ptr<CVarnexCommand> keepAlive = weak_from_this().lock();
     // The member is the caller's mailbox: a line that runs while this one is
     // suspended in a wait uses a copy of its own.
     std::string line = CommandLine;

@@ -635,6 +635,23 @@ TEST_F(InterpreterTest, ClosingTheViewDuringAWaitKeepsTheRunningInterpreter) {
     EXPECT_TRUE(weak.expired());  // gone once the line returned
 }
 
+TEST_F(InterpreterTest, ClosingTheViewDuringAWaitKeepsTheInterpreterUntilTheFinalFormIsWritten) {
+    // A caller that reaches the interpreter through the view's pointer
+    // without holding it (as a menu handler does): the line's final form is
+    // written into the interpreter after the view dropped it. (No weak
+    // pointer is kept here: it would keep the memory and hide a write into a
+    // destroyed interpreter from the address sanitizer.)
+    CVarnexCommand* raw = view.interpreter.get();
+    interp.ReplaceHandler("ZMAX", [&](CommandCall& call) {
+        view.interpreter.reset();
+        call.CommandLine = "ZMax 1";
+        return 0;
+    });
+    raw->CommandLine = "zmax 1";
+    EXPECT_EQ(raw->RunCommand(&doc, true, false), CMDRESULT_DONE);
+    EXPECT_EQ(view.interpreter, nullptr);
+}
+
 TEST_F(InterpreterTest, LinesAreRefusedWhileTheDocumentIsEmptied) {
     Record("ZMAX");
     std::vector<int> results;
