@@ -189,11 +189,14 @@ bool CVarnexDoc::OnOpenDocument(const std::string& path) {
 bool CVarnexDoc::OnSaveDocument(const std::string& path) {
     CApplicationServices& app = GetApplicationServices();
     const std::string full = MakeAbsolutePath(path);
-    if (IsOldDocumentFileName(full)) {
-        // Such a name is read back as the older form, so a file written under
-        // it could never be opened again (and an older file would be lost).
-        AfxMessageBox("A document cannot be saved as\n" + full +
-                          "\nNames ending in .dmp are read as the older document form.\n"
+    // A name that opening reads as something else (the older form, or a
+    // command file that runs) could never be opened again as this document,
+    // and the file it names (an older document, a command file) would be lost.
+    const bool older = IsOldDocumentFileName(full);
+    if (older || IsCommandFileName(full)) {
+        AfxMessageBox("A document cannot be saved as\n" + full + "\n" +
+                          (older ? "Names ending in .dmp are read as the older document form.\n"
+                                 : "Names ending in .qcm are command files.\n") +
                           "Choose a name ending in .qdf, .qdfz or .qdfd.",
                       MB_OK | MB_ICONEXCLAMATION);
         return false;

@@ -442,6 +442,20 @@ TEST_F(VarnexDocTest, OpeningACommandFileRunsItAndLeavesTheDocumentAlone) {
     EXPECT_EQ(doc.IntegrationSpectrum, std::vector<std::int32_t>{5});
 }
 
+TEST_F(VarnexDocTest, ADocumentIsNotSavedOverACommandFile) {
+    WriteFile(folder.Path() / "setup.qcm", "zmin 1\n");
+    const std::string before = ReadFile(folder.Path() / "setup.qcm");
+    prompter.Clear();
+    EXPECT_EQ(Save(doc, {"setup.qcm"}), 0);
+    EXPECT_EQ(Save(doc, {"other.qcm"}), 0);
+    ASSERT_EQ(prompter.Count(), 2u);
+    EXPECT_NE(prompter.Texts()[0].find("Names ending in .qcm are command files."), std::string::npos);
+    EXPECT_EQ(ReadFile(folder.Path() / "setup.qcm"), before);
+    EXPECT_FALSE(fs::exists(folder.Path() / "other.qcm"));
+    EXPECT_EQ(doc.GetTitle(), "Untitled");
+    EXPECT_EQ(doc.GetPathName(), "");
+}
+
 TEST_F(VarnexDocTest, CompressedFormsNeedTheCompressionComponents) {
     ASSERT_EQ(Save(doc, {"z.qdfz"}), 1);
     ASSERT_EQ(Save(doc, {"p.qdf"}), 1);
