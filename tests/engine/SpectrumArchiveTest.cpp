@@ -233,6 +233,21 @@ TEST(SpectrumRecord, RoundTripKeepsEveryStoredField) {
     EXPECT_EQ(b->SlackY, 1e-10);  // YMax equals YMin
 }
 
+// A newly defined spectrum keeps its constructor values through a round trip,
+// the automatic display window (from +inf, to -inf) among them.
+TEST(SpectrumRecord, NewSpectrumRoundTripsToTheSameBytes) {
+    auto s = std::make_unique<CVarnexDocSpectrum>();
+    ASSERT_TRUE(DefineSpectrum1D(Host(), s.get(), 0, 0, 100, 1, "X", "always", "New", false, false, "", "none"));
+    const auto bytes = Store(*s);
+    auto back = Load(bytes);
+    EXPECT_EQ(Store(*back), bytes);
+    EXPECT_EQ(back->DisplayWindow.XFrom, HUGE_VAL);
+    EXPECT_EQ(back->DisplayWindow.YTo, -HUGE_VAL);
+    EXPECT_EQ(back->ChannelsX, 101);
+    EXPECT_EQ(back->WrongVersion, 0);
+    EXPECT_EQ(back->LineColour, DefaultSpectrumLineColour());
+}
+
 TEST(SpectrumRecord, RoundTripOfATwoDimensionalSpectrumThroughACompressedFile) {
     auto s = std::make_unique<CVarnexDocSpectrum>();
     ASSERT_TRUE(DefineSpectrum2D(Host(), s.get(), 0, 0, 3, 1, -1, 1, 0.5, "X", "Y", "gate", "map", "gr", true, "a",
