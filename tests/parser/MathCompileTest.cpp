@@ -292,6 +292,75 @@ TEST(MathCompile, RecordCloneCopiesEveryFieldAndResetKeepsTheOthers) {
     EXPECT_EQ(copy.csMotherCommandString, "mother");
 }
 
+TEST(MathCompile, OperandExtents) {
+    ParserBench bench;
+    CVarnexParser& p = *bench.parser;
+    const struct {
+        std::string text;
+        int start;
+        int length;
+    } following[] = {{"2.5e-3+x", 0, 6}, {"-x*y", 0, 2}, {"sin(a+b)*c", 0, 8}, {"a)", 0, 1},
+                     {"(a", 0, 2},       {"x*y", 2, 1}, {"time-5", 0, 4}},
+      preceding[] = {{"a+sin(b)", 7, 6}, {"x*2.5e-3", 7, 6}, {"a-", 1, 0},
+                     {"a-b", 2, 1},      {"-5", 1, 2},       {"time-5", 3, 4}};
+    for (const auto& c : following) {
+        EXPECT_EQ(p.get_length_of_following_operand(c.text, c.start), c.length) << c.text << " from " << c.start;
+    }
+    for (const auto& c : preceding) {
+        EXPECT_EQ(p.get_length_of_preceding_operand(c.text, c.start), c.length) << c.text << " up to " << c.start;
+    }
+}
+
+TEST(MathCompile, OperatorSearch) {
+    ParserBench bench;
+    CVarnexParser& p = *bench.parser;
+    const struct {
+        std::string text;
+        int after;
+        int type;  // 0 comparisons, 1 && and ||
+        int position;
+        int length;
+    } cases[] = {{"a>=b", -1, 0, 1, 2}, {"a<b", -1, 0, 1, 1},  {"a==b", -1, 0, 1, 2}, {"a!=b", -1, 0, 1, 2},
+                 {"a=b", -1, 0, -1, 0}, {"a>b<c", 1, 0, 3, 1}, {"a&&b||c", 1, 1, 4, 2}, {"a&b", -1, 1, -1, 0}};
+    for (const auto& c : cases) {
+        int length = -7;
+        const int position = c.type == 0 ? p.find_next_bool_operator(c.text, c.after, length)
+                                         : p.find_next_bool_log_operator(c.text, c.after, length);
+        EXPECT_EQ(position, c.position) << c.text;
+        EXPECT_EQ(length, c.length) << c.text;
+    }
+    EXPECT_EQ(p.find_char_after_index("a+b*c", 1, "*/"), 3);
+    EXPECT_EQ(p.find_char_after_index("a+b", 1, "+"), -1);
+}
+
+TEST(MathCompile, BracketPlacement) {
+    ParserBench bench;
+    CVarnexParser& p = *bench.parser;
+    const struct {
+        std::string text;
+        std::string numbers;      // after bracketing the numbers alone
+        std::string precedence;   // after the whole bracketing
+    } cases[] = {{"x=-5", "x=(-5)", "x=(-5)"},
+                 {"x=2*-5", "x=(2)*(-5)", "x=((2)*(-5))"},
+                 {"p1=2.5e-3", "p1=(2.5e-3)", "p1=(2.5e-3)"},
+                 {"a+-5", "a+(-5)", "(a+(-5))"},
+                 {"p12=p3", "p12=p3", "p12=p3"},
+                 {"2*3+4", "2*(3)+(4)", "((2*(3))+(4))"},
+                 {"a+b*c-d", "a+b*c-d", "((a+(b*c))-d)"},
+                 {"a-b-c", "a-b-c", "((a-b)-c)"},
+                 {"a>b&&c<d", "a>b&&c<d", "((a>b)&&(c<d))"},
+                 {"sin(a+b)", "sin(a+b)", "sin((a+b))"},
+                 {"x=2.5e-3*y", "x=(2.5e-3)*y", "x=((2.5e-3)*y)"}};
+    for (const auto& c : cases) {
+        std::string numbers = c.text;
+        p.insert_brackets_around_all_occurences_of_numbers(numbers);
+        EXPECT_EQ(numbers, c.numbers) << c.text;
+        std::string all = c.text;
+        p.set_helping_brackets_in_command(all);
+        EXPECT_EQ(all, c.precedence) << c.text;
+    }
+}
+
 TEST(MathCompile, ErrorTextStopsAt999Characters) {
     ParserBench bench;
     for (int i = 0; i < 50; ++i) bench.parser->add_error_message("twenty-five characters..\n");
@@ -391,6 +460,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnknownSpectrum", {"fill_hist_1d(nosuch,x)"},
                   {RunBox(kHistogram + kParsing + "fill_hist_1d(nosuch,x)\n")},
                   kHistogram + kParsing + "fill_hist_1d(nosuch,x)\n"},
+        ErrorCase{"SpectrumParameterOutsideTheArray", {"fill_hist_1d(p12,x)"},
+                  {"Error in line\n\"fill_hist_1d(p12,x)\"", RunBox(kParsing + "fill_hist_1d(p12,x)\n")},
+                  kParsing + "fill_hist_1d(p12,x)\n"},
         ErrorCase{"NegativeLiteralSpectrumIndex", {"fill_hist_1d(-1,x)"},
                   {RunBox(kHistogram + kParsing + "fill_hist_1d(-1,x)\n")},
                   kHistogram + kParsing + "fill_hist_1d(-1,x)\n"},
