@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "FakeParserHost.h"
+#include "platform/Compat.h"
 
 namespace {
 
@@ -301,6 +302,23 @@ TEST(MathLanguage, RandomValuesStayInTheirRange) {
     }
     EXPECT_LT(lowest, 1.0);
     EXPECT_GT(highest, 9.0);
+}
+
+TEST(MathLanguage, RandomValueComesFromTwoDrawsOfTheSharedGenerator) {
+    for (unsigned seed : {1u, 7u, 12345u}) {
+        CompatSrand(seed);
+        const int first = CompatRand();
+        const int second = CompatRand();
+        const int third = CompatRand();
+        const double expected = (first * 32768.0 + second) / 1073741824.0 * 10.0;
+        ParserBench bench;
+        bench.Add({"p1=rnd(10)"});
+        bench.parser->parse_all_commands();
+        CompatSrand(seed);
+        bench.parser->execute_all_commands();
+        EXPECT_EQ(bench.P(1), expected) << seed;
+        EXPECT_EQ(CompatRand(), third) << "exactly two draws per value";
+    }
 }
 
 TEST(MathLanguage, EndlessJumpLoopStopsAtTheRunLimit) {
