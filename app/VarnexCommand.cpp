@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <exception>
 #include <filesystem>
 
 namespace {
@@ -325,7 +326,20 @@ int CVarnexCommand::Dispatch(CommandCall& call) {
     const int index = FindKeyword(call.Tokens[0]);
     if (index < 0) return UnknownWord(call);
 
-    const int r = RunHandler(index, call);
+    int r = 0;
+    try {
+        r = RunHandler(index, call);
+    } catch (const std::exception& e) {
+        // A handler that ends with an exception (a damaged record, memory
+        // that could not be had) fails like any other: the error is reported
+        // and flagged, and the line ends through the common tail instead of
+        // unwinding through the window system's event loop.
+        if (!call.IsTryMode())
+            AfxMessageBox("The command could not be completed:\n   " + call.LastLine + "\n\n" + e.what(),
+                          MB_OK | MB_ICONEXCLAMATION);
+        call.Fail();
+        return CommonTail(call);
+    }
     switch (KeywordTable()[static_cast<std::size_t>(index)].Kind) {
     case DispatchKind::CommonTail:
         return CommonTail(call);

@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,33 @@ TEST_F(InterpreterTest, PendingCommandReportsUnlessTrying) {
     EXPECT_EQ(Run("try zmin 1,2"), CMDRESULT_DONE);
     EXPECT_TRUE(doc.CommandError);
     EXPECT_EQ(prompter.Count(), 0u);
+}
+
+TEST_F(InterpreterTest, AHandlerEndingWithAnExceptionFailsLikeAnyOther) {
+    interp.ReplaceHandler("ZMIN", [](CommandCall&) -> int { throw std::invalid_argument("no spectrum with index 7"); });
+    EXPECT_EQ(Run("zmin 7"), CMDRESULT_DONE);
+    EXPECT_TRUE(doc.CommandError);
+    EXPECT_EQ(prompter.Texts(),
+              std::vector<std::string>{"The command could not be completed:\n   zmin 7\n\nno spectrum with index 7"});
+    EXPECT_FALSE(interp.IsRunning());
+    EXPECT_EQ(view.focusCount, 1);
+
+    // In try mode no box; inside a command file the question follows.
+    prompter.Clear();
+    EXPECT_EQ(Run("try zmin 7"), CMDRESULT_DONE);
+    EXPECT_TRUE(doc.CommandError);
+    EXPECT_EQ(prompter.Count(), 0u);
+    EXPECT_FALSE(interp.IsTryMode());
+
+    InstallFileRunner();
+    files["f"] = {"zmin 7", "zmax 1"};
+    Record("ZMAX");
+    prompter.PlanAnswer(IDOK);   // the exception's box
+    prompter.PlanAnswer(IDNO);   // the question
+    EXPECT_EQ(Run("ex f"), CMDRESULT_BATCH_END);
+    ASSERT_EQ(prompter.Count(), 2u);
+    EXPECT_EQ(prompter.Texts()[1].rfind("Error occurred in File\n\n  f\n", 0), 0u);
+    EXPECT_EQ(calls, std::vector<std::string>{"EX f"});
 }
 
 TEST_F(InterpreterTest, TooManyParametersRefuseTheLine) {
