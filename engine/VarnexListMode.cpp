@@ -80,7 +80,10 @@ int CVarnexListMode::ReadLMFHeader(const NewRunRequest& request) {
     if (path.empty() && !m_host->AskListModeFileToOpen(kLMFSelectTitle, "lmf", kLMFFilter, folder, path)) return -1;
     LMFPathName = path;
 
+    // A file left open by an earlier preparation is given up: whatever
+    // happens below, no run is prepared until this one succeeds.
     CloseFileQuietly();
+    RunPrepared = 0;
     m_readProblem.clear();
     m_rawFirstEvent = UINT64_MAX;
     if (!LMFFile.Open(path, CLMFFile::modeRead, &FileError)) return 0;

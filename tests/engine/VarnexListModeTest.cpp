@@ -801,6 +801,27 @@ TEST(ListModeReading, ArchiveErrorInsideTheUserHeaderCountsAsSuccess) {
     EXPECT_EQ(r.prompter.Count(), 0u);
 }
 
+TEST(ListModeReading, FailedPreparationLeavesNoRunPrepared) {
+    // A second preparation gives up the file of the first; when it fails,
+    // no run is left prepared on a closed file.
+    Rig r;
+    NewRunRequest good;
+    good.FileName = WriteUint16File(r.folder, 1, 1);
+    ASSERT_EQ(r.lm->ReadLMFHeader(good), 1);
+    ASSERT_EQ(r.lm->RunPrepared, 1);
+    NewRunRequest missing;
+    missing.FileName = r.folder.Path("missing.lmf");
+    EXPECT_EQ(r.lm->ReadLMFHeader(missing), 0);
+    EXPECT_EQ(r.lm->RunPrepared, 0);
+    EXPECT_FALSE(r.lm->IsFileOpen());
+
+    ASSERT_EQ(r.lm->ReadLMFHeader(good), 1);
+    r.modules.readUserHeaderResult = false;
+    EXPECT_EQ(r.lm->ReadLMFHeader(good), 8008);
+    EXPECT_EQ(r.lm->RunPrepared, 0);
+    EXPECT_FALSE(r.lm->IsFileOpen());
+}
+
 TEST(ListModeReading, OpenFailureAndCancelledDialog) {
     Rig r;
     NewRunRequest req;
