@@ -286,6 +286,17 @@ TEST(MathLanguage, CommandTextAfterAOneLineIfKeepsItsBlanks) {
     }
 }
 
+TEST(MathLanguage, ResetClosesAnOpenBlockComment) {
+    ParserBench bench;
+    bench.Add({"p1=1 /* open", "p2=2"});
+    EXPECT_EQ(bench.parser->iCommentLevel, 1);
+    bench.parser->reset();
+    EXPECT_EQ(bench.parser->iCommentLevel, 0);
+    bench.Run({"p3=3"});
+    EXPECT_EQ(bench.P(3), 3.0);
+    EXPECT_EQ(bench.P(1), 0.0);
+}
+
 TEST(MathLanguage, RandomValuesStayInTheirRange) {
     ParserBench bench;
     bench.Add({"p1=rnd(10)", "p2=rnd(p3)"});
