@@ -1,18 +1,14 @@
 #include "SpectrumDefinitionDialogs.h"
 
-#include <atomic>
+#include "ServiceSlot.h"
 
 namespace {
 ISpectrumDefinitionDialogs g_defaultDialogs;
-std::atomic<ISpectrumDefinitionDialogs*> g_dialogs{nullptr};
+ServiceSlot<ISpectrumDefinitionDialogs> g_dialogs(g_defaultDialogs);
 }  // namespace
 
-ISpectrumDefinitionDialogs& GetSpectrumDefinitionDialogs() {
-    ISpectrumDefinitionDialogs* d = g_dialogs.load();
-    return d ? *d : g_defaultDialogs;
-}
+ISpectrumDefinitionDialogs& GetSpectrumDefinitionDialogs() { return g_dialogs.Get(); }
 
 ISpectrumDefinitionDialogs* SetSpectrumDefinitionDialogs(ISpectrumDefinitionDialogs* dialogs) {
-    ISpectrumDefinitionDialogs* previous = g_dialogs.exchange(dialogs);
-    return previous ? previous : &g_defaultDialogs;
+    return g_dialogs.Set(dialogs);
 }

@@ -64,5 +64,6 @@ public:
 
 // The installed dialogs (never nullptr).
 ISpectrumDefinitionDialogs& GetSpectrumDefinitionDialogs();
-// Installs dialogs (nullptr: the defaults); returns the previous ones.
+// Installs dialogs (nullptr: the defaults); returns the ones installed
+// before (nullptr when the defaults were in place).
 ISpectrumDefinitionDialogs* SetSpectrumDefinitionDialogs(ISpectrumDefinitionDialogs* dialogs);
