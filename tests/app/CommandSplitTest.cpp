@@ -55,7 +55,14 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"TryAlone", "try", {"TRY"}, "", true},
         SplitCase{"TryWithoutWordBoundary", "tryout x", {"X"}, "", true},
         SplitCase{"TryKeepsComment", "try view 1;note", {"VIEW", "1"}, "note", true},
-        SplitCase{"OuterBlanksTrimmed", " \t save x \t", {"SAVE", "x"}, "", false}),
+        SplitCase{"OuterBlanksTrimmed", " \t save x \t", {"SAVE", "x"}, "", false},
+        // The try word is dropped up to the first blank only: a tab before it
+        // goes with it, a tab after it does not end it.
+        SplitCase{"TabBeforeTry", "\ttry save x", {"SAVE", "x"}, "", true},
+        SplitCase{"TabAfterTry", "try\tsave x", {"X"}, "", true},
+        SplitCase{"TryThenOnlyComment", "try ;x", {""}, "x", true},
+        SplitCase{"CommentKeepsInnerSemicolons", "show spectra ;a;b;", {"SHOW", "spectra"}, "a;b", false},
+        SplitCase{"BlanksInsideParametersKept", "title 1, my title ,x", {"TITLE", "1", "my title", "x"}, "", false}),
     [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
 
 TEST(SplitCommandLine, ExactlyTheTokenLimitIsAccepted) {
