@@ -198,7 +198,12 @@ private:
                 if (older && older->Type == CVarnexDocCondition::kWindow) defined = older;
             }
         }
-        if (defined) defined->Hits = static_cast<std::uint32_t>(c.Hits);
+        if (!defined) return;
+        defined->Hits = static_cast<std::uint32_t>(c.Hits);
+        // The command found the coordinate by its name, which picks the last
+        // of equal names; the file means the one at its place (coordinates
+        // keep their file places in the document).
+        if (c.Kind >= 0 && defined->Type == CVarnexDocCondition::kWindow) defined->Coordinate = c.Kind;
     }
 
     void ReadParameters() {
@@ -266,6 +271,10 @@ private:
             m_in.Skip(static_cast<std::size_t>(storedCounts) * 8);
             return;
         }
+        // As for conditions: the coordinate at the file's place, even when a
+        // later coordinate has the same name.
+        if (xCoordinate != -1) spectrum->CoordinateX = xCoordinate;
+        if (type == SPECTRUM_2D && yCoordinate != -1) spectrum->CoordinateY = yCoordinate;
         ReadCounts(*spectrum, type, nx, ny);
         for (int k = 0; k < kMarkerCount; ++k) {
             if (markerFlags[k] != 1) continue;

@@ -348,6 +348,7 @@ TEST_F(VarnexDocTest, SaveWithoutOrWithSeveralParametersAsks) {
     const std::string documentFolder = app.DocumentPath;
     dialogs.PlanCancel();
     EXPECT_EQ(Save(doc, {}), 0);
+    EXPECT_FALSE(doc.CommandError);  // a cancelled save only answers 0
     dialogs.PlanChoice((folder.Path() / "chosen.qdfz").string());
     EXPECT_EQ(Save(doc, {"a", "b"}), 1);
     ASSERT_EQ(dialogs.requests.size(), 2u);
@@ -420,6 +421,8 @@ TEST_F(VarnexDocTest, OpenPrefersZippedThenDeflatedThenPlain) {
     prompter.Clear();
     EXPECT_EQ(Open(doc, {"d"}), 0);  // none exists: the plain name is tried and reported
     EXPECT_EQ(prompter.Count(), 1u);
+    EXPECT_NE(prompter.Texts()[0].find((folder.Path() / "d.qdf").string()), std::string::npos);
+    EXPECT_FALSE(doc.CommandError);  // a failed open only answers 0
 }
 
 TEST_F(VarnexDocTest, OpeningACommandFileRunsItAndLeavesTheDocumentAlone) {

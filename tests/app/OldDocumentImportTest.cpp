@@ -267,6 +267,33 @@ TEST_F(OldDocumentImportTest, ConditionsArePairedByTheirPlaceInTheFile) {
     EXPECT_EQ(doc.Spectra[0]->ConditionIndex, 1);
 }
 
+TEST_F(OldDocumentImportTest, CoordinatesAreTakenByTheirPlaceEvenWhenNamesRepeat) {
+    OldDocument old;
+    old.coordinates = {"e", "e", "t"};
+    old.conditions = {{"w0", 0, 1, 5, 0}, {"w1", 1, 1, 5, 0}};
+    OldSpectrum first = OneDimensional("first", 4, 5);
+    first.xCoordinate = 0;
+    OldSpectrum square;
+    square.title = "square";
+    square.type = 2;
+    const std::int16_t ranges[6] = {0, 1, 1, 0, 1, 1};
+    std::copy(std::begin(ranges), std::end(ranges), square.ranges);
+    square.nx = 2;
+    square.ny = 2;
+    square.xCoordinate = 2;
+    square.yCoordinate = 0;
+    square.counts.assign(4, 1.0);
+    old.spectra = {first, square};
+    ASSERT_TRUE(Open(old));
+    ASSERT_EQ(doc.Conditions.size(), 2u);
+    EXPECT_EQ(doc.Conditions[0]->Coordinate, 0);
+    EXPECT_EQ(doc.Conditions[1]->Coordinate, 1);
+    ASSERT_EQ(doc.Spectra.size(), 2u);
+    EXPECT_EQ(doc.Spectra[0]->CoordinateX, 0);
+    EXPECT_EQ(doc.Spectra[1]->CoordinateX, 2);
+    EXPECT_EQ(doc.Spectra[1]->CoordinateY, 0);
+}
+
 TEST_F(OldDocumentImportTest, CountsBeyondTheChannelsAreDroppedAndMissingOnesStayZero) {
     OldDocument old;
     OldSpectrum more = OneDimensional("more", 4, 7);   // 5 channels, 7 counts stored
