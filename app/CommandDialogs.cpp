@@ -4,7 +4,7 @@
 
 namespace {
 ICommandDialogs g_defaults;
-ServiceSlot<ICommandDialogs> g_slot(g_defaults);
+constinit ServiceSlot<ICommandDialogs> g_slot(g_defaults);
 }  // namespace
 
 ICommandDialogs& GetCommandDialogs() { return g_slot.Get(); }

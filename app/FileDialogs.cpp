@@ -8,7 +8,7 @@ public:
     int DoModal(FileDialogRequest&) override { return DIALOG_CANCEL; }
 };
 CancellingFileDialogs g_cancelling;
-ServiceSlot<IFileDialogs> g_slot(g_cancelling);
+constinit ServiceSlot<IFileDialogs> g_slot(g_cancelling);
 }  // namespace
 
 IFileDialogs& GetFileDialogs() { return g_slot.Get(); }

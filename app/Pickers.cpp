@@ -4,7 +4,7 @@
 
 namespace {
 IPickers g_defaults;
-ServiceSlot<IPickers> g_slot(g_defaults);
+constinit ServiceSlot<IPickers> g_slot(g_defaults);
 }  // namespace
 
 IPickers& GetPickers() { return g_slot.Get(); }

@@ -24,7 +24,7 @@ public:
 };
 
 IWindowFactory g_headless;
-ServiceSlot<IWindowFactory> g_slot(g_headless);
+constinit ServiceSlot<IWindowFactory> g_slot(g_headless);
 
 }  // namespace
 

@@ -9,7 +9,9 @@
 template <class T>
 class ServiceSlot {
 public:
-    explicit ServiceSlot(T& fallback) : m_fallback(fallback) {}
+    // constexpr: a slot at namespace scope is initialised before any code
+    // runs, so a static initialiser elsewhere may already ask for it.
+    constexpr explicit ServiceSlot(T& fallback) : m_fallback(fallback) {}
     T& Get() const {
         T* installed = m_installed.load();
         return installed ? *installed : m_fallback;

@@ -14,7 +14,7 @@ public:
     void WaitForStatusThreadTermination(CVarnexDoc&) override {}
 };
 NoWorkerThreads g_none;
-ServiceSlot<IWorkerThreads> g_slot(g_none);
+constinit ServiceSlot<IWorkerThreads> g_slot(g_none);
 }  // namespace
 
 IWorkerThreads& GetWorkerThreads() { return g_slot.Get(); }
