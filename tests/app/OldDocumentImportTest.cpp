@@ -294,6 +294,25 @@ TEST_F(OldDocumentImportTest, CoordinatesAreTakenByTheirPlaceEvenWhenNamesRepeat
     EXPECT_EQ(doc.Spectra[1]->CoordinateY, 0);
 }
 
+TEST_F(OldDocumentImportTest, AConditionOfAnUnknownKindIsSkippedAndKeepsItsPlace) {
+    OldDocument old;
+    old.coordinates = {"x"};
+    old.conditions = {{"odd", -5, 0, 0, 1}, {"w", 0, 1, 5, 2}, {"n", -3, 1, 0, 3}};
+    OldSpectrum gated = OneDimensional("gated", 4, 5);
+    gated.condition = 2;  // counted from 1: "w"
+    old.spectra = {gated};
+    ASSERT_TRUE(Open(old));
+    EXPECT_TRUE(prompter.Texts().empty());
+    ASSERT_EQ(doc.Conditions.size(), 2u);
+    EXPECT_EQ(doc.Conditions[0]->Name, "w");
+    EXPECT_EQ(doc.Conditions[0]->Hits, 2u);
+    EXPECT_EQ(doc.Conditions[1]->Name, "n");
+    EXPECT_EQ(doc.Conditions[1]->OperandB, 0);
+    EXPECT_EQ(doc.Conditions[1]->Hits, 3u);
+    ASSERT_EQ(doc.Spectra.size(), 1u);
+    EXPECT_EQ(doc.Spectra[0]->ConditionIndex, 0);
+}
+
 TEST_F(OldDocumentImportTest, CountsBeyondTheChannelsAreDroppedAndMissingOnesStayZero) {
     OldDocument old;
     OldSpectrum more = OneDimensional("more", 4, 7);   // 5 channels, 7 counts stored
