@@ -577,6 +577,12 @@ TEST_F(FallbackTest, TryAloneIsTheUnknownWordTryInTryMode) {
     EXPECT_FALSE(interp.IsTryMode());
 }
 
+TEST_F(FallbackTest, OnlyATypedExecuteReportsAMissingCommandFile) {
+    Run("ex foo");
+    Run("foo");
+    EXPECT_EQ(calls, (std::vector<std::string>{"EXECUTE foo [report]", "EXECUTE FOO [try]", "CALLMYFUNCTION foo"}));
+}
+
 TEST_F(FallbackTest, ReportIsShownAlsoInTryMode) {
     Run("try foo");
     EXPECT_EQ(prompter.Count(), 1u);
