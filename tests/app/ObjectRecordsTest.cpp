@@ -12,6 +12,8 @@
 #include "platform/Prompt.h"
 #include "support/ByteBuilder.h"
 
+#include "support/RecordRoundTrip.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,34 +23,19 @@
 
 namespace {
 
-std::vector<std::uint8_t> Store(CObject& obj) {
-    CMemoryStream s;
-    CArchive ar(s, CArchive::store);
-    obj.Serialize(ar);
-    return s.TakeBytes();
-}
-
-// Loads obj from bytes; returns how many bytes were left unread.
-std::size_t Load(CObject& obj, std::vector<std::uint8_t> bytes) {
-    CMemoryStream s(std::move(bytes));
-    CArchive ar(s, CArchive::load);
-    obj.Serialize(ar);
-    return static_cast<std::size_t>(ar.BytesLeft());
-}
-
 TEST(CoordinateRecord, StoresVersionNameIndexComment) {
     CVarnexDocCoordinate c;
     c.Name = "tof";
     c.Index = 7;
     c.Comment = "time of flight";
     c.Version = 0;
-    const auto bytes = Store(c);
+    const auto bytes = StoreRecord(c);
     EXPECT_EQ(bytes, ByteBuilder().U32(0x09109041).Str("tof").I32(7).Str("time of flight").bytes);
     EXPECT_EQ(c.Version, 0x09109041u);
 
     CVarnexDocCoordinate back;
     back.LoadError = 1;
-    EXPECT_EQ(Load(back, bytes), 0u);
+    EXPECT_EQ(LoadRecord(back, bytes), 0u);
     EXPECT_EQ(back.Name, "tof");
     EXPECT_EQ(back.Index, 7);
     EXPECT_EQ(back.Comment, "time of flight");
@@ -58,7 +45,7 @@ TEST(CoordinateRecord, StoresVersionNameIndexComment) {
 TEST(CoordinateRecord, OlderVersionHasNoComment) {
     CVarnexDocCoordinate c;
     c.Comment = "left over";
-    EXPECT_EQ(Load(c, ByteBuilder().U32(0x09109040).Str("x").I32(3).Str("next record").bytes), 1u + 11u);
+    EXPECT_EQ(LoadRecord(c, ByteBuilder().U32(0x09109040).Str("x").I32(3).Str("next record").bytes), 1u + 11u);
     EXPECT_EQ(c.Name, "x");
     EXPECT_EQ(c.Index, 3);
     EXPECT_EQ(c.Comment, "");
@@ -69,7 +56,7 @@ TEST(CoordinateRecord, OlderVersionHasNoComment) {
 TEST(CoordinateRecord, NewerVersionIsRefusedAndReadsNothingMore) {
     ScriptedPrompter prompter;
     CVarnexDocCoordinate c;
-    EXPECT_EQ(Load(c, ByteBuilder().U32(0x09109042).Str("x").I32(3).bytes), 6u);
+    EXPECT_EQ(LoadRecord(c, ByteBuilder().U32(0x09109042).Str("x").I32(3).bytes), 6u);
     EXPECT_EQ(c.LoadError, 1);
     EXPECT_EQ(c.Name, "");
     ASSERT_EQ(prompter.Count(), 1u);
@@ -80,7 +67,7 @@ TEST(CoordinateRecord, VersionIsComparedSigned) {
     // A version with the top bit set is "older" in a signed comparison.
     ScriptedPrompter prompter;
     CVarnexDocCoordinate c;
-    EXPECT_EQ(Load(c, ByteBuilder().U32(0x90000000).Str("x").I32(3).bytes), 0u);
+    EXPECT_EQ(LoadRecord(c, ByteBuilder().U32(0x90000000).Str("x").I32(3).bytes), 0u);
     EXPECT_EQ(c.LoadError, 0);
     EXPECT_EQ(c.Comment, "");
     EXPECT_EQ(prompter.Count(), 0u);
@@ -96,11 +83,11 @@ TYPED_TEST(IndexSetRecordTest, RoundTripsMembersAsWordArray) {
     set.Name = "xy";
     set.Index = 2;
     set.Members = {0, 0x7FFFFFFF, 5};
-    const auto bytes = Store(set);
+    const auto bytes = StoreRecord(set);
     EXPECT_EQ(bytes, ByteBuilder().U32(0x90108111).Str("xy").I32(2).U16(3).U32(0).U32(0x7FFFFFFF).U32(5).bytes);
 
     TypeParam back;
-    EXPECT_EQ(Load(back, bytes), 0u);
+    EXPECT_EQ(LoadRecord(back, bytes), 0u);
     EXPECT_EQ(back.Name, "xy");
     EXPECT_EQ(back.Index, 2);
     EXPECT_EQ(back.Members, set.Members);
@@ -109,13 +96,13 @@ TYPED_TEST(IndexSetRecordTest, RoundTripsMembersAsWordArray) {
 TYPED_TEST(IndexSetRecordTest, VersionIsComparedUnsigned) {
     ScriptedPrompter prompter;
     TypeParam older;
-    EXPECT_EQ(Load(older, ByteBuilder().U32(0x09108111).Str("s").I32(0).U16(0).bytes), 0u);
+    EXPECT_EQ(LoadRecord(older, ByteBuilder().U32(0x09108111).Str("s").I32(0).U16(0).bytes), 0u);
     EXPECT_EQ(older.LoadError, 0);
     EXPECT_EQ(older.Name, "s");
 
     TypeParam newer;
     newer.Members = {4};
-    EXPECT_EQ(Load(newer, ByteBuilder().U32(0x90108112).Str("s").I32(0).U16(0).bytes), 8u);
+    EXPECT_EQ(LoadRecord(newer, ByteBuilder().U32(0x90108112).Str("s").I32(0).U16(0).bytes), 8u);
     EXPECT_EQ(newer.LoadError, 1);
     EXPECT_EQ(newer.Name, "");
     EXPECT_EQ(newer.Members, std::vector<std::uint32_t>{4});
@@ -127,18 +114,18 @@ TYPED_TEST(IndexSetRecordTest, LongMemberListUsesTheWideCount) {
     TypeParam set;
     set.Members.assign(0xFFFF, 3);
     set.Members.back() = 9;
-    const auto bytes = Store(set);
+    const auto bytes = StoreRecord(set);
     const auto head = ByteBuilder().U32(0x90108111).Str("").I32(0).U16(0xFFFF).U32(0xFFFF).bytes;
     ASSERT_EQ(bytes.size(), head.size() + 4u * 0xFFFF);
     EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
     TypeParam back;
-    EXPECT_EQ(Load(back, bytes), 0u);
+    EXPECT_EQ(LoadRecord(back, bytes), 0u);
     EXPECT_EQ(back.Members, set.Members);
 }
 
 TYPED_TEST(IndexSetRecordTest, MemberCountBeyondTheDataIsRefused) {
     TypeParam set;
-    EXPECT_THROW(Load(set, ByteBuilder().U32(0x90108111).Str("s").I32(0).U16(1000).U32(1).bytes), CArchiveException);
+    EXPECT_THROW(LoadRecord(set, ByteBuilder().U32(0x90108111).Str("s").I32(0).U16(1000).U32(1).bytes), CArchiveException);
 }
 
 TEST(IndexSetRecord, ClassesKeepTheirNamesAndSchemas) {
@@ -186,7 +173,7 @@ TEST(ConditionRecord, StoresEveryFieldButValueAndNewType) {
     c.Hits = 0xFFFFFFFF;
     c.Value = 1;
     c.NewType = 2;
-    const auto bytes = Store(c);
+    const auto bytes = StoreRecord(c);
     EXPECT_EQ(bytes, ByteBuilder()
                          .U32(0x06000108)
                          .Str("w")
@@ -201,7 +188,7 @@ TEST(ConditionRecord, StoresEveryFieldButValueAndNewType) {
                          .U32(0xFFFFFFFF)
                          .bytes);
     CVarnexDocCondition back;
-    EXPECT_EQ(Load(back, bytes), 0u);
+    EXPECT_EQ(LoadRecord(back, bytes), 0u);
     EXPECT_EQ(back.Name, "w");
     EXPECT_EQ(back.Index, 4);
     EXPECT_EQ(back.Type, 1);
@@ -219,7 +206,7 @@ TEST(ConditionRecord, StoresEveryFieldButValueAndNewType) {
 TEST(ConditionRecord, NewerVersionIsRefused) {
     ScriptedPrompter prompter;
     CVarnexDocCondition c;
-    EXPECT_EQ(Load(c, ByteBuilder().U32(0x06000109).Str("w").bytes), 2u);
+    EXPECT_EQ(LoadRecord(c, ByteBuilder().U32(0x06000109).Str("w").bytes), 2u);
     EXPECT_EQ(c.LoadError, 1);
     EXPECT_EQ(c.Name, "");
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"This is a wrong document version."});
@@ -251,7 +238,7 @@ TEST_P(ConditionRecordVersions, OlderReadTheSameLayoutNewerRefused) {
                             .bytes;
     auto bytes = ByteBuilder().U32(p.version).bytes;
     bytes.insert(bytes.end(), fields.begin(), fields.end());
-    const std::size_t left = Load(c, bytes);
+    const std::size_t left = LoadRecord(c, bytes);
     EXPECT_EQ(c.Version, p.version);
     if (p.accepted) {
         EXPECT_EQ(left, 0u);
@@ -315,7 +302,7 @@ TEST(HistoryRecord, StoresCurrentLayout) {
     h.Comment = "beam on";
     h.StartEvent = 42;
     h.Version = 1;
-    EXPECT_EQ(Store(h), HistoryRecord(0x10001108).bytes);
+    EXPECT_EQ(StoreRecord(h), HistoryRecord(0x10001108).bytes);
     EXPECT_EQ(h.Version, 0x10001108u);
 }
 
@@ -348,7 +335,7 @@ TEST_P(HistoryVersionTest, LoadsOrRefuses) {
     CLMFHistory h;
     h.StartEvent = 99;  // must be reset for versions without it
     ByteBuilder r = p.accepted ? HistoryRecord(p.version) : ByteBuilder().U32(p.version).Str("run1.lmf");
-    const std::size_t left = Load(h, r.bytes);
+    const std::size_t left = LoadRecord(h, r.bytes);
     EXPECT_EQ(h.Version, p.version);
     if (!p.accepted) {
         EXPECT_EQ(h.LoadError, 1);
@@ -397,7 +384,7 @@ TEST(HistoryRecord, NarrowEventCountIsSignExtended) {
     CLMFHistory h;
     ByteBuilder r;
     r.U32(0x08010706).Str("f").I32(-5).I64(0).I32(-7).I64(0).I64(0).Str("");
-    EXPECT_EQ(Load(h, r.bytes), 0u);
+    EXPECT_EQ(LoadRecord(h, r.bytes), 0u);
     EXPECT_EQ(h.Events, -5);
     EXPECT_EQ(h.FileEventCount, -7);
 }
@@ -409,7 +396,7 @@ TEST(HistoryRecord, AcceptedListIsTheRecordsOwn) {
     h.AcceptedVersions[0] = 0x07000000;
     ByteBuilder r;
     r.U32(0x07000000).Str("f").I32(3).I64(0);
-    EXPECT_EQ(Load(h, r.bytes), 0u);
+    EXPECT_EQ(LoadRecord(h, r.bytes), 0u);
     EXPECT_EQ(h.Events, 3);
     EXPECT_EQ(h.LoadError, 0);
 }

@@ -8,26 +8,14 @@
 #include "support/ByteBuilder.h"
 #include "utilities/DoubleArray.h"
 
+#include "support/RecordRoundTrip.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 namespace {
-
-std::vector<std::uint8_t> Store(CObject& obj) {
-    CMemoryStream s;
-    CArchive ar(s, CArchive::store);
-    obj.Serialize(ar);
-    return s.TakeBytes();
-}
-
-std::size_t Load(CObject& obj, std::vector<std::uint8_t> bytes) {
-    CMemoryStream s(std::move(bytes));
-    CArchive ar(s, CArchive::load);
-    obj.Serialize(ar);
-    return static_cast<std::size_t>(ar.BytesLeft());
-}
 
 std::vector<double> ValuesOf(const CDoubleArray& a) {
     return std::vector<double>(a.GetData(), a.GetData() + a.GetSize());
@@ -72,13 +60,13 @@ TEST(ParameterTable, StoresVersionValuesTextsUnchanged) {
     p.Values[0] = 1.5;
     p.Values[2] = -2;
     p.Texts = {"a"};  // shorter than the values, as after a module filled them
-    const auto bytes = Store(p);
+    const auto bytes = StoreRecord(p);
     EXPECT_EQ(bytes, ByteBuilder().U32(0x10011031).RawValueArray({1.5, 0, -2}).StrArray({"a"}).bytes);
     EXPECT_EQ(ValuesOf(p.Values), (std::vector<double>{1.5, 0, -2}));
     EXPECT_EQ(p.Texts, std::vector<std::string>{"a"});
 
     CParameter back;
-    EXPECT_EQ(Load(back, bytes), 0u);
+    EXPECT_EQ(LoadRecord(back, bytes), 0u);
     EXPECT_EQ(ValuesOf(back.Values), (std::vector<double>{1.5, 0, -2}));
     EXPECT_EQ(back.Texts, std::vector<std::string>{"a"});
     EXPECT_EQ(back.LoadError, 0);
@@ -98,7 +86,7 @@ class ParameterTableVersions : public ::testing::TestWithParam<OldTableCase> {};
 TEST_P(ParameterTableVersions, LeadingSlotForOlderTables) {
     const auto& p = GetParam();
     CParameter t;
-    EXPECT_EQ(Load(t, ByteBuilder().U32(p.version).RawValueArray(p.values).StrArray(p.texts).bytes), 0u) << p.what;
+    EXPECT_EQ(LoadRecord(t, ByteBuilder().U32(p.version).RawValueArray(p.values).StrArray(p.texts).bytes), 0u) << p.what;
     EXPECT_EQ(ValuesOf(t.Values), p.expectedValues) << p.what;
     EXPECT_EQ(t.Texts, p.expectedTexts) << p.what;
     EXPECT_EQ(t.LoadError, 0);
@@ -121,7 +109,7 @@ TEST(ParameterTable, NewerVersionIsRefused) {
     CParameter t;
     t.SetParameter(0, 9, "keep");
     const auto rest = ByteBuilder().RawValueArray({1}).StrArray({}).bytes;
-    EXPECT_EQ(Load(t, ByteBuilder().U32(0x10011032).RawValueArray({1}).StrArray({}).bytes), rest.size());
+    EXPECT_EQ(LoadRecord(t, ByteBuilder().U32(0x10011032).RawValueArray({1}).StrArray({}).bytes), rest.size());
     EXPECT_EQ(t.LoadError, 1);
     EXPECT_EQ(t.Values[0], 9.0);
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"This is a wrong document version."});
@@ -133,14 +121,14 @@ TEST(ParameterTable, BadValueRecordSetsLoadErrorAndStops) {
     // A newer value-array version: the array reads only its version word, so
     // the bytes after it are not the text array and must not be read as one.
     const auto bytes = ByteBuilder().U32(0x10011031).RawValueArray({1, 2}, 0x08010002).StrArray({"x"}).bytes;
-    EXPECT_NO_THROW(Load(t, bytes));
+    EXPECT_NO_THROW(LoadRecord(t, bytes));
     EXPECT_EQ(t.LoadError, 1);
     EXPECT_TRUE(t.Texts.empty());
 }
 
 TEST(ParameterTable, OldValueRecordWithoutModeWord) {
     CParameter t;
-    EXPECT_EQ(Load(t, ByteBuilder().U32(0x10011031).RawValueArray({4, 5}, 0x08000000).StrArray({"a", "b"}).bytes), 0u);
+    EXPECT_EQ(LoadRecord(t, ByteBuilder().U32(0x10011031).RawValueArray({4, 5}, 0x08000000).StrArray({"a", "b"}).bytes), 0u);
     EXPECT_EQ(ValuesOf(t.Values), (std::vector<double>{4, 5}));
     EXPECT_EQ(t.Texts, (std::vector<std::string>{"a", "b"}));
 }
@@ -148,14 +136,14 @@ TEST(ParameterTable, OldValueRecordWithoutModeWord) {
 TEST(ParameterTable, TextCountBeyondTheDataIsRefused) {
     CParameter t;
     auto bytes = ByteBuilder().U32(0x10011031).RawValueArray({}).U16(5000).bytes;
-    EXPECT_THROW(Load(t, bytes), CArchiveException);
+    EXPECT_THROW(LoadRecord(t, bytes), CArchiveException);
 }
 
 // ----- cursor -----
 
 TEST(CursorRecord, FreshCursorStoresNumberMinusOne) {
     CVarnexCursor c;
-    EXPECT_EQ(Store(c), ByteBuilder().U32(0x06000108).I32(-1).I32(0).RawValueArray({}).bytes);
+    EXPECT_EQ(StoreRecord(c), ByteBuilder().U32(0x06000108).I32(-1).I32(0).RawValueArray({}).bytes);
 }
 
 TEST(CursorRecord, RoundTrip) {
@@ -167,11 +155,11 @@ TEST(CursorRecord, RoundTrip) {
     c.Values.Add(3);
     c.Values.Add(4);
     c.Version = 0;
-    const auto bytes = Store(c);
+    const auto bytes = StoreRecord(c);
     EXPECT_EQ(bytes, ByteBuilder().U32(0x06000108).I32(3).I32(99).RawValueArray({1, 2, 3, 4}).bytes);
     EXPECT_EQ(c.Version, 0x06000108u);
     CVarnexCursor back;
-    EXPECT_EQ(Load(back, bytes), 0u);
+    EXPECT_EQ(LoadRecord(back, bytes), 0u);
     EXPECT_EQ(back.Number, 3);
     EXPECT_EQ(back.Kind, 99);
     EXPECT_EQ(ValuesOf(back.Values), (std::vector<double>{1, 2, 3, 4}));
@@ -180,7 +168,7 @@ TEST(CursorRecord, RoundTrip) {
 
 TEST(CursorRecord, OlderVersionReadsTheSameLayout) {
     CVarnexCursor c;
-    EXPECT_EQ(Load(c, ByteBuilder().U32(0x05000000).I32(1).I32(1).RawValueArray({7}).bytes), 0u);
+    EXPECT_EQ(LoadRecord(c, ByteBuilder().U32(0x05000000).I32(1).I32(1).RawValueArray({7}).bytes), 0u);
     EXPECT_EQ(c.Version, 0x05000000u);
     EXPECT_EQ(c.Number, 1);
     EXPECT_EQ(ValuesOf(c.Values), std::vector<double>{7});
@@ -190,7 +178,7 @@ TEST(CursorRecord, NewerVersionIsRefused) {
     ScriptedPrompter prompter;
     CVarnexCursor c;
     const auto rest = ByteBuilder().I32(1).I32(1).RawValueArray({7}).bytes;
-    EXPECT_EQ(Load(c, ByteBuilder().U32(0x06000109).I32(1).I32(1).RawValueArray({7}).bytes), rest.size());
+    EXPECT_EQ(LoadRecord(c, ByteBuilder().U32(0x06000109).I32(1).I32(1).RawValueArray({7}).bytes), rest.size());
     EXPECT_EQ(c.LoadError, 1);
     EXPECT_EQ(c.Number, -1);
     EXPECT_EQ(prompter.Count(), 1u);
@@ -211,7 +199,7 @@ TEST(CursorRecord, UnreadableValueRecordFailsTheCursor) {
         CVarnexCursor cursor;
         auto bytes = ByteBuilder().U32(0x06000108).I32(2).I32(kCursorKindOrthogonal1D).bytes;
         bytes.insert(bytes.end(), c.values.begin(), c.values.end());
-        EXPECT_NO_THROW(Load(cursor, bytes)) << c.what;
+        EXPECT_NO_THROW(LoadRecord(cursor, bytes)) << c.what;
         EXPECT_EQ(cursor.LoadError, 1) << c.what;
         EXPECT_EQ(cursor.Number, 2) << c.what;
         EXPECT_EQ(prompter.Count(), 1u) << c.what;
