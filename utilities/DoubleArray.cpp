@@ -42,6 +42,20 @@ int MatrixCount(int nx, int ny) {
 // box and the Error flag.
 struct ValueBlockFailure {};
 
+// Both compression objects or neither: when either cannot be made, records
+// are stored raw and compressed records cannot be read.
+bool CreateCompressionObjects(std::unique_ptr<CCompressObject>& compress, std::unique_ptr<CDeflateObject>& deflate) {
+    try {
+        compress = std::make_unique<CCompressObject>();
+        deflate = std::make_unique<CDeflateObject>();
+        return true;
+    } catch (...) {
+        compress.reset();
+        deflate.reset();
+        return false;
+    }
+}
+
 }  // namespace
 
 CDoubleArray::CDoubleArray() = default;
@@ -228,14 +242,7 @@ void CDoubleArray::Store(CArchive& ar) {
 
     std::unique_ptr<CCompressObject> compress;
     std::unique_ptr<CDeflateObject> deflate;
-    try {
-        compress = std::make_unique<CCompressObject>();
-        deflate = std::make_unique<CDeflateObject>();
-    } catch (...) {
-        compress.reset();
-        deflate.reset();
-        CompressionMode = 0;
-    }
+    if (!CreateCompressionObjects(compress, deflate)) CompressionMode = 0;
 
     if (CompressionMode == 1 || CompressionMode == 2) {
         CCompressionObject& object = CompressionMode == 1 ? static_cast<CCompressionObject&>(*compress)
@@ -293,13 +300,7 @@ void CDoubleArray::Load(CArchive& ar) {
     // record needs them.
     std::unique_ptr<CCompressObject> compress;
     std::unique_ptr<CDeflateObject> deflate;
-    try {
-        compress = std::make_unique<CCompressObject>();
-        deflate = std::make_unique<CDeflateObject>();
-    } catch (...) {
-        compress.reset();
-        deflate.reset();
-    }
+    CreateCompressionObjects(compress, deflate);
 
     bool allocated = false;
     try {
