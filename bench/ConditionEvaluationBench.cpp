@@ -2,7 +2,7 @@
 // and logical combinations, with the reference checks made at every event.
 #include <benchmark/benchmark.h>
 
-#include "VarnexDocCondition.h"
+#include "engine/records/VarnexDocCondition.h"
 
 #include <memory>
 #include <vector>

@@ -1,10 +1,10 @@
 // Storing and loading a document with large spectra, in the three file forms
 // (plain values, zipped, deflated), through memory so that the disk does not
 // count.
-#include "DocumentSpectrumHost.h"
-#include "VarnexDoc.h"
-#include "VarnexDocCoordinate.h"
-#include "VarnexDocSpectrum.h"
+#include "app/document/DocumentSpectrumHost.h"
+#include "app/document/VarnexDoc.h"
+#include "engine/records/VarnexDocCoordinate.h"
+#include "engine/spectra/VarnexDocSpectrum.h"
 
 #include "platform/Archive.h"
 

@@ -4,7 +4,7 @@
 // buffer size. Files are written once per format into the temporary folder
 // and read warm from the page cache, so the figures compare the program's
 // per-event work with the bare cost of moving the bytes.
-#include "VarnexListMode.h"
+#include "engine/listmode/VarnexListMode.h"
 #include "tests/support/FakeListModeHost.h"
 #include "tests/support/FakeListModeModules.h"
 

@@ -1,6 +1,6 @@
 // Filling spectra by world value: the per-event work of every gated spectrum.
-#include "SpectrumDefinition.h"
-#include "VarnexDocSpectrum.h"
+#include "engine/spectra/SpectrumDefinition.h"
+#include "engine/spectra/VarnexDocSpectrum.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "ListModeModuleEntries.h"
+#include "app/loader/ListModeModuleEntries.h"
 #include "ModuleFixtures.h"
-#include "ModuleLoader.h"
-#include "VarnexDoc.h"
+#include "app/loader/ModuleLoader.h"
+#include "app/document/VarnexDoc.h"
 #include "platform/Archive.h"
 #include "platform/Prompt.h"
 #include "support/FakeApplicationServices.h"

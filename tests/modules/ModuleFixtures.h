@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "app/ModuleLoader.h"
+#include "app/loader/ModuleLoader.h"
 
 class TempModuleFolder {
 public:

@@ -2,7 +2,7 @@
 // and folder changes recorded. Installs itself for its lifetime.
 #pragma once
 
-#include "ApplicationServices.h"
+#include "app/application/ApplicationServices.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 // first. Installs itself for its lifetime.
 #pragma once
 
-#include "CommandDialogs.h"
+#include "app/ports/CommandDialogs.h"
 
 #include <deque>
 #include <functional>

@@ -1,7 +1,7 @@
 // The command-line box's history as a plain list, top first.
 #pragma once
 
-#include "UserInterface.h"
+#include "app/ports/UserInterface.h"
 
 #include <string>
 #include <vector>

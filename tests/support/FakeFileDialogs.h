@@ -3,7 +3,7 @@
 // Installs itself for its lifetime.
 #pragma once
 
-#include "FileDialogs.h"
+#include "app/ports/FileDialogs.h"
 
 #include <deque>
 #include <string>

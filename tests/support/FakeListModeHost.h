@@ -4,8 +4,8 @@
 #pragma once
 
 
-#include "ListModeHost.h"
-#include "LMFHistory.h"
+#include "engine/listmode/ListModeHost.h"
+#include "engine/records/LMFHistory.h"
 #include "utilities/DoubleArray.h"
 
 #include <map>

@@ -7,7 +7,7 @@
 #include "utilities/PreEventData.h"
 #include <algorithm>
 
-#include "ListModeHost.h"
+#include "engine/listmode/ListModeHost.h"
 
 #include <cstdint>
 #include <string>

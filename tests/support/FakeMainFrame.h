@@ -6,7 +6,7 @@
 
 #include "FakeCommandHistory.h"
 #include "FakeVarnexView.h"
-#include "UserInterface.h"
+#include "app/ports/UserInterface.h"
 
 #include <string>
 #include <vector>

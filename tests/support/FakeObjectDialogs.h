@@ -3,7 +3,7 @@
 // and records what was asked. Without a plan every dialog answers Cancel.
 #pragma once
 
-#include "ObjectDialogs.h"
+#include "app/ports/ObjectDialogs.h"
 
 #include <deque>
 #include <optional>

@@ -3,7 +3,7 @@
 // abandoned. Every call is recorded. Installs itself for its lifetime.
 #pragma once
 
-#include "Pickers.h"
+#include "app/ports/Pickers.h"
 
 #include <deque>
 #include <string>

@@ -3,7 +3,7 @@
 // was shown. Installs itself for its lifetime.
 #pragma once
 
-#include "SpectrumDefinitionDialogs.h"
+#include "app/ports/SpectrumDefinitionDialogs.h"
 
 #include <optional>
 #include <string>

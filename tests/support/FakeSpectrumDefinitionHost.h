@@ -3,7 +3,7 @@
 // count, the try state, and a record of command errors and locked changes.
 #pragma once
 
-#include "SpectrumDefinition.h"
+#include "engine/spectra/SpectrumDefinition.h"
 
 #include <string>
 #include <vector>

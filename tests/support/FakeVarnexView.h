@@ -2,8 +2,8 @@
 // what the core asks of it.
 #pragma once
 
-#include "UserInterface.h"
-#include "VarnexCommand.h"
+#include "app/ports/UserInterface.h"
+#include "app/interpreter/VarnexCommand.h"
 
 #include <memory>
 #include <string>

@@ -5,7 +5,7 @@
 // safe, since stoppers and status threads make windows.
 #pragma once
 
-#include "ProgressWindows.h"
+#include "app/ports/ProgressWindows.h"
 
 #include <atomic>
 #include <memory>

@@ -4,7 +4,7 @@
 // deliver a line at that moment. Installs itself for its lifetime.
 #pragma once
 
-#include "WorkerThreads.h"
+#include "app/ports/WorkerThreads.h"
 
 #include <functional>
 #include <string>

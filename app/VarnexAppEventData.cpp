@@ -1,6 +1,0 @@
-// The document's event-data array, which the list-mode object holds.
-#include "VarnexDoc.h"
-
-CDoubleArray* DocumentEventDataArray(CVarnexDoc* document) {
-    return document ? &document->ListMode.EventData : nullptr;
-}

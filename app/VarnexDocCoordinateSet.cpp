@@ -1,3 +1,0 @@
-#include "VarnexDocCoordinateSet.h"
-
-VARNEX_IMPLEMENT_SERIAL(CVarnexDocCoordinateSet, CObject, 1)

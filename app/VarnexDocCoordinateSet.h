@@ -1,9 +1,0 @@
-// A coordinate set: a named list of coordinates, so that one spectrum
-// definition is filled once per member.
-#pragma once
-
-#include "IndexSetRecord.h"
-
-class CVarnexDocCoordinateSet : public CIndexSetRecord {
-    VARNEX_DECLARE_SERIAL(CVarnexDocCoordinateSet)
-};

@@ -1,3 +1,0 @@
-#include "WeighParameterSet.h"
-
-VARNEX_IMPLEMENT_SERIAL(CWeighParameterSet, CObject, 1)

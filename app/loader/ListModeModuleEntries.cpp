@@ -1,0 +1,83 @@
+#include "app/loader/ListModeModuleEntries.h"
+
+#include "app/loader/ModuleLoader.h"
+#include "app/document/VarnexDoc.h"
+#include "utilities/SourceCodeInformation.h"
+
+namespace {
+const DAqEntryPoints* DAq(const CModuleLoader* l) { return l ? &l->Entries().DAq : nullptr; }
+const DAnEntryPoints* DAn(const CModuleLoader* l) { return l ? &l->Entries().DAn : nullptr; }
+}  // namespace
+
+bool CListModeModuleEntries::IsDAqModuleRAW() const { return m_loader && m_loader->IsDAqModuleRAW(); }
+
+void CListModeModuleEntries::DAqSetLMHeaderVersion(std::uint32_t headerWord) {
+    if (auto* e = DAq(m_loader); e && e->DAqSetLMHeaderVersion) e->DAqSetLMHeaderVersion(headerWord);
+}
+
+bool CListModeModuleEntries::DAqLMFReadUserHeader(CArchive* ar, CDoubleArray* parameters,
+                                                  std::uint64_t userHeaderSize) {
+    auto* e = DAq(m_loader);
+    if (!e || !e->DAqLMFReadUserHeader) return false;  // no module: the file cannot be read
+    return e->DAqLMFReadUserHeader(ar, parameters, userHeaderSize);
+}
+
+bool CListModeModuleEntries::DAqLMFWriteUserHeader(CArchive* ar, CDoubleArray* parameters,
+                                                   std::uint64_t* userHeaderSize) {
+    auto* e = DAq(m_loader);
+    if (!e || !e->DAqLMFWriteUserHeader) return false;
+    return e->DAqLMFWriteUserHeader(ar, parameters, userHeaderSize);
+}
+
+int CListModeModuleEntries::DAqOfflineReadEvent(CArchive* ar, CDoubleArray* eventData, CDoubleArray* parameters,
+                                                LMFPreEventData* preEventData) {
+    auto* e = DAq(m_loader);
+    if (!e || !e->DAqOfflineReadEvent) return 0;
+    return e->DAqOfflineReadEvent(ar, eventData, parameters, preEventData);
+}
+
+void CListModeModuleEntries::DAqOnlineFinalize(CArchive* ar, CDoubleArray* parameters) {
+    if (auto* e = DAq(m_loader); e && e->DAqOnlineFinalize) e->DAqOnlineFinalize(ar, parameters);
+}
+
+void CListModeModuleEntries::DAqOfflineFinalize(CArchive* ar, CDoubleArray* parameters) {
+    if (auto* e = DAq(m_loader); e && e->DAqOfflineFinalize) e->DAqOfflineFinalize(ar, parameters);
+}
+
+void CListModeModuleEntries::DAqFinalize(CDoubleArray* parameters) {
+    if (auto* e = DAq(m_loader); e && e->DAqFinalize) e->DAqFinalize(parameters);
+}
+
+bool CListModeModuleEntries::DAqGetLastStartTime(std::int64_t& time) {
+    auto* e = DAq(m_loader);
+    if (!e || !e->DAqGetLastStartTime) return false;
+    const std::int64_t* t = e->DAqGetLastStartTime();
+    if (!t) return false;
+    time = *t;
+    return true;
+}
+
+void CListModeModuleEntries::AnalysisFinalize(CDoubleArray* eventData, CDoubleArray* parameters,
+                                              CDoubleArray* weighParameters) {
+    if (auto* e = DAn(m_loader); e && e->AnalysisFinalize) e->AnalysisFinalize(eventData, parameters, weighParameters);
+}
+
+std::vector<std::pair<std::string, std::string>> CListModeModuleEntries::GetDAnSourceTexts() {
+    std::vector<std::pair<std::string, std::string>> out;
+    if (!m_loader) return out;
+    CSourceCodeInformation* info = m_loader->GetDAnSourceCodeInformation();
+    if (!info) return out;
+    const std::string module = m_loader->DAnModuleFile.empty() ? m_loader->DAnModuleName : m_loader->DAnModuleFile;
+    for (std::intptr_t i = 0; i < info->GetCount(); ++i) {
+        const auto k = static_cast<unsigned>(i);
+        std::string text = info->GetSourceCode(module, info->GetIDAt(k), info->GetTypeAt(k));
+        out.emplace_back(info->GetFileNameAt(k), std::move(text));
+    }
+    return out;
+}
+
+void BindListModeModules(CVarnexDoc& doc, const CModuleLoader* loader) {
+    auto entries = std::make_unique<CListModeModuleEntries>(loader);
+    doc.ListMode.SetModuleEntries(entries.get());
+    doc.ListModeModules = std::move(entries);
+}

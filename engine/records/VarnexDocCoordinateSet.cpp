@@ -1,0 +1,3 @@
+#include "engine/records/VarnexDocCoordinateSet.h"
+
+VARNEX_IMPLEMENT_SERIAL(CVarnexDocCoordinateSet, CObject, 1)

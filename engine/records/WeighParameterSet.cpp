@@ -1,0 +1,3 @@
+#include "engine/records/WeighParameterSet.h"
+
+VARNEX_IMPLEMENT_SERIAL(CWeighParameterSet, CObject, 1)

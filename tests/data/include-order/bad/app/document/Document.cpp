@@ -1,0 +1,2 @@
+#include "ui/frame/MainFrame.h"
+#include <QWidget>

@@ -1,0 +1,3 @@
+#include "app/document/Document.h"
+#include "engine/records/Record.h"
+#include "utilities/DoubleArray.h"
