@@ -14,6 +14,7 @@
 #include "ui/frame/FrameResources.h"
 #include "ui/frame/InputBox.h"
 #include "ui/frame/VarnexStatusBar.h"
+#include "utilities/XMLProfile.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -38,6 +39,8 @@ CMainFrame* g_frame = nullptr;
 
 // The clipboard format of a spectrum record.
 constexpr const char* kSpectrumMimeType = "application/x-varnex-spectrum";
+// The profile's layout version, written when the window closes.
+constexpr std::int32_t kIniVersion = 0x6000108;
 // The largest user image file that is loaded.
 constexpr qint64 kMaxUserImageBytes = 819200;
 
@@ -496,6 +499,16 @@ void CMainFrame::AskAboutClipboard() {
         clipboard->clear();
 }
 
+void CMainFrame::WriteClosingSettings() {
+    CXMLProfile* profile = GetActualXMLProfile();
+    if (!profile) return;
+    try {
+        profile->SetXMLProfileInt("Settings", "IniVersion", kIniVersion);
+    } catch (const CComError&) {
+        // A profile that cannot be written keeps its old entries; closing goes on.
+    }
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
     CVarnexDoc* doc = Document();
     // During the waiting look of a WAIT the window cannot be closed (the
@@ -510,6 +523,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         activateWindow();
     }
     AskAboutClipboard();
+    WriteClosingSettings();
     // The document's save question may still cancel the closing; timers
     // and modules are left alone until the window really closes.
     if (doc && !doc->SaveModified()) {

@@ -106,6 +106,7 @@ private:
     void KillPaneTimers();
     void LoadUserImages();
     void AskAboutClipboard();
+    void WriteClosingSettings();
     CVarnexDoc* Document() const;
     // Runs call on the user-interface thread: at once there, else queued.
     template <class Call>
