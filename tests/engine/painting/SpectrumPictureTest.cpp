@@ -334,6 +334,19 @@ TEST_F(SpectrumPicture, ZScaleOnlyForColourCodedMaps) {
     EXPECT_DOUBLE_EQ(logZ->ZScale, 1200.0 / std::log10(910.0));
 }
 
+// A new map with a logarithmic z is flat: its z scale has no decades and
+// stores no infinite scale for the map painter.
+TEST_F(SpectrumPicture, FlatLogarithmicZScaleIsNotDrawn) {
+    auto s = MakeSpectrum2D(0, 9, 1, 0, 9, 1, [](int, int) { return 0.0; }, "COLOR", true);
+    s->ZScale = 0.0;
+    CRecordingDC dc;
+    Paint(*s, dc);
+    EXPECT_EQ(s->ShownWindow.ZFrom, LOG_AXIS_FLOOR);
+    EXPECT_EQ(s->ShownWindow.ZTo, LOG_AXIS_FLOOR);
+    EXPECT_EQ(s->ZScale, 0.0);
+    for (const P* p : dc.OfKind(P::drawText)) EXPECT_NE(p->rect.left, 180) << p->text;
+}
+
 TEST_F(SpectrumPicture, PaintersRestoreFontAndBackgroundMode) {
     auto s = MakeSpectrum1D(0, 9, 1);
     CRecordingDC dc;
