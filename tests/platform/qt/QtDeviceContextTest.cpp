@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -237,6 +238,33 @@ TEST_F(QtDeviceContext, DrawTextPlacesByFlagsAndFillsOpaqueBackground) {
     EXPECT_EQ(At(110, 100), kRed);
     EXPECT_EQ(At(110, 108), kRed);
     EXPECT_EQ(At(110, 112), kBack);
+}
+
+// A widget draws through its paint event with the page mapped onto it.
+class PageWidget : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        CQtWidgetDC dc(*this);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(2970, 2100);
+        dc.SetViewportExt(width(), height());
+        dc.FillSolidRect(CRect(0, 0, 2970, 2100), RGB(0, 0, 0));
+        dc.FillSolidRect(CRect(0, 0, 1485, 1050), kRed);
+        caps = dc.GetDeviceCaps(HORZRES);
+    }
+
+public:
+    int caps = 0;
+};
+
+TEST_F(QtDeviceContext, WidgetPaintsThroughItsPaintEvent) {
+    PageWidget w;
+    w.resize(297, 210);
+    const QImage shot = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(w.caps, 297);
+    EXPECT_EQ(shot.pixel(10, 10), qRgb(255, 0, 0));
+    EXPECT_EQ(shot.pixel(147, 104), qRgb(255, 0, 0));
+    EXPECT_EQ(shot.pixel(149, 106), qRgb(0, 0, 0));
 }
 
 // A printer prints in print colours at its own resolution; a PDF file needs
