@@ -39,7 +39,6 @@ int HandleExecuteCommandFile(CommandCall& call) { return PendingCommand(call, "E
 int HandleExit(CommandCall& call) { return PendingCommand(call, "EXIT", 0); }
 int HandleExpandSpectrum(CommandCall& call) { return PendingCommand(call, "EXPANDSPECTRUM", 0); }
 int HandleExportAscii(CommandCall& call) { return PendingCommand(call, "EXPORTASCII", 0); }
-int HandleExportCommandHistory(CommandCall& call) { return PendingCommand(call, "EXPORTCOMMANDHISTORY", 0); }
 int HandleFitSpectrum(CommandCall& call) { return PendingCommand(call, "FITSPECTRUM", 0); }
 int HandleForceLMFFlushAfterEvent(CommandCall& call) { return PendingCommand(call, "FORCELMFFLUSHAFTEREVENT", 0); }
 int HandleGaussSmooth(CommandCall& call) { return PendingCommand(call, "GAUSSSMOOTH", 0); }
