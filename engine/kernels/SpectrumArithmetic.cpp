@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <typeinfo>
 
 namespace {
 
@@ -31,6 +32,30 @@ bool SameBinning(const CVarnexDocSpectrum& a, const CVarnexDocSpectrum& b) {
     return a.Type != SPECTRUM_2D || (a.SlackY == b.SlackY && SameAxis(YAxisOf(a), YAxisOf(b)));
 }
 
+// The counts of a spectrum whose bin operations are this record's own and
+// whose counts hold exactly its bins, or nullptr. A walk over such a spectrum
+// visits each bin once, in index order per row, so the kernels may combine
+// the counts index by index instead: the same result without a value-to-
+// channel computation per bin.
+double* DirectCounts(CVarnexDocSpectrum& s) {
+    if (typeid(s) != typeid(CVarnexDocSpectrum)) return nullptr;
+    std::int64_t bins = 0;
+    if (s.Type == SPECTRUM_1D)
+        bins = s.ChannelsX;
+    else if (s.Type == SPECTRUM_2D)
+        bins = static_cast<std::int64_t>(s.ChannelsX) * s.ChannelsY;
+    if (!(s.XBin > 0.0) || (s.Type == SPECTRUM_2D && !(s.YBin > 0.0))) return nullptr;
+    if (bins <= 0 || bins != s.Counts.GetSize()) return nullptr;
+    return s.Counts.GetData();
+}
+
+const double* DirectCounts(const CVarnexDocSpectrum& s) { return DirectCounts(const_cast<CVarnexDocSpectrum&>(s)); }
+
+// Both spectra index-aligned: equal binning and direct counts.
+bool IndexAligned(CVarnexDocSpectrum& target, const CVarnexDocSpectrum& operand) {
+    return SameBinning(target, operand) && DirectCounts(target) && DirectCounts(operand);
+}
+
 // Multiplies each target bin by factor(v), v an operand value matched by
 // world value. With equal binnings every operand bin meets its own target
 // bin; otherwise the operand is first re-binned into the target's binning
@@ -39,6 +64,13 @@ bool SameBinning(const CVarnexDocSpectrum& a, const CVarnexDocSpectrum& b) {
 // are.
 template <class Factor>
 void CombineBinByBin(CVarnexDocSpectrum& target, const CVarnexDocSpectrum& operand, Factor&& factor) {
+    if (IndexAligned(target, operand)) {
+        double* t = DirectCounts(target);
+        const double* o = DirectCounts(operand);
+        const std::int64_t n = target.Counts.GetSize();
+        for (std::int64_t i = 0; i < n; ++i) t[i] *= factor(o[i]);
+        return;
+    }
     if (SameBinning(target, operand)) {
         WalkByType(
             target, operand,
@@ -91,6 +123,13 @@ void CombineBinByBin(CVarnexDocSpectrum& target, const CVarnexDocSpectrum& opera
 
 // Adds sign * operand into target along the operand's walk.
 void AddScaled(CVarnexDocSpectrum& target, const CVarnexDocSpectrum& operand, double sign) {
+    if (IndexAligned(target, operand)) {
+        double* t = DirectCounts(target);
+        const double* o = DirectCounts(operand);
+        const std::int64_t n = target.Counts.GetSize();
+        for (std::int64_t i = 0; i < n; ++i) t[i] += sign * o[i];
+        return;
+    }
     WalkByType(
         target, operand,
         [&](double x) {
@@ -123,11 +162,19 @@ void RangeChannels(const CVarnexDocSpectrum& s, int axis, double from, double to
 }  // namespace
 
 void AddConstantToSpectrum(CVarnexDocSpectrum& s, double c) {
+    if (double* counts = DirectCounts(s)) {
+        for (std::int64_t i = 0, n = s.Counts.GetSize(); i < n; ++i) counts[i] += c;
+        return;
+    }
     WalkByType(
         s, s, [&](double x) { s.AddToBin1D(x, c); }, [&](double x, double y) { s.AddToBin2D(x, y, c); });
 }
 
 void ScaleSpectrum(CVarnexDocSpectrum& s, double f) {
+    if (double* counts = DirectCounts(s)) {
+        for (std::int64_t i = 0, n = s.Counts.GetSize(); i < n; ++i) counts[i] *= f;
+        return;
+    }
     WalkByType(
         s, s, [&](double x) { MultiplyBin1D(s, x, f); }, [&](double x, double y) { MultiplyBin2D(s, x, y, f); });
 }
@@ -162,6 +209,12 @@ void DivideSpectrum(CVarnexDocSpectrum& target, const CVarnexDocSpectrum& operan
 void CopySpectrumValues(CVarnexDocSpectrum& target, const CVarnexDocSpectrum& source) {
     // Clearing a spectrum that is its own source would lose its values.
     if (&target == &source) return;
+    if (IndexAligned(target, source)) {
+        double* t = DirectCounts(target);
+        const double* o = DirectCounts(source);
+        for (std::int64_t i = 0, n = target.Counts.GetSize(); i < n; ++i) t[i] = o[i];
+        return;
+    }
     target.ClearCounts();
     WalkByType(
         source, source,

@@ -140,6 +140,41 @@ TEST(TwoSpectrumKernels, TwoDimensionalWalks) {
     ExpectCounts(CountsOf(*same), {1, 4, 9, 16, 25, 36, 49, 64, 81}, "2D multiply, equal binning");
 }
 
+// A spectrum whose value-to-channel rule is its own (here: the record's rule
+// mirrored, so bin k holds the world value max - k * bin). Kernels must reach
+// it by world value even when its binning equals the other spectrum's.
+class MirroredSpectrum : public CVarnexDocSpectrum {
+public:
+    std::int32_t ValueToChannel(double value, std::int32_t axis) const override {
+        const std::int32_t c = CVarnexDocSpectrum::ValueToChannel(value, axis);
+        if (c < 0) return c;
+        return (axis == 1 ? ChannelsX : ChannelsY) - 1 - c;
+    }
+};
+
+TEST(TwoSpectrumKernels, OwnBinRulesAreHonouredAtEqualBinning) {
+    auto plain = Spectrum1D(0, 3, 1, {1, 2, 3, 4});
+    MirroredSpectrum mirrored;
+    AssignSpectrum(mirrored, *plain);  // counts 1, 2, 3, 4 at x = 3, 2, 1, 0
+    using Kernel = void (*)(CVarnexDocSpectrum&, const CVarnexDocSpectrum&);
+    const std::pair<Kernel, std::vector<double>> cases[] = {
+        {&AddSpectrum, {5, 5, 5, 5}},
+        {&SubtractSpectrum, {-3, -1, 1, 3}},
+        {&MultiplySpectrum, {4, 6, 6, 4}},
+        {&CopySpectrumValues, {4, 3, 2, 1}},
+    };
+    for (const auto& [kernel, expected] : cases) {
+        auto target = Spectrum1D(0, 3, 1, {1, 2, 3, 4});
+        kernel(*target, mirrored);
+        ExpectCounts(CountsOf(*target), expected, "plain target, mirrored operand");
+    }
+    MirroredSpectrum scaled;
+    AssignSpectrum(scaled, *plain);
+    AddConstantToSpectrum(scaled, 1);
+    ScaleSpectrum(scaled, 2);
+    ExpectCounts(CountsOf(scaled), {4, 6, 8, 10}, "own rules, one spectrum");
+}
+
 TEST(ZeroSpectrum, ZeroesTheBinsThatCoverTheWindowPoints) {
     struct Case {
         const char* label;
