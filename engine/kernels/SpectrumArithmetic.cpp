@@ -142,23 +142,6 @@ void AddScaled(CVarnexDocSpectrum& target, const CVarnexDocSpectrum& operand, do
         });
 }
 
-// First and last channel of a clamped range on an axis; -1 from the lookup
-// becomes the first (from) or the last (to) channel.
-void RangeChannels(const CVarnexDocSpectrum& s, int axis, double from, double to, std::int64_t& first,
-                   std::int64_t& last) {
-    const double min = axis == 1 ? s.XMin : s.YMin;
-    const double max = axis == 1 ? s.XMax : s.YMax;
-    const std::int32_t n = axis == 1 ? s.ChannelsX : s.ChannelsY;
-    if (from < min) from = min;
-    if (from > max) from = max;
-    if (to < min) to = min;
-    if (to > max) to = max;
-    first = s.ValueToChannel(from, axis);
-    last = s.ValueToChannel(to, axis);
-    if (first == -1) first = 0;
-    if (last == -1) last = n - 1;
-}
-
 }  // namespace
 
 void AddConstantToSpectrum(CVarnexDocSpectrum& s, double c) {
@@ -287,40 +270,6 @@ bool SubtractFit(CVarnexDocSpectrum& s) {
     }
     if (gauss) fit.SetAt(FIT_GAUSS_OFFSET, offset);
     return true;
-}
-
-double SumCounts1D(const CVarnexDocSpectrum& s, bool inclusive, double xFrom, double xTo) {
-    std::int64_t a = 0, b = 0;
-    RangeChannels(s, 1, xFrom, xTo, a, b);
-    if (!inclusive) --b;
-    const std::int64_t size = s.Counts.GetSize();
-    const double* counts = s.Counts.GetData();
-    double sum = 0.0;
-    for (std::int64_t i = a; i <= b; ++i)
-        if (i >= 0 && i < size) sum += counts[i];
-    return sum;
-}
-
-double SumCounts2D(const CVarnexDocSpectrum& s, bool inclusive, double xFrom, double xTo, double yFrom,
-                   double yTo) {
-    std::int64_t a = 0, b = 0, c = 0, d = 0;
-    RangeChannels(s, 1, xFrom, xTo, a, b);
-    RangeChannels(s, 2, yFrom, yTo, c, d);
-    if (!inclusive) {
-        --b;
-        --d;
-    }
-    const std::int64_t nx = s.ChannelsX;
-    const std::int64_t size = s.Counts.GetSize();
-    const double* counts = s.Counts.GetData();
-    double sum = 0.0;
-    for (std::int64_t iy = c; iy <= d; ++iy) {
-        for (std::int64_t ix = a; ix <= b; ++ix) {
-            const std::int64_t i = nx * iy + ix;
-            if (ix >= 0 && ix < nx && i >= 0 && i < size) sum += counts[i];
-        }
-    }
-    return sum;
 }
 
 void SummateSpectrum(CVarnexDocSpectrum& target, const CVarnexDocSpectrum& source) {

@@ -1,8 +1,8 @@
 // The arithmetic kernels of spectra: constants and other spectra added,
 // multiplied and divided in, values copied between spectra of different
 // binning, windows zeroed, negative values cut off, rotation, weighting with
-// a power of x, the stored fit subtracted, count sums over a range, and the
-// running sum and difference of a one-dimensional spectrum.
+// a power of x, the stored fit subtracted, and the running sum and difference
+// of a one-dimensional spectrum (the count sums are in SpectrumSums.h).
 //
 // Spectra meet by world value (SpectrumWalk.h): a kernel walks one spectrum's
 // bin centres and reaches the other through its bin operations. The type
@@ -15,6 +15,7 @@
 // hold the document lock around the call.
 #pragma once
 
+#include "engine/kernels/SpectrumSums.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 
 // Every bin += c.
@@ -57,12 +58,6 @@ void MultiplyByFunctionQ(CVarnexDocSpectrum& spectrum, double q);
 // fit is subtracted without its offset, which stays stored. False, with the
 // spectrum unchanged, when the spectrum holds no complete fit record.
 bool SubtractFit(CVarnexDocSpectrum& spectrum);
-
-// Sums of counts over a channel range (the range clamped into the axes; the
-// upper channel only with inclusive set).
-double SumCounts1D(const CVarnexDocSpectrum& spectrum, bool inclusive, double xFrom, double xTo);
-double SumCounts2D(const CVarnexDocSpectrum& spectrum, bool inclusive, double xFrom, double xTo, double yFrom,
-                   double yTo);
 
 // target = running sum of the source (bin k: source bins 0..k), and target =
 // forward difference (bin k: source[k + 1] - source[k], the last bin 0); both

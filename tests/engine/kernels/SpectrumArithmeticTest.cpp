@@ -1,6 +1,6 @@
 // The arithmetic kernels on small spectra of known binning: walks by world
 // value across equal and unequal binnings, windows, rotation, the power of x,
-// the stored fit, the sums and the running sum and difference, and walks that
+// the stored fit, the running sum and difference, and walks that
 // must end on spectra whose binning is broken.
 #include "engine/kernels/SpectrumArithmetic.h"
 
@@ -293,29 +293,6 @@ TEST(SubtractFit, IncompleteRecordsLeaveTheSpectrum) {
         ExpectCounts(CountsOf(*s), {10, 10, 10, 10}, "incomplete record");
         EXPECT_EQ(s->Fit.GetSize(), static_cast<int>(record.size()));
     }
-}
-
-TEST(SumCounts, ClampedChannelRanges) {
-    auto s = Spectrum1D(0, 4, 1, {1, 2, 4, 8, 16});
-    struct Case {
-        bool inclusive;
-        double from, to, sum;
-    };
-    const Case cases[] = {
-        {true, 1, 3, 14},       {false, 1, 3, 6},     {false, 2, 2, 0},  {true, 2, 2, 4},
-        {true, -10, -5, 1},     // entirely below: the first channel
-        {true, -10, 100, 31},   {false, -10, 100, 15}, {true, 3, 1, 0},  {true, 1.4, 2.6, 14},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(SumCounts1D(*s, c.inclusive, c.from, c.to), c.sum)
-            << c.inclusive << " " << c.from << ".." << c.to;
-
-    auto m = Spectrum2D(0, 2, 1, 0, 1, 1, {1, 2, 4,  //
-                                           8, 16, 32});
-    EXPECT_EQ(SumCounts2D(*m, true, 0, 2, 0, 1), 63);
-    EXPECT_EQ(SumCounts2D(*m, false, 0, 2, 0, 1), 3);
-    EXPECT_EQ(SumCounts2D(*m, true, 1, 2, 1, 5), 48);
-    EXPECT_EQ(SumCounts2D(*m, true, -5, -1, -5, -1), 1);
 }
 
 TEST(RunningSumAndDifference, OfOneDimensionalSpectra) {
