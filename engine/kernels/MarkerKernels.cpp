@@ -2,6 +2,7 @@
 
 #include "engine/records/VarnexCursor.h"
 #include "platform/Compat.h"
+#include "utilities/ColorTable.h"
 
 #include <cctype>
 #include <memory>
@@ -18,7 +19,9 @@ public:
     DrawingScope(const DrawingScope&) = delete;
     DrawingScope& operator=(const DrawingScope&) = delete;
 
-    void Paint(const CVarnexCursor& cursor, const CVarnexDocSpectrum& spectrum) {}
+    void Paint(const CVarnexCursor& cursor, const CVarnexDocSpectrum& spectrum) {
+        if (m_host && m_dc) m_host->PaintCursor(cursor, spectrum, *m_dc, GetQelColor(*m_dc, MARKER));
+    }
 
 private:
     MarkerDrawingHost* m_host;
