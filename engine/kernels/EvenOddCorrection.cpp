@@ -122,6 +122,9 @@ int MakeProjectionSpectrum(int kind, const CVarnexDocSpectrum& s, double& ratio)
     const double min = ontoX ? s.XMin : s.YMin;
     const double max = ontoX ? s.XMax : s.YMax;
     const double bin = ontoX ? s.XBin : s.YBin;
+    // An axis that could not be defined has no parity; asking the define
+    // routine would show its message, which the callers' lock must not wait on.
+    if (!(min < max) || !(bin > 0.0)) return PARITY_UNKNOWN;
     if (!DefineSpectrum1D(host, &projection, 0, min, max, bin, "none", "always", "__INTERNAL__", false, false,
                           "_AText_", "none"))
         return PARITY_UNKNOWN;

@@ -4,6 +4,7 @@
 #include "engine/kernels/EvenOddCorrection.h"
 
 #include "engine/kernels/SpectrumArithmetic.h"
+#include "platform/Prompt.h"
 #include "support/KernelSpectra.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,19 @@ TEST(EvenOddCorrection2D, AxesWithoutAParityAreSkipped) {
     // A given factor on an empty spectrum: the total 0 is not scaled back.
     Gp1Correct(*empty, 2, 2);
     for (double v : CountsOf(*empty)) EXPECT_EQ(v, 0.0);
+}
+
+TEST(EvenOddCorrection2D, BrokenAxesGiveNoParityAndNoMessage) {
+    ScriptedPrompter prompts;
+    auto s = Spectrum2D(0, 3, 1, 0, 3, 1, std::vector<double>(16, 2.0));
+    s->YBin = 0;
+    double ratio = -1;
+    EXPECT_EQ(MakeProjectionSpectrum(1117, *s, ratio), PARITY_UNKNOWN);
+    s->XMax = s->XMin;
+    EXPECT_EQ(MakeProjectionSpectrum(1116, *s, ratio), PARITY_UNKNOWN);
+    Gp1Correct(*s, 0, 0);
+    EXPECT_EQ(ratio, -1);
+    EXPECT_EQ(prompts.Count(), 0u);
 }
 
 TEST(EvenOddCorrection2D, CountsShorterThanTheBinning) {
