@@ -544,10 +544,8 @@ int HandleSetAxisText(CommandCall& call) {
         v.XText = call.Token(2);
         v.YText = call.Token(3);
     } else {
-        if (doc.CurrentSpectrum) {
-            v.Spectrum = CurrentNumber(doc);
-            v.TwoDimensional = doc.CurrentSpectrum->Type == SPECTRUM_2D;
-        }
+        // The y text field is shown for a two-dimensional picture.
+        v.TwoDimensional = doc.CurrentSpectrum && doc.CurrentSpectrum->Type == SPECTRUM_2D;
         if (GetCommandDialogs().AxisTextDialog(v) != DIALOG_OK) return 0;
     }
     if (!doc.CheckNotMultiSpectrum(v.Spectrum, true)) return 0;

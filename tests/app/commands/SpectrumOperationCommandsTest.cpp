@@ -4,6 +4,7 @@
 // binnings, DIVIDEFUNCTIONQ with 0, SETCHANNELTOVALUE counts, overlays that
 // stop early).
 #include "app/document/VarnexDoc.h"
+#include "engine/kernels/EvenOddCorrection.h"
 #include "engine/painting/SpectrumScaling.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 #include "support/DocumentFixture.h"
@@ -282,6 +283,35 @@ TEST_F(SpectrumOperations, RotateAndCorrect) {
     ExpectOutcome("undefined", true, false, {"Spectrum 9 is not defined."});
 }
 
+TEST_F(SpectrumOperations, EvenOddFactorsByParameterCount) {
+    // 2D spectrum 3 corrected by the command and a copy corrected directly
+    // with the factors the parameters stand for.
+    struct Case {
+        const char* line;
+        double fx, fy;
+    };
+    const Case cases[] = {
+        {"GP1CORRECT 3", 0, 0},         {"GP1CORRECT 3,1.5", 1.5, 1.5}, {"GP1CORRECT 3,1.5,1.2", 1.5, 1.2},
+        {"GP1CORRECT 3,1.5,1.2,9", 0, 0}, {"GP1CORRECT", 0, 0},
+    };
+    for (const Case& c : cases) {
+        Operations fresh;
+        fresh.S(3).Counts.SetAt(1, 3.5);
+        fresh.S(3).Counts.SetAt(4, 1.5);
+        fresh.f.doc.CurrentSpectrum = &fresh.S(3);
+        CVarnexDocSpectrum expected;
+        AssignSpectrum(expected, fresh.S(3));
+        Gp1Correct(expected, c.fx, c.fy);
+        fresh.Run(c.line);
+        EXPECT_EQ(fresh.C(3), CountsOf(expected)) << c.line;
+        EXPECT_TRUE(fresh.f.doc.IsModified()) << c.line;
+        EXPECT_EQ(fresh.f.view.updateHints.size(), 1u) << c.line << ": the current spectrum is shown again";
+    }
+    // Without parameters and without a current spectrum nothing happens.
+    Run("GP1CORRECT");
+    ExpectOutcome("nothing current", false, false);
+}
+
 TEST_F(SpectrumOperations, SetChannelToValueNeedsTheRightCount) {
     Run("SETCHANNELTOVALUE 0,2.4,7");
     EXPECT_EQ(C(0), (std::vector<double>{1, 2, 7, 4}));
@@ -412,12 +442,25 @@ TEST_F(SpectrumOperations, ProjectWithPickedRange) {
     EXPECT_EQ(pickers.pagesOut, 0);
     ExpectOutcome("picked", false, true);
 
+    // Onto y: two x values, marked with vertical lines.
+    Reset();
+    pickers.calls.clear();
+    pickers.trackModes.clear();
+    const std::int32_t x0 = WorldToLogical(source, 1, 0.0), x1 = WorldToLogical(source, 1, 1.0);
+    pickers.trackPoints = {{x1, 1000}, {x0, 900}};
+    Run("PROJECTSPECTRUM 3,0,Y");
+    EXPECT_EQ(pickers.trackModes, (std::vector<unsigned>{TRACK_FIRST_X, TRACK_SECOND_X}));
+    EXPECT_EQ(C(0), (std::vector<double>{3, 9, 15, 0}));
+    EXPECT_EQ(std::count(pickers.calls.begin(), pickers.calls.end(),
+                         FormatString("PaintMarkerSymbol 2 %d 1830 %d 150", x1, x1)),
+              1);
+
     // An abandoned pick: the box is inverted back and nothing changes.
     Reset();
     pickers.calls.clear();
     pickers.trackPoints = {{1500, y2}};
-    Run("PROJECTSPECTRUM 3,0,X");
-    EXPECT_EQ(C(0), (std::vector<double>{1, 2, 3, 4}));
+    Run("PROJECTSPECTRUM 3,2,X");
+    EXPECT_EQ(C(2), (std::vector<double>{5, 5, 5}));
     EXPECT_EQ(std::count(pickers.calls.begin(), pickers.calls.end(), "InvertCornerBox"), 2);
     EXPECT_EQ(pickers.pagesOut, 0);
     ExpectOutcome("abandoned", false, false);
