@@ -1,9 +1,9 @@
-// Reading the events of a list-mode file through the list-mode object (the
-// run's 32 MB archive, one record per ReadLMFEvent call, converted into the
-// event data), beside a plain sequential read of the same file with the same
-// buffer size. Files are written once per format into the temporary folder
-// and read warm from the page cache, so the figures compare the program's
-// per-event work with the bare cost of moving the bytes.
+// Reading the events of a list-mode file through the list-mode object (every
+// record converted into the event data), beside a plain sequential read of
+// the same file in pieces of the size the reader reads (kLMFReadPiece).
+// Files are written once per format into the temporary folder and read warm
+// from the page cache, so the figures compare the program's per-event work
+// with the bare cost of moving the bytes.
 #include "engine/listmode/VarnexListMode.h"
 #include "tests/support/FakeListModeHost.h"
 #include "tests/support/FakeListModeModules.h"
@@ -20,6 +20,8 @@
 
 namespace {
 
+// The piece the reader asks the file for at a time.
+constexpr std::size_t kLMFReadPiece = 1u << 20;
 constexpr std::size_t kFileBytes = 256u << 20;  // about 256 MB of events
 constexpr int kValues = 16;
 
@@ -106,7 +108,7 @@ void PlainSequentialRead(benchmark::State& state) {
     const auto format = static_cast<std::int32_t>(state.range(0));
     const bool stamped = state.range(1) != 0;
     const BenchFile& f = FileFor(format, stamped);
-    std::vector<std::uint8_t> buffer(CVarnexListMode::kRunBufferSize);
+    std::vector<std::uint8_t> buffer(kLMFReadPiece);
     std::uint64_t checksum = 0;
     for (auto _ : state) {
         const int fd = ::open(f.path.c_str(), O_RDONLY);
@@ -125,8 +127,11 @@ void PlainSequentialRead(benchmark::State& state) {
 }
 
 void Formats(benchmark::internal::Benchmark* b) {
-    for (std::int32_t format : {LM_UINT16, LM_INT24, LM_DOUBLE}) b->Args({format, 0});
-    b->Args({LM_UINT16, 1});
+    for (std::int32_t format : {LM_UINT16, LM_INT24}) {
+        b->Args({format, 0});
+        b->Args({format, 1});
+    }
+    b->Args({LM_DOUBLE, 0});
     b->Unit(benchmark::kMillisecond);
 }
 
