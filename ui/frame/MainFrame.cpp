@@ -165,7 +165,7 @@ bool CMainFrame::LoadFrame() {
                            QStringLiteral(" - VarnexPC"));
     });
     idle->start(250);
-    resize(1024, 720);
+    resize(1024, 640);
     return true;
 }
 
