@@ -5,6 +5,7 @@
 // document file; and the history export typed into the command line.
 #include "support/QtFrameFixture.h"
 
+#include "app/application/VarnexApp.h"
 #include "ui/frame/CommandActions.h"
 #include "ui/frame/CommandBar.h"
 #include "ui/frame/CustomizeDialog.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -176,11 +178,17 @@ TEST_F(MainFrameTest, CancellingTheSaveQuestionLeavesTimersAndModulesAsTheyWere)
     CXMLProfile* previousProfile = pxmlProfile;
     pxmlProfile = &profile;
 
+    CModuleLoader& modules = VarnexApp().Modules;
+    ASSERT_TRUE(modules.LoadDAqModule(std::string(VARNEX_BIN_DIR) + "/DAq_Simulator" +
+                                      (sizeof(void*) == 8 ? "_x64.dll" : ".dll")));
+    prompter.Clear();
+
     doc.SetModifiedFlag(true);
     prompter.PlanAnswer(IDCANCEL);
     EXPECT_FALSE(frame->close());
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(frame->RunningPaneTimers().size(), 8u);
+    EXPECT_NE(modules.DAqModule, nullptr);
     EXPECT_TRUE(threads.calls.empty());  // the document's threads still run
     // The profile's version entry is written even so.
     EXPECT_EQ(profile.GetXMLProfileInt("Settings", "IniVersion", 0), 0x6000108);
@@ -192,8 +200,38 @@ TEST_F(MainFrameTest, CancellingTheSaveQuestionLeavesTimersAndModulesAsTheyWere)
     prompter.PlanAnswer(IDNO);
     EXPECT_TRUE(frame->close());
     EXPECT_TRUE(frame->RunningPaneTimers().empty());
+    EXPECT_EQ(modules.DAqModule, nullptr);
     EXPECT_FALSE(threads.calls.empty());
     pxmlProfile = previousProfile;
+}
+
+TEST_F(MainFrameTest, TheCommandLineTakesTheFocusWhenTheWindowIsActiveAndNoWaitIsPending) {
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ProcessPendingEvents();
+    frame->activateWindow();
+    ProcessPendingEvents();
+    ASSERT_TRUE(frame->isActiveWindow());
+    EXPECT_TRUE(Box().lineEdit()->hasFocus());
+
+    frame->MainToolBar()->setFocus();
+    WaitMode = 1;
+    frame->ApplyFocusRule();
+    EXPECT_FALSE(Box().lineEdit()->hasFocus());
+    WaitMode = 0;
+    frame->ApplyFocusRule();
+    EXPECT_TRUE(Box().lineEdit()->hasFocus());
+}
+
+TEST_F(MainFrameTest, FullScreenTogglesAndKeepsTheCommandLineUsable) {
+    frame->CommandBar()->setEnabled(false);
+    ASSERT_TRUE(frame->SendCommand(32915));
+    EXPECT_TRUE(frame->isFullScreen());
+    EXPECT_TRUE(frame->CommandBar()->isEnabled());
+    EXPECT_FALSE(frame->menuBar()->isHidden());
+    ASSERT_TRUE(frame->SendCommand(32915));
+    EXPECT_FALSE(frame->isFullScreen());
 }
 
 TEST_F(MainFrameTest, PaneMessagesFromAWorkerThreadSwitchTheRunPanes) {
