@@ -196,6 +196,9 @@ void CMainFrame::ResetToolBar(QToolBar* bar) {
 }
 
 void CMainFrame::FillMenu(QMenu* menu, const std::vector<MenuEntry>& entries) {
+    // The command states are brought up to date before the items below copy
+    // them (connections run in the order they were made).
+    connect(menu, &QMenu::aboutToShow, m_commands, &CCommandActions::UpdateAll);
     for (const MenuEntry& entry : entries) {
         if (!entry.Popup.empty()) {
             QMenu* sub = menu->addMenu(entry.Text);
@@ -203,6 +206,7 @@ void CMainFrame::FillMenu(QMenu* menu, const std::vector<MenuEntry>& entries) {
                 // The framework's list of panes replaces the placeholder.
                 connect(sub, &QMenu::aboutToShow, this, [this, sub] {
                     sub->clear();
+                    qDeleteAll(sub->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly));
                     QMenu* panes = createPopupMenu();
                     for (QAction* action : panes->actions()) sub->addAction(action);
                     panes->setParent(sub);
@@ -231,15 +235,12 @@ void CMainFrame::FillMenu(QMenu* menu, const std::vector<MenuEntry>& entries) {
             menu->addAction(item);
         }
     }
-    connect(menu, &QMenu::aboutToShow, m_commands, &CCommandActions::UpdateAll, Qt::DirectConnection);
 }
 
 void CMainFrame::BuildMenus() {
     auto build = [this](const std::vector<MenuEntry>& popups, std::vector<QAction*>& out) {
         for (const MenuEntry& popup : popups) {
             auto* menu = new QMenu(popup.Text, this);
-            // The states are brought up to date before the items copy them.
-            connect(menu, &QMenu::aboutToShow, m_commands, &CCommandActions::UpdateAll);
             FillMenu(menu, popup.Popup);
             out.push_back(menuBar()->addMenu(menu));
         }

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -99,6 +100,21 @@ TEST_F(MainFrameTest, TheWindowOpensWithItsMenusBarsAndView) {
     std::vector<int> timers = frame->RunningPaneTimers();
     std::sort(timers.begin(), timers.end());
     EXPECT_EQ(timers, (std::vector<int>{300, 301, 302, 303, 304, 307, 308, 310}));
+
+    // The File menu as it opens: the items' own texts with their shortcut
+    // texts, and greyed what nothing handles yet.
+    QMenu* file = frame->menuBar()->actions().front()->menu();
+    ASSERT_NE(file, nullptr);
+    emit file->aboutToShow();
+    std::map<std::string, bool> items;
+    for (const QAction* action : file->actions())
+        if (!action->isSeparator()) items[action->text().toStdString()] = action->isEnabled();
+    EXPECT_TRUE(items.at("&Open...\tCtrl+O"));
+    EXPECT_TRUE(items.at("&Save\tCtrl+S"));
+    EXPECT_TRUE(items.at("E&xit\tCtrl+Q"));
+    EXPECT_FALSE(items.at("Load DAq dll Module..."));
+    EXPECT_TRUE(items.count("Preferences"));
+    EXPECT_TRUE(items.count("Recent Varnex List-Mode Files"));
 
     // Commands that nothing handles yet are greyed; the frame's own are not.
     frame->Commands().UpdateAll();
