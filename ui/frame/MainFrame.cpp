@@ -7,6 +7,7 @@
 #include "platform/Prompt.h"
 #include "platform/qt/QtPrompter.h"
 #include "platform/qt/QtText.h"
+#include "ui/frame/BarState.h"
 #include "ui/frame/CommandActions.h"
 #include "ui/frame/CommandBar.h"
 #include "ui/frame/CustomizeDialog.h"
@@ -152,6 +153,11 @@ bool CMainFrame::LoadFrame() {
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks);
 
     LoadUserImages();
+    resize(1024, 640);
+    // The bars as the last session left them (the command bar stays at the
+    // bottom, wherever a stored layout would put it).
+    if (LoadBarState(*this) && toolBarArea(m_commandBar) != Qt::BottomToolBarArea)
+        addToolBar(Qt::BottomToolBarArea, m_commandBar);
     StartPaneTimers();
 
     // Enabled and checked states of the toolbar buttons follow the program's
@@ -165,7 +171,6 @@ bool CMainFrame::LoadFrame() {
                            QStringLiteral(" - VarnexPC"));
     });
     idle->start(250);
-    resize(1024, 640);
     return true;
 }
 
@@ -532,6 +537,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     KillPaneTimers();
+    SaveBarState(*this);
     // Refused while a run is active; the closing goes on either way.
     VarnexApp().Modules.UnloadDAqModule();
     if (doc) doc->OnCloseDocument();

@@ -250,6 +250,29 @@ TEST_F(MainFrameTest, FullScreenTogglesAndKeepsTheCommandLineUsable) {
     EXPECT_FALSE(frame->isFullScreen());
 }
 
+TEST_F(MainFrameTest, TheBarsReopenAsTheWindowWasClosed) {
+    CXMLProfile profile;
+    profile.LoadFile(folder.File("VarnexPC.Config.xml"));
+    CXMLProfile* previousProfile = pxmlProfile;
+    pxmlProfile = &profile;
+
+    frame->ShowToolBar()->hide();
+    frame->removeToolBar(frame->OptionToolBar());
+    frame->addToolBar(Qt::LeftToolBarArea, frame->OptionToolBar());
+    frame->OptionToolBar()->show();
+    ASSERT_TRUE(frame->close());
+    EXPECT_TRUE(profile.XMLProfileEntryExists("Workspace\\MainFrame", "BarState"));
+    frame.reset();
+
+    frame = OpenMainWindow(doc);
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->ShowToolBar()->isHidden());
+    EXPECT_FALSE(frame->MainToolBar()->isHidden());
+    EXPECT_EQ(frame->toolBarArea(frame->OptionToolBar()), Qt::LeftToolBarArea);
+    EXPECT_EQ(frame->toolBarArea(frame->CommandBar()), Qt::BottomToolBarArea);
+    pxmlProfile = previousProfile;
+}
+
 TEST_F(MainFrameTest, PaneMessagesFromAWorkerThreadSwitchTheRunPanes) {
     CVarnexStatusBar& bar = *frame->StatusBar();
     std::thread worker([this] {
