@@ -11,7 +11,7 @@ function(varnex_collect_targets dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-# Only ui/ and platform/qt/ (and the tests of ui/) may link Qt, directly or
+# Only ui/ and platform/qt/ (and the tests of ui/ and platform/qt/) may link Qt, directly or
 # through another target: the core, the libraries and the modules are built
 # and tested without a display. A target belongs where its sources lie.
 function(varnex_target_links t out)

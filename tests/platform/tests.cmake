@@ -15,10 +15,3 @@ if(TARGET platform_DynamicLibraryTest)
   target_compile_definitions(platform_DynamicLibraryTest PRIVATE
     VARNEX_PLATFORM_FIXTURE_DIR="${VARNEX_PLATFORM_FIXTURE_DIR}")
 endif()
-
-# The Qt half's tests link it (they run on the offscreen platform).
-foreach(t ${VARNEX_FOLDER_TESTS})
-  if(t MATCHES "^platform_qt_" AND TARGET varnex_platform_qt)
-    target_link_libraries(${t} PRIVATE varnex_platform_qt)
-  endif()
-endforeach()

@@ -1,22 +1,18 @@
-// The one Qt application of a GUI test program, made on first use (tests run
-// on Qt's offscreen platform), and a helper that lets queued events run.
+// The Qt application of a GUI test program, a helper that lets queued
+// events run, and key presses as the keyboard gives them.
 #pragma once
+
+#include "platform/qt/QtTestApp.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWidget>
 
-#include <cstdlib>
 
-inline QApplication& TestApplication() {
-    static int argc = 1;
-    static char name[] = "VarnexPCuiTest";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+// The test program's one application (offscreen unless the environment
+// names another platform).
+inline QApplication& TestApplication() { return QtTestApp(); }
 
 // Runs the events that are waiting (queued calls from other threads
 // included).
