@@ -15,6 +15,7 @@
 #include "ui/frame/FrameResources.h"
 #include "ui/frame/InputBox.h"
 #include "ui/frame/VarnexStatusBar.h"
+#include "utilities/ColorTable.h"
 #include "utilities/XMLProfile.h"
 
 #include <QAction>
@@ -510,6 +511,7 @@ void CMainFrame::WriteClosingSettings() {
     if (!profile) return;
     try {
         profile->SetXMLProfileInt("Settings", "IniVersion", kIniVersion);
+        WriteColorDefinitions();
     } catch (const CComError&) {
         // A profile that cannot be written keeps its old entries; closing goes on.
     }

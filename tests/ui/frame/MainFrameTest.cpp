@@ -206,8 +206,9 @@ TEST_F(MainFrameTest, CancellingTheSaveQuestionLeavesTimersAndModulesAsTheyWere)
     EXPECT_EQ(frame->RunningPaneTimers().size(), 8u);
     EXPECT_NE(modules.DAqModule, nullptr);
     EXPECT_TRUE(threads.calls.empty());  // the document's threads still run
-    // The profile's version entry is written even so.
+    // The profile's version entry and the colour table are written even so.
     EXPECT_EQ(profile.GetXMLProfileInt("Settings", "IniVersion", 0), 0x6000108);
+    EXPECT_EQ(profile.GetXMLProfileInt("Settings", "ColorVersion", 0), 0x6000108);
     ASSERT_EQ(prompter.Count(), 1u);
     EXPECT_EQ(prompter.Texts()[0], "Save changes to Untitled?");
 
