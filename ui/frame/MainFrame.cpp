@@ -427,7 +427,7 @@ void CMainFrame::ApplyFocusRule() {
 }
 
 void CMainFrame::ShowHelpKeyword(const std::string& keyword) {
-    const QString folder = ToDisplayText(ProgramFolder()) + QStringLiteral("/help/");
+    const QString folder = ToDisplayText(ProgramFolder()) + QStringLiteral("help/");
     const std::string page = HelpPageName(keyword);
     QString file = folder + ToDisplayText(page) + QStringLiteral(".html");
     // A keyword without a page shows the index.

@@ -11,6 +11,7 @@
 #include "ui/frame/CustomizeDialog.h"
 #include "ui/frame/FrameCommandIds.h"
 #include "ui/frame/VarnexStatusBar.h"
+#include "platform/Paths.h"
 #include "utilities/XMLProfile.h"
 
 #include <QAction>
@@ -272,6 +273,15 @@ TEST_F(MainFrameTest, TheBarsReopenAsTheWindowWasClosed) {
     EXPECT_EQ(frame->toolBarArea(frame->OptionToolBar()), Qt::LeftToolBarArea);
     EXPECT_EQ(frame->toolBarArea(frame->CommandBar()), Qt::BottomToolBarArea);
     pxmlProfile = previousProfile;
+}
+
+TEST_F(MainFrameTest, HelpWithoutItsFilesSaysSoAndAKeywordStaysInsideTheHelpFolder) {
+    SetProgramFolder(folder.Path().string());
+    frame->ShowHelpKeyword("../../etc/passwd");
+    frame->ShowHelpKeyword("");
+    SetProgramFolder("");
+    const std::string text = "The help files are not installed:\n" + folder.Path().string() + "/help/";
+    EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{text, text}));
 }
 
 TEST_F(MainFrameTest, PaneMessagesFromAWorkerThreadSwitchTheRunPanes) {
