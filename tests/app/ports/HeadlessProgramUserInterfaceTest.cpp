@@ -60,8 +60,9 @@ TEST_F(HeadlessProgram, TheCommandHistoryKeepsItsPlaceholderAndExportsItsLines) 
     EXPECT_TRUE(history.ExportHistory(folder.File("history.txt")));
     const auto bytes = ScratchFolder::ReadBytes(folder.File("history.txt"));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "c\nb\na\n");
+    const std::size_t boxes = prompter.Count();
     EXPECT_FALSE(history.ExportHistory(folder.File("no/such/folder.txt")));
-    EXPECT_EQ(prompter.Count(), 1u);
+    EXPECT_EQ(prompter.Count(), boxes + 1);
 }
 
 TEST(ProgramUserInterface, RegisteredNamesKeepTheirNumbers) {
