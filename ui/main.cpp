@@ -13,10 +13,47 @@
 #ifdef VARNEX_HAVE_MAIN_WINDOW
 #include <QApplication>
 
-#include "ui/frame/ProgramWindow.h"
+#include "platform/qt/QtPrompter.h"
+#include "platform/qt/QtPump.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/frame/MainWindow.h"
 #endif
 
 namespace {
+
+#ifdef VARNEX_HAVE_MAIN_WINDOW
+// The program with its main window: Qt's message boxes and pumps, and the
+// main frame over the document; the event loop runs until the frame closes.
+class CWindowProgramUserInterface : public IProgramUserInterface {
+public:
+    explicit CWindowProgramUserInterface(QApplication& application) : m_application(application) {}
+
+    CoreServices Services() override {
+        CoreServices services;
+        services.prompter = &m_prompter;
+        return services;
+    }
+    bool CreateMainWindow(CVarnexDoc& document) override {
+        m_frame = OpenMainWindow(document);
+        if (m_frame) QtPrompter::SetOwnerWindow(m_frame.get());
+        return m_frame != nullptr;
+    }
+    void RunEventLoop() override {
+        if (m_frame) m_application.exec();
+    }
+    void DestroyMainWindow() override {
+        QtPrompter::SetOwnerWindow(nullptr);
+        m_frame.reset();
+    }
+    bool IsHeadless() const override { return false; }
+
+private:
+    QApplication& m_application;
+    QtPrompter m_prompter;
+    QtPump m_pump;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+#endif
 
 std::vector<std::string> Arguments(int argc, char** argv) { return std::vector<std::string>(argv + 1, argv + argc); }
 
@@ -31,11 +68,10 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments = Arguments(argc, argv);
     if (RunsWithoutDisplay(arguments)) return RunHeadless(arguments);
 #ifdef VARNEX_HAVE_MAIN_WINDOW
-    // The window form: the main window's library makes the user interface.
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");  // command numbers always use '.'
-    const std::unique_ptr<IProgramUserInterface> ui = CreateProgramWindow(application);
-    return RunVarnexProgram(Arguments(argc, argv), *ui);
+    CWindowProgramUserInterface ui(application);
+    return RunVarnexProgram(Arguments(argc, argv), ui);  // Qt has taken its own options out
 #else
     std::fputs("VarnexPC: this build has no main window; it runs without one.\n", stderr);
     return RunHeadless(arguments);

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,9 +95,6 @@ public:
     std::string ConfigurationFile;
     std::string StartupMarkerFile;
     CVarnexCommandLineInfo CommandLine;
-    // The colour table is read here once the command line is known
-    // (installed by the painting code).
-    std::function<void()> ReadColorDefinitions;
 
     CModuleLoader Modules;
     // The program folder (changeable by SETPATH APPLICATIONPATH) and the

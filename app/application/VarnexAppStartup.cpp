@@ -15,6 +15,12 @@
 #include "platform/Prompt.h"
 #include "utilities/XMLProfile.h"
 
+// The colour table of the utilities library, read once the command line is known.
+#if __has_include("utilities/ColorTable.h")
+#include "utilities/ColorTable.h"
+#define VARNEX_READS_COLOR_TABLE 1
+#endif
+
 namespace {
 
 constexpr const char* kPreviousStartupQuestion =
@@ -155,7 +161,9 @@ bool CVarnexApp::RunStartupSteps(IProgramUserInterface& ui, const std::vector<st
     Record("CommandLine");
     // 18.
     PrintHeader = pxmlProfile->GetXMLProfileInt("Settings\\Print", "PrintHeader", 1);
-    if (ReadColorDefinitions) ReadColorDefinitions();
+#ifdef VARNEX_READS_COLOR_TABLE
+    ReadColorDefinitions();
+#endif
     ClipboardFormat = ui.RegisterClipboardFormat(kClipboardFormatName);
     Record("PrintHeaderColorsClipboard");
     // 19.

@@ -1,5 +1,6 @@
 #include "app/ports/ProgramUserInterface.h"
 
+#include "app/document/VarnexDoc.h"
 #include "app/ports/HeadlessMainFrame.h"
 
 namespace {
@@ -27,7 +28,12 @@ bool CHeadlessProgramUserInterface::CreateMainWindow(CVarnexDoc& document) {
     m_view = std::make_unique<CHeadlessVarnexView>(&document);
     m_frame = std::make_unique<CHeadlessMainFrame>(m_view.get());
     m_previousFrame = SetMainFrame(m_frame.get());
+    m_document = &document;
     return true;
+}
+
+void CHeadlessProgramUserInterface::RunEventLoop() {
+    if (m_frame && m_document) m_document->OnCloseDocument();
 }
 
 void CHeadlessProgramUserInterface::DestroyMainWindow() {
@@ -36,6 +42,7 @@ void CHeadlessProgramUserInterface::DestroyMainWindow() {
     m_previousFrame = nullptr;
     m_frame.reset();
     m_view.reset();
+    m_document = nullptr;
 }
 
 IMainFrame* CHeadlessProgramUserInterface::MainFrame() const { return m_frame.get(); }

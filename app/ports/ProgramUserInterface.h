@@ -53,7 +53,8 @@ public:
     virtual void AcceptDroppedFiles() {}
     // The printer selection from the system's default printer, landscape.
     virtual void RefreshPrinterSelection() {}
-    // Runs until the main window has closed.
+    // Runs until the main window has closed; the window's closing closes the
+    // document (OnCloseDocument).
     virtual void RunEventLoop() = 0;
     // Removes the main window and its view; the document stays.
     virtual void DestroyMainWindow() = 0;
@@ -73,7 +74,8 @@ public:
     ~CHeadlessProgramUserInterface() override;
 
     bool CreateMainWindow(CVarnexDoc& document) override;
-    void RunEventLoop() override {}
+    // Nothing keeps a window open: the document is closed at once.
+    void RunEventLoop() override;
     void DestroyMainWindow() override;
     bool IsHeadless() const override { return true; }
 
@@ -83,4 +85,5 @@ private:
     std::unique_ptr<IVarnexView> m_view;
     std::unique_ptr<IMainFrame> m_frame;
     IMainFrame* m_previousFrame = nullptr;
+    CVarnexDoc* m_document = nullptr;
 };
