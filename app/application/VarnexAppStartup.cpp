@@ -270,6 +270,18 @@ bool CVarnexApp::ProcessMyShellCommand(const CVarnexCommandLineInfo& info) {
 
 void CVarnexApp::OnMainWindowClosed() {
     if (m_windowOpen) {
+#ifdef VARNEX_READS_COLOR_TABLE
+        // The colour table goes to the configuration when the main window closes.
+        if (pxmlProfile && SettingsLoaded) {
+            try {
+                CXMLProfileUpdate update(pxmlProfile);
+                WriteColorDefinitions();
+                update.Commit();
+            } catch (const CComError&) {
+                // The exit's own save reports a configuration that cannot be written.
+            }
+        }
+#endif
         Modules.UnloadDAqModule();
         if (m_ui) m_ui->DestroyMainWindow();
         m_windowOpen = false;
@@ -282,12 +294,14 @@ int CVarnexApp::ExitInstance() {
     OnMainWindowClosed();
     if (pxmlProfile && SettingsLoaded) {
         try {
+            CXMLProfileUpdate update(pxmlProfile);
             SaveRecentFileLists();
             SaveSettings();
             pxmlProfile->SetXMLProfileInt("Settings\\Print", "PrintHeader", PrintHeader);
             pxmlProfile->SetXMLProfileString("Settings", "Build", BuildVersion);
             pxmlProfile->SetXMLProfileInt("Settings", "FirstCall", 0);
             SaveBarColors();
+            update.Commit();
         } catch (const CComError& e) {
             AfxMessageBox("The settings could not be written to\n" + ConfigurationFile + "\n" + e.what(),
                           MB_OK | MB_ICONEXCLAMATION);

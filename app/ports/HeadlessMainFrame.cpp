@@ -1,25 +1,14 @@
 #include "app/ports/HeadlessMainFrame.h"
 
-#include <fstream>
-
 #include "app/interpreter/VarnexCommand.h"
-#include "platform/Prompt.h"
+#include "app/ports/CommandHistoryExport.h"
 
 std::string CHeadlessCommandHistory::Entry(int index) const {
     return index >= 0 && index < Count() ? m_lines[static_cast<std::size_t>(index)] : std::string();
 }
 
 bool CHeadlessCommandHistory::ExportHistory(const std::string& fileName) {
-    // Nobody can be asked for a name.
-    if (fileName.empty()) return false;
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    for (const std::string& line : m_lines) out << line << '\n';
-    out.close();
-    if (!out) {
-        AfxMessageBox("The command history could not be written to\n" + fileName, MB_OK | MB_ICONSTOP);
-        return false;
-    }
-    return true;
+    return ExportHistoryLines(m_lines, fileName);
 }
 
 CHeadlessVarnexView::CHeadlessVarnexView(CVarnexDoc* document)

@@ -19,6 +19,8 @@ public:
     int Count() const override { return static_cast<int>(m_lines.size()); }
     std::string Entry(int index) const override;
     void ReplaceAll(const std::vector<std::string>& lines) override { m_lines = lines; }
+    // The history export file; without a name the file dialog asks (headless:
+    // nobody answers, nothing is written).
     bool ExportHistory(const std::string& fileName) override;
 
 private:

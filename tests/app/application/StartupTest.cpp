@@ -192,6 +192,8 @@ TEST_F(StartupTest, StartAndExitRunInTheirOrder) {
     EXPECT_EQ(StoredInt("VersionInformation", "XMLConfigVersion", -1), 10);
     EXPECT_EQ(StoredInt("VersionInformation", "XMLConfigSubVersion", -1), 0);
     EXPECT_EQ(StoredString("Settings", "Build"), run.app->BuildVersion);
+    // The colour table was written when the main window closed.
+    EXPECT_NE(StoredInt("Settings", "ColorVersion", 0), 0);
     EXPECT_EQ(ui.splash.Version, " Version " + run.app->Version + " " + run.app->Revision);
     EXPECT_EQ(run.app->Revision.substr(run.app->Revision.size() - 4), IsProcess64() ? "-x64" : "-x86");
 }
@@ -343,6 +345,7 @@ TEST_F(StartupTest, AComponentFailureEndsTheStartUpWithoutWritingTheSettings) {
     EXPECT_TRUE(Shown("OLE initialization failed.  Make sure that the OLE libraries are the correct version."));
     EXPECT_EQ(StoredInt("Settings", "FirstCall", -1), 1);
     EXPECT_EQ(StoredInt("Settings\\Sounds", "UseSoundCard", -1), 1224);
+    EXPECT_EQ(StoredInt("Settings", "ColorVersion", 0), 0);
 }
 
 TEST_F(StartupTest, ADocumentArgumentThatCannotBeOpenedFailsTheStartUp) {

@@ -56,10 +56,11 @@ TEST_F(HeadlessProgram, TheCommandHistoryKeepsItsPlaceholderAndExportsItsLines) 
     history.InsertAtTop("c");
     EXPECT_EQ(history.Entry(0), "c");
     EXPECT_EQ(history.Entry(5), "");
-    EXPECT_FALSE(history.ExportHistory(""));  // nobody to ask for a name
+    EXPECT_TRUE(history.ExportHistory(""));  // nobody to ask for a name: nothing written
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
     EXPECT_TRUE(history.ExportHistory(folder.File("history.txt")));
     const auto bytes = ScratchFolder::ReadBytes(folder.File("history.txt"));
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "c\nb\na\n");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "a\r\nb\r\nc\r\n");
     const std::size_t boxes = prompter.Count();
     EXPECT_FALSE(history.ExportHistory(folder.File("no/such/folder.txt")));
     EXPECT_EQ(prompter.Count(), boxes + 1);
