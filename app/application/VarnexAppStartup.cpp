@@ -156,6 +156,14 @@ bool CVarnexApp::RunStartupSteps(IProgramUserInterface& ui, const std::vector<st
     Record("Settings");
     // 17.
     CommandLine.Parse(arguments);
+    if (CommandLine.StartupCommand == -2) {
+        // EXECUTE reads relative names from the default command-file folder;
+        // a file named on the command line is meant from where the program
+        // was started.
+        const std::string file = CommandLine.FileName.substr(std::string("Execute ").size());
+        if (!IsAbsolutePath(file) && !StartFolder.empty())
+            CommandLine.FileName = "Execute " + JoinPath(StartFolder, file);
+    }
     for (const std::string& option : CommandLine.UnknownOptions)
         AfxMessageBox("The option\n   -" + option + "\nis not known and is ignored.", MB_OK | MB_ICONEXCLAMATION);
     Record("CommandLine");

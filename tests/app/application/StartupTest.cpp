@@ -252,10 +252,16 @@ TEST_F(StartupTest, ACommandFileArgumentRunsAfterTheStartUpWithEcho) {
     LinkModules();
     Run run = Start({"job.QCM"});
     EXPECT_TRUE(run.started);
-    EXPECT_EQ(ui.executed, std::vector<std::string>{"job.QCM"});
+    // Named from where the program was started, since EXECUTE reads relative
+    // names from its own folder.
+    EXPECT_EQ(ui.executed, std::vector<std::string>{folder.Path().string() + "/job.QCM"});
     EXPECT_EQ(run.app->CommandLine.StartupCommand, -2);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_FALSE(fs::exists(Marker()));
+
+    ui.executed.clear();
+    Start({"/data/run.qcm"});
+    EXPECT_EQ(ui.executed, std::vector<std::string>{"/data/run.qcm"});
 }
 
 TEST_F(StartupTest, ExitInTheStartUpCommandFileEndsTheProgramInOrder) {
