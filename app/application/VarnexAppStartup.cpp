@@ -15,11 +15,7 @@
 #include "platform/Prompt.h"
 #include "utilities/XMLProfile.h"
 
-// The colour table of the utilities library, read once the command line is known.
-#if __has_include("utilities/ColorTable.h")
 #include "utilities/ColorTable.h"
-#define VARNEX_READS_COLOR_TABLE 1
-#endif
 
 namespace {
 
@@ -169,9 +165,7 @@ bool CVarnexApp::RunStartupSteps(IProgramUserInterface& ui, const std::vector<st
     Record("CommandLine");
     // 18.
     PrintHeader = pxmlProfile->GetXMLProfileInt("Settings\\Print", "PrintHeader", 1);
-#ifdef VARNEX_READS_COLOR_TABLE
     ReadColorDefinitions();
-#endif
     ClipboardFormat = ui.RegisterClipboardFormat(kClipboardFormatName);
     Record("PrintHeaderColorsClipboard");
     // 19.
@@ -278,7 +272,6 @@ bool CVarnexApp::ProcessMyShellCommand(const CVarnexCommandLineInfo& info) {
 
 void CVarnexApp::OnMainWindowClosed() {
     if (m_windowOpen) {
-#ifdef VARNEX_READS_COLOR_TABLE
         // The colour table goes to the configuration when the main window closes.
         if (pxmlProfile && SettingsLoaded) {
             try {
@@ -289,7 +282,6 @@ void CVarnexApp::OnMainWindowClosed() {
                 // The exit's own save reports a configuration that cannot be written.
             }
         }
-#endif
         Modules.UnloadDAqModule();
         if (m_ui) m_ui->DestroyMainWindow();
         m_windowOpen = false;
