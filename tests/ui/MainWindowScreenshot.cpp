@@ -1,7 +1,9 @@
-// Takes a picture of the main window for a person to look at: the window over
-// a new document, three lines typed into the command line (so the history
-// holds them) and the history list opened. Run under Xvfb by
-// take_screenshot.sh; the picture goes to the path given as the argument.
+// Takes pictures of the main window for a person to look at. By default the
+// window over a new document, three lines typed into the command line (so
+// the history holds them) and the history list opened. With --screen it
+// waits (at most 30 seconds) until another program has put a window on the
+// screen and takes the whole screen: the program VarnexPC as it starts. Run
+// under Xvfb by take_screenshot.sh; the picture goes to the path given.
 #include "support/FakeApplicationServices.h"
 #include "support/FakeFileDialogs.h"
 #include "support/FakeWorkerThreads.h"
@@ -19,16 +21,48 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
+#include <QThread>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QTimer>
 
 #include <cstdio>
 
+namespace {
+
+// True when the picture holds more than the empty screen's one colour.
+bool ShowsSomething(const QImage& image) {
+    if (image.isNull()) return false;
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7)
+            if (image.pixel(x, y) != first) return true;
+    return false;
+}
+
+int TakeScreen(const QString& picture) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QElapsedTimer waited;
+    waited.start();
+    // Polls until a window is there, then gives it a moment to paint fully.
+    while (!ShowsSomething(screen->grabWindow(0).toImage())) {
+        if (waited.elapsed() > 30000) return 1;
+        QThread::msleep(100);
+    }
+    QThread::msleep(1500);
+    return screen->grabWindow(0).save(picture, "PNG") ? 0 : 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s picture.png\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--screen] picture.png\n", argv[0]);
         return 2;
     }
     QApplication application(argc, argv);
+    if (QString::fromLocal8Bit(argv[1]) == QLatin1String("--screen") && argc > 2)
+        return TakeScreen(QString::fromLocal8Bit(argv[2]));
     ScratchFolder folder("varnex-screenshot");
     CQtPorts ports;
     FakeApplicationServices services;

@@ -13,6 +13,6 @@ find_program(VARNEX_XVFB_RUN xvfb-run)
 if(VARNEX_XVFB_RUN)
   add_test(NAME ui.MainWindowScreenshot
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_screenshot.sh $<TARGET_FILE:ui_MainWindowScreenshot>
-                   ${CMAKE_BINARY_DIR}/screenshots/main-window.png)
+                   ${CMAKE_BINARY_DIR}/screenshots/main-window.png $<$<TARGET_EXISTS:VarnexPC>:$<TARGET_FILE:VarnexPC>>)
   set_tests_properties(ui.MainWindowScreenshot PROPERTIES LABELS ui TIMEOUT 120)
 endif()

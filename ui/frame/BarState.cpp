@@ -36,11 +36,13 @@ QByteArray ReadBytes(CLocalSettingsStore& store, const char* name) {
 void SaveBarState(const QMainWindow& frame) {
     if (!GetActualXMLProfile()) return;
     try {
+        CXMLProfileUpdate update(GetActualXMLProfile());
         const std::unique_ptr<CLocalSettingsStore> store = CLocalSettingsStore::CreateObject();
         if (!store->CreateKey(kWorkspaceKey)) return;
         WriteBytes(*store, kBarsEntry, frame.saveState(kBarStateVersion));
         WriteBytes(*store, kPlaceEntry, frame.saveGeometry());
         store->Close();
+        update.Commit();
     } catch (const CComError&) {
         // A profile that cannot be written keeps the layout it had.
     }

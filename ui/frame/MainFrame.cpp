@@ -510,8 +510,10 @@ void CMainFrame::WriteClosingSettings() {
     CXMLProfile* profile = GetActualXMLProfile();
     if (!profile) return;
     try {
+        CXMLProfileUpdate update(profile);  // one save for all of them
         profile->SetXMLProfileInt("Settings", "IniVersion", kIniVersion);
         WriteColorDefinitions();
+        update.Commit();
     } catch (const CComError&) {
         // A profile that cannot be written keeps its old entries; closing goes on.
     }
