@@ -5,10 +5,16 @@
 // repeats.
 #include "support/QtFrameFixture.h"
 
+#include "app/application/VarnexApp.h"
+#include "platform/qt/QtPump.h"
+#include "utilities/Bridge.h"
+
+#include <QElapsedTimer>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -141,6 +147,31 @@ TEST_F(CommandLineTest, LinesFromAnotherThreadReachTheListOnTheInterfaceThread) 
     ASSERT_EQ(Box().count(), 2);
     EXPECT_EQ(Box().itemText(0).toStdString(), "from worker");
     EXPECT_EQ(Box().EditText(), "typing");
+}
+
+TEST_F(CommandLineTest, ALineThatAModuleSendsFromAWorkerRunsOnTheInterfaceThreadOutsideTheHistory) {
+    CVarnexApp application;
+    application.Install();
+    {
+        QtPump pump;
+        std::thread::id ranOn;
+        Interpreter().ReplaceHandler("SHOW", [&ranOn](CommandCall&) {
+            ranOn = std::this_thread::get_id();
+            return 1;
+        });
+        std::atomic<int> result{-1};
+        std::thread module([&result] { result = ExecuteCommand("show ok"); });
+        // The interface thread's event loop serves the sent line.
+        QElapsedTimer waited;
+        waited.start();
+        while (result.load() == -1 && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        module.join();
+        EXPECT_EQ(result.load(), 1);
+        EXPECT_EQ(ranOn, std::this_thread::get_id());
+        EXPECT_EQ(Box().Lines(), Lines{kPlaceholder});
+    }
+    application.Uninstall();
 }
 
 TEST_F(CommandLineTest, ExecuteViewCommandRunsWithEchoAndNeedsAView) {
