@@ -108,7 +108,9 @@ TEST_F(CommandLineTest, EnterDoesNothingWhileAWaitIsPendingOrTheKeyRepeats) {
     Type("show ok", /*autoRepeat=*/true);
     EXPECT_TRUE(runs.empty());
     EXPECT_EQ(Box().EditText(), "show ok");
-    PressKey(Box().lineEdit(), Qt::Key_Enter);  // the keypad's Enter runs it
+    PressKey(Box().lineEdit(), Qt::Key_Return, false, Qt::AltModifier);  // full screen, not a line
+    EXPECT_TRUE(runs.empty());
+    PressKey(Box().lineEdit(), Qt::Key_Enter, false, Qt::KeypadModifier);  // the keypad's Enter runs it
     EXPECT_EQ(runs, Lines{"show ok"});
 }
 
