@@ -23,42 +23,100 @@ bool SameBinning(const CVarnexDocSpectrum& a, const CVarnexDocSpectrum& b) {
 }
 
 // Both counts arrays hold the whole nx x ny matrix.
+// target[i] += w * source[i] for i < n. Written four at a time over
+// pointers that do not alias, so that the compiler pairs the operations into
+// vector instructions.
+void AddScaled(double* __restrict target, const double* __restrict source, double w, std::int32_t n) {
+    std::int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        target[i] += w * source[i];
+        target[i + 1] += w * source[i + 1];
+        target[i + 2] += w * source[i + 2];
+        target[i + 3] += w * source[i + 3];
+    }
+    for (; i < n; ++i) target[i] += w * source[i];
+}
+
 bool HoldsMatrix(const CVarnexDocSpectrum& s) {
     return s.ChannelsX > 0 && s.ChannelsY > 0 &&
            static_cast<std::int64_t>(s.ChannelsX) * s.ChannelsY <= s.Counts.GetSize();
 }
 
-// The row walk of the spread, with every source row that the walk reaches
-// smoothed along x into a buffer and the buffer added along y into the
-// result: result(tx, iy + r) += g(r) * sum over c of g(c) * source(tx - c, iy).
-bool SeparablePasses(const CVarnexDocSpectrum& s, CVarnexDocSpectrum& temporary, const CDoubleArray& g,
-                     double window, SmoothingRows& rows) {
-    const std::int32_t nx = s.ChannelsX, ny = s.ChannelsY;
-    const std::int32_t h = g.GetSize() / 2;
-    const double* in = s.Counts.GetData();
-    double* out = temporary.Counts.GetData();
-    std::vector<double> buffer(nx);
+// The two passes, driven by the row walk of the spread (for its progress and
+// Cancel). Each source row is smoothed along x into a ring of the last K such
+// rows, and as soon as the ring holds every row a result row needs, that row
+// is formed along y and written once:
+//   result(tx, ty) = sum over r of g(r) * sum over c of g(c) * source(tx - c, ty - r).
+// The ring stays in the cache, so the result is not read and written K times.
+class SeparablePasses {
+public:
+    SeparablePasses(const CVarnexDocSpectrum& s, CVarnexDocSpectrum& result, const CDoubleArray& g)
+        : m_nx(s.ChannelsX), m_ny(s.ChannelsY), m_h(g.GetSize() / 2), m_size(g.GetSize()),
+          m_g(g.GetData(), g.GetData() + g.GetSize()), m_in(s.Counts.GetData()), m_out(result.Counts.GetData()),
+          m_ring(static_cast<std::size_t>(m_size) * m_nx) {}
+
+    // Smooths the source rows up to and including row along x, and writes
+    // every result row that is then complete.
+    void AdvanceTo(std::int32_t row) {
+        for (; m_done < row && m_done < m_ny - 1;) {
+            ++m_done;
+            SmoothRowAlongX(m_done);
+            if (m_done - m_h >= 0) WriteResultRow(m_done - m_h);
+        }
+    }
+    // The last rows, whose upper neighbours lie outside the spectrum.
+    void Finish() {
+        AdvanceTo(m_ny - 1);
+        for (std::int32_t ty = std::max(0, m_ny - m_h); ty < m_ny; ++ty) WriteResultRow(ty);
+    }
+
+private:
+    double* RingRow(std::int32_t row) { return m_ring.data() + static_cast<std::size_t>(row % m_size) * m_nx; }
+
+    void SmoothRowAlongX(std::int32_t iy) {
+        const double* source = m_in + static_cast<std::int64_t>(m_nx) * iy;
+        double* buffer = RingRow(iy);
+        std::fill(buffer, buffer + m_nx, 0.0);
+        for (std::int32_t c = -m_h; c <= m_h; ++c) {
+            const double w = m_g[c + m_h];
+            const std::int32_t first = std::max(0, c), last = std::min(m_nx, m_nx + c);
+            if (first < last) AddScaled(buffer + first, source + first - c, w, last - first);
+        }
+    }
+
+    // Needs the x-smoothed rows ty - h ... ty + h that lie inside the
+    // spectrum, all of which are in the ring.
+    void WriteResultRow(std::int32_t ty) {
+        double* target = m_out + static_cast<std::int64_t>(m_nx) * ty;
+        for (std::int32_t r = -m_h; r <= m_h; ++r) {
+            const std::int32_t iy = ty - r;
+            if (iy < 0 || iy >= m_ny) continue;
+            const double w = m_g[r + m_h];
+            AddScaled(target, RingRow(iy), w, m_nx);
+        }
+    }
+
+    const std::int32_t m_nx, m_ny, m_h, m_size;
+    const std::vector<double> m_g;
+    const double* m_in;
+    double* m_out;
+    std::vector<double> m_ring;
+    std::int32_t m_done = -1;  // the last row smoothed along x
+};
+
+bool RunSeparablePasses(const CVarnexDocSpectrum& s, CVarnexDocSpectrum& temporary, const CDoubleArray& g,
+                        double window, SmoothingRows& rows) {
+    SeparablePasses passes(s, temporary, g);
     const double yb = s.YBin;
-    return WalkAxis(s.YMin - window * yb, s.YMax + window * yb, yb, [&](double y) {
+    const bool done = WalkAxis(s.YMin - window * yb, s.YMax + window * yb, yb, [&](double y) {
         if (rows.Cancelled(y)) return false;
         const std::int32_t iy = s.ValueToChannel(y, 2);
-        if (iy < 0 || iy >= ny) return true;
-        const double* source = in + static_cast<std::int64_t>(nx) * iy;
-        std::fill(buffer.begin(), buffer.end(), 0.0);
-        for (std::int32_t c = -h; c <= h; ++c) {
-            const double w = g[c + h];
-            const std::int32_t first = std::max(0, c), last = std::min(nx, nx + c);
-            for (std::int32_t tx = first; tx < last; ++tx) buffer[tx] += w * source[tx - c];
-        }
-        for (std::int32_t r = -h; r <= h; ++r) {
-            const std::int32_t ty = iy + r;
-            if (ty < 0 || ty >= ny) continue;
-            const double w = g[r + h];
-            double* target = out + static_cast<std::int64_t>(nx) * ty;
-            for (std::int32_t tx = 0; tx < nx; ++tx) target[tx] += w * buffer[tx];
-        }
+        if (iy >= 0) passes.AdvanceTo(iy);
         return true;
     });
+    if (!done) return false;
+    passes.Finish();
+    return true;
 }
 
 enum class Way { Choose, Spread, Separable };
@@ -77,7 +135,7 @@ int GaussSmooth2D(const CVarnexDocSpectrum& sourceIn, CVarnexDocSpectrum& target
         if (way == Way::Choose) separable = WeightsFactorise(GaussWeights2D(size, sigma), factor);
         separable = separable && SameBinning(s, *temporary) && HoldsMatrix(s) && HoldsMatrix(*temporary);
     }
-    const bool done = separable ? SeparablePasses(s, *temporary, factor, size, rows)
+    const bool done = separable ? RunSeparablePasses(s, *temporary, factor, size, rows)
                                 : SpreadOverTable(s, *temporary, GaussWeights2D(size, sigma), size, rows);
     if (!done) return 0;
     AssignSpectrum(target, *temporary);
