@@ -20,6 +20,9 @@
 #if __has_include("utilities/Compression.h")
 #include "utilities/Compression.h"
 #endif
+#if __has_include("utilities/ColorTable.h")
+#include "utilities/ColorTable.h"
+#endif
 #if __has_include("platform/DynamicLibrary.h")
 #include "platform/DynamicLibrary.h"  // IsProcess64
 #endif
