@@ -1,5 +1,7 @@
 #include "utilities/ColorTable.h"
 
+#include "utilities/XMLProfile.h"
+
 #include <atomic>
 
 namespace {
@@ -86,5 +88,67 @@ void TogglePrintScreenColors() {
         const COLORREF screen = t.screen[i].load(std::memory_order_relaxed);
         t.screen[i].store(t.print[i].load(std::memory_order_relaxed), std::memory_order_relaxed);
         t.print[i].store(screen, std::memory_order_relaxed);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The table in the XML profile
+
+namespace {
+
+// The order in which the entries are written and read.
+constexpr ColorIndex kStoredOrder[COLOR_TABLE_SIZE] = {
+    BARS,      SPECTRUMTITLE, AXISTEXT,   AXISFRAME,    MARKER,    ACTIVEMARKER, INTMARKER, GRIDCOLOR,
+    TEXTINBARS, BACKGROUND,   SPECTRUMLINE, FITMARKER, CONDITION, HEADER,       FITMARKER2,
+};
+
+constexpr const char* kScreenSection = "Settings\\Colors\\Screen";
+constexpr const char* kPrintSection = "Settings\\Colors\\Print";
+
+// The default of a missing entry of a stored table: the built-in colour,
+// except where tables of this version were first written with other values.
+ColorPair StoredTableDefault(int index) {
+    ColorPair c = GetBuiltInColor(index);
+    switch (index) {
+    case ACTIVEMARKER:
+    case AXISFRAME:
+    case AXISTEXT:
+    case SPECTRUMTITLE: c.Print = 0x60C0FF; break;
+    case CONDITION: c = {0x0000FF, 0x0000FF}; break;
+    case GRIDCOLOR: c.Print = 0x404040; break;
+    default: break;
+    }
+    return c;
+}
+
+}  // namespace
+
+void ReadColorEntries() {
+    CXMLProfile* profile = pxmlProfile;
+    if (!profile) return;
+    for (ColorIndex i : kStoredOrder) {
+        const ColorPair d = StoredTableDefault(i);
+        SetQelScreenColor(i, static_cast<COLORREF>(
+                                 profile->GetXMLProfileInt(kScreenSection, GetColorName(i), static_cast<std::int32_t>(d.Screen))));
+        SetQelPrintColor(i, static_cast<COLORREF>(
+                                profile->GetXMLProfileInt(kPrintSection, GetColorName(i), static_cast<std::int32_t>(d.Print))));
+    }
+}
+
+void ReadColorDefinitions() {
+    CXMLProfile* profile = pxmlProfile;
+    if (profile && profile->GetXMLProfileInt("Settings", "ColorVersion", 0) == COLOR_TABLE_VERSION)
+        ReadColorEntries();
+    else
+        GetQelDefaultColors();
+}
+
+void WriteColorDefinitions() {
+    CXMLProfile* profile = pxmlProfile;
+    if (!profile) return;
+    profile->SetXMLProfileInt("Settings", "ColorVersion", COLOR_TABLE_VERSION);
+    for (ColorIndex i : kStoredOrder) {
+        profile->SetXMLProfileInt(kScreenSection, GetColorName(i), static_cast<std::int32_t>(GetQelScreenColor(i)));
+        profile->SetXMLProfileInt(kPrintSection, GetColorName(i), static_cast<std::int32_t>(GetQelPrintColor(i)));
     }
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/DeviceContext.h"
+#include "utilities/Bridge.h"  // VARNEX_UTILITIES_API
 
 #include <array>
 #include <cstdint>
@@ -38,26 +39,37 @@ constexpr int COLOR_TABLE_SIZE = 15;
 constexpr std::int32_t COLOR_TABLE_VERSION = 0x06000108;
 
 // The profile entry name of an index ("" outside the table).
-const char* GetColorName(int index);
+VARNEX_UTILITIES_API const char* GetColorName(int index);
 
 // The print colour when the device context prints, else the screen colour.
 // An index outside the table gives black.
-COLORREF GetQelColor(const CDeviceContext& dc, int index);
-COLORREF GetQelScreenColor(int index);
-COLORREF GetQelPrintColor(int index);
+VARNEX_UTILITIES_API COLORREF GetQelColor(const CDeviceContext& dc, int index);
+VARNEX_UTILITIES_API COLORREF GetQelScreenColor(int index);
+VARNEX_UTILITIES_API COLORREF GetQelPrintColor(int index);
 // Indices outside the table change nothing.
-void SetQelScreenColor(int index, COLORREF color);
-void SetQelPrintColor(int index, COLORREF color);
+VARNEX_UTILITIES_API void SetQelScreenColor(int index, COLORREF color);
+VARNEX_UTILITIES_API void SetQelPrintColor(int index, COLORREF color);
 
 // Resets the whole table to the built-in colours.
-void GetQelDefaultColors();
+VARNEX_UTILITIES_API void GetQelDefaultColors();
 // Swaps the screen and the print colour of every entry (used to copy a
 // picture in the other set of colours).
-void TogglePrintScreenColors();
+VARNEX_UTILITIES_API void TogglePrintScreenColors();
+
+// Reads the table from the XML profile (pxmlProfile) when it holds a table
+// of this layout version, else loads the built-in colours. Without a profile
+// the built-in colours are loaded.
+VARNEX_UTILITIES_API void ReadColorDefinitions();
+// Writes the version and every entry, screen and print colour; nothing
+// without a profile.
+VARNEX_UTILITIES_API void WriteColorDefinitions();
+// Reads every entry; a missing entry takes its stored-table default, which
+// differs from the built-in colour for a few entries (see the .cpp).
+VARNEX_UTILITIES_API void ReadColorEntries();
 
 // The built-in colours of one entry: {screen, print}.
 struct ColorPair {
     COLORREF Screen = 0;
     COLORREF Print = 0;
 };
-ColorPair GetBuiltInColor(int index);
+VARNEX_UTILITIES_API ColorPair GetBuiltInColor(int index);

@@ -4,6 +4,8 @@
 
 #include "utilities/Bridge.h"
 #include "utilities/SystemHelpers.h"
+#include "utilities/XMLProfile.h"
+#include "utilities/LocalSettingsStore.h"
 
 #if __has_include("utilities/DoubleArray.h")
 #include "utilities/DoubleArray.h"
