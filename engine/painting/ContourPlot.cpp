@@ -4,6 +4,7 @@
 // touched and the lines do not follow every count's noise.
 #include "engine/painting/DataPlot.h"
 
+#include "engine/kernels/SpectrumArithmetic.h"
 #include "engine/painting/SpectrumScaling.h"
 #include "engine/smoothing/SpectrumSmoothing.h"
 
@@ -55,13 +56,6 @@ Range ScanShownWindow(const CVarnexDocSpectrum& s) {
     return r;
 }
 
-// Every count times factor (the scaling kernel's effect on a copy that no
-// one else reads).
-void ScaleCounts(CVarnexDocSpectrum& s, double factor) {
-    double* v = s.Counts.GetData();
-    for (int i = 0; i < s.Counts.GetSize(); ++i) v[i] *= factor;
-}
-
 // The crossing of level L on the edge from value p to value q, as the
 // fraction of the edge from p; none when L is not strictly between them.
 bool Crossing(double p, double q, double level, double& t) {
@@ -87,7 +81,7 @@ void BuildContourPlot(const CVarnexDocSpectrum& spectrum, CDeviceContext& dc, st
     smallest = before.min;
     largest = before.max;
     const double factor = before.max / after.max;
-    if (std::isfinite(factor)) ScaleCounts(copy, factor);
+    if (std::isfinite(factor)) ScaleSpectrum(copy, factor);
 
     const std::int32_t levels = spectrum.ContourLevels;
     const SpectrumWindow& z = spectrum.ShownWindow;

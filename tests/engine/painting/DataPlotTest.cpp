@@ -76,12 +76,6 @@ std::vector<const Primitive*> BarFills(const CRecordingDC& dc) {
     return bar;
 }
 
-bool HasTextStartingWith(const CRecordingDC& dc, const std::string& start) {
-    for (const std::string& t : dc.Texts())
-        if (t.rfind(start, 0) == 0) return true;
-    return false;
-}
-
 // ---------------------------------------------------------------------------
 // One dimension
 
