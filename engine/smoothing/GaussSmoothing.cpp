@@ -150,6 +150,7 @@ int GaussSmoothSpectrum(const CVarnexDocSpectrum& sourceIn, CVarnexDocSpectrum& 
         RefuseSmoothing(kMsgGaussSigmaNotPositive);
         return 0;
     }
+    if (RefuseLargeWindow(GaussWindowSize(sigma), target)) return 0;
     if (target.Type == SPECTRUM_2D) return GaussSmooth2D(sourceIn, target, sigma, Way::Choose);
 
     const std::int32_t size = static_cast<std::int32_t>(GaussWindowSize(sigma));

@@ -66,3 +66,6 @@ bool SpreadOverTable(const CVarnexDocSpectrum& s, CVarnexDocSpectrum& temporary,
 
 // A refusal of the kernel's arguments: the message, OK button.
 void RefuseSmoothing(const char* text);
+// Refuses a window that SmoothingWindowFits does not take for the target's
+// dimension; true when refused.
+bool RefuseLargeWindow(double window, const CVarnexDocSpectrum& target);

@@ -138,8 +138,8 @@ bool WeightsFactorise(const CDoubleArray& weights, const CDoubleArray& factor) {
     return true;
 }
 
-bool IsGaussSigmaAccepted(double sigma) {
-    if (!(sigma > 0.0) || !std::isnormal(sigma * sigma)) return false;
-    const double k = GaussWindowSize(sigma);
-    return k * k <= kMaxSmoothingWeights;
+bool IsGaussSigmaAccepted(double sigma) { return sigma > 0.0 && std::isnormal(sigma * sigma); }
+
+bool SmoothingWindowFits(double window, bool twoDimensional) {
+    return (twoDimensional ? window * window : window) <= kMaxSmoothingWeights;
 }

@@ -27,12 +27,15 @@ std::int32_t SmoothWindowSize(std::int32_t size);
 double GaussWindowSize(double sigma);
 
 // A sigma that gives finite weights: positive, with a square in the normal
-// range of doubles, and a window whose square table fits kMaxSmoothingWeights.
+// range of doubles.
 bool IsGaussSigmaAccepted(double sigma);
 
-// The largest number of weights one table may hold (the square of the window
-// in two dimensions), the same bound as the channels of a spectrum.
+// The largest window a kernel takes: its weights (or the cells it averages)
+// in one table, the square of the window in two dimensions, within the same
+// bound as the channels of a spectrum. Past it a table could not be held and
+// a walk would not end in any useful time.
 constexpr double kMaxSmoothingWeights = 268435455.0;
+bool SmoothingWindowFits(double window, bool twoDimensional);
 
 // Weight i (0 <= i < size) = BinomialCoefficient(size - 1, i) / 2^(size - 1).
 CDoubleArray BinomialWeights1D(std::int32_t size);

@@ -43,12 +43,19 @@ bool SmoothingRows::Cancelled(double y) {
 
 void RefuseSmoothing(const char* text) { AfxMessageBox(text, MB_OK); }
 
+bool RefuseLargeWindow(double window, const CVarnexDocSpectrum& target) {
+    if (SmoothingWindowFits(window, target.Type == SPECTRUM_2D)) return false;
+    RefuseSmoothing(kMsgSmoothWindowTooLarge);
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Mean
 
 int MeanSmoothSpectrum(const CVarnexDocSpectrum& sourceIn, CVarnexDocSpectrum& target, std::int32_t sizeIn) {
     const std::int32_t size = SmoothWindowSize(sizeIn);
     const std::int32_t h = size / 2;
+    if (RefuseLargeWindow(size, target)) return 0;
     const SmoothingSource source(sourceIn, target);
     const CVarnexDocSpectrum& s = source.Get();
 
@@ -97,10 +104,7 @@ int MeanSmoothSpectrum(const CVarnexDocSpectrum& sourceIn, CVarnexDocSpectrum& t
 int BinomialSmoothSpectrum(const CVarnexDocSpectrum& sourceIn, CVarnexDocSpectrum& target, std::int32_t sizeIn) {
     const std::int32_t size = SmoothWindowSize(sizeIn);
     const std::int32_t h = size / 2;
-    if (target.Type == SPECTRUM_2D && static_cast<double>(size) * size > kMaxSmoothingWeights) {
-        RefuseSmoothing(kMsgSmoothWindowTooLarge);
-        return 0;
-    }
+    if (RefuseLargeWindow(size, target)) return 0;
     const SmoothingSource source(sourceIn, target);
     const CVarnexDocSpectrum& s = source.Get();
 

@@ -6,8 +6,9 @@
 //
 // Two-dimensional smoothing shows the progress window; a Cancel confirmed
 // with Yes ends the kernel with 0 and leaves the target unchanged. A kernel
-// that refuses its arguments says why in a message box and returns 0 with
-// the target unchanged as well.
+// that refuses its arguments (a window that SmoothingWindowFits refuses, a
+// sigma that IsGaussSigmaAccepted refuses) says why in a message box and
+// returns 0 with the target unchanged as well.
 #pragma once
 
 #include "engine/spectra/VarnexDocSpectrum.h"

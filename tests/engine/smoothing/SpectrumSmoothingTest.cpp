@@ -374,6 +374,29 @@ TEST(SmoothingFaults, GaussWithSigmaZeroIsRefusedAndLeavesTheTargetAlone) {
     EXPECT_TRUE(IsGaussSigmaAccepted(1e-100));
 }
 
+TEST(SmoothingFaults, WindowsNoTableCanHoldAreRefusedBeforeAnythingChanges) {
+    EXPECT_TRUE(SmoothingWindowFits(268435455, false));
+    EXPECT_FALSE(SmoothingWindowFits(268435457, false));
+    EXPECT_TRUE(SmoothingWindowFits(16383, true));
+    EXPECT_FALSE(SmoothingWindowFits(16385, true));
+    const std::vector<std::pair<std::string, Kernel>> refused = {
+        {"mean 1D", KernelFor("mean", 300000001)},
+        {"binomial 2D", KernelFor("binomial", 20001)},
+        {"mean 2D", KernelFor("mean", 20001)},
+        {"gauss 2D", KernelFor("gauss", 2000)},
+    };
+    for (const auto& [name, kernel] : refused) {
+        ScriptedPrompter prompter;
+        Spectrum s = name.find("2D") != std::string::npos ? Make2D(0, 3, 1, 0, 3, 1) : Make1D(0, 3, 1);
+        SetCounts(*s, RandomCounts(s->Counts.GetSize(), 4));
+        Spectrum t = CopyOf(*s);
+        const std::vector<double> before = CountsOf(*t);
+        EXPECT_EQ(kernel(*s, *t), 0) << name;
+        EXPECT_EQ(CountsOf(*t), before) << name;
+        EXPECT_EQ(prompter.Texts(), std::vector<std::string>{kMsgSmoothWindowTooLarge}) << name;
+    }
+}
+
 TEST(SmoothingFaults, BinomialSmoothingWithAWindowOf173GivesFiniteCounts) {
     Spectrum s = Make1D(0, 499, 1);
     s->SetBin1D(250, 1000.0);
