@@ -4,6 +4,7 @@
 // window rules, the weights of large windows and the refusals.
 #include "support/TestSpectra.h"
 #include "support/FakeWindowFactory.h"
+#include "engine/smoothing/ProgressWindow.h"
 #include "engine/smoothing/SmoothingMessages.h"
 #include "engine/smoothing/SmoothingWeights.h"
 #include "engine/smoothing/SpectrumSmoothing.h"
@@ -331,6 +332,7 @@ TEST(SmoothingCancel, YesLeavesTheTargetUnchangedAndNoGoesOn) {
             EXPECT_EQ(prompter.Requests().at(0).type & MB_TYPEMASK, MB_YESNO);
             EXPECT_EQ(windows.captionIds, std::vector<int>{c.caption});
         }
+        EXPECT_EQ(std::string(ProgressCaptionText(c.caption)).find("2 dimensional " + c.name), 0u);
 
         FakeWindowFactory windows;
         ScriptedPrompter prompter;
