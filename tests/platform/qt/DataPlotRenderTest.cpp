@@ -9,9 +9,9 @@
 #include "support/PaintingFixtures.h"
 #include "utilities/ColorTable.h"
 
+#include "PictureImage.h"
 #include "QtTestApp.h"
 
-#include <QDir>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -26,34 +26,11 @@ protected:
     static void SetUpTestSuite() { QtTestApp(); }
     void SetUp() override { GetQelDefaultColors(); }
 
-    // The whole picture on an image of half the page's size.
     QImage Render(CVarnexDocSpectrum& s, const std::string& name) {
-        QImage image(1485, 1050, QImage::Format_RGB32);
-        {
-            CQtImageDC dc(image);
-            dc.SetMapMode(MM_ANISOTROPIC);
-            dc.SetWindowExt(2970, 2100);
-            dc.SetViewportExt(1485, 1050);
-            const COLORREF background = GetQelColor(dc, BACKGROUND);
-            dc.FillSolidRect(CRect(0, 0, 2970, 2100), background);
-            PaintSpectrum(s, dc, background, host);
-        }
-        QDir().mkpath(QStringLiteral(VARNEX_RENDER_DIR));
-        const QString file = QStringLiteral(VARNEX_RENDER_DIR "/data-") + QString::fromStdString(name) + ".png";
-        EXPECT_TRUE(image.save(file)) << file.toStdString();
-        return image;
+        return RenderPicture(s, host, "data-" + name + ".png");
     }
-    static COLORREF At(const QImage& image, int x, int y) {
-        const QRgb c = image.pixel(x, y);
-        return RGB(qRed(c), qGreen(c), qBlue(c));
-    }
-    static int Count(const QImage& image, QRect r, COLORREF colour) {
-        int n = 0;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
-                if (At(image, x, y) == colour) ++n;
-        return n;
-    }
+    static COLORREF At(const QImage& image, int x, int y) { return PixelAt(image, x, y); }
+    static int Count(const QImage& image, QRect r, COLORREF colour) { return CountPixels(image, r, colour); }
 
     FakePaintingHost host;
 };
