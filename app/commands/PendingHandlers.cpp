@@ -34,9 +34,6 @@ int HandleDistortionFlag(CommandCall& call) { return PendingCommand(call, "DISTO
 int HandleDivideConstant(CommandCall& call) { return PendingCommand(call, "DIVIDECONSTANT", 0); }
 int HandleDivideFunctionQ(CommandCall& call) { return PendingCommand(call, "DIVIDEFUNCTIONQ", 0); }
 int HandleDivideSpectrum(CommandCall& call) { return PendingCommand(call, "DIVIDESPECTRUM", 0); }
-int HandleEndBatch(CommandCall& call) { return PendingCommand(call, "ENDBATCH", 0); }
-int HandleExecuteCommandFile(CommandCall& call) { return PendingCommand(call, "EXECUTECOMMANDFILE", 0); }
-int HandleExit(CommandCall& call) { return PendingCommand(call, "EXIT", 0); }
 int HandleExpandSpectrum(CommandCall& call) { return PendingCommand(call, "EXPANDSPECTRUM", 0); }
 int HandleExportAscii(CommandCall& call) { return PendingCommand(call, "EXPORTASCII", 0); }
 int HandleExportCommandHistory(CommandCall& call) { return PendingCommand(call, "EXPORTCOMMANDHISTORY", 0); }
@@ -75,7 +72,6 @@ int HandleSetChannelToValue(CommandCall& call) { return PendingCommand(call, "SE
 int HandleSetPath(CommandCall& call) { return PendingCommand(call, "SETPATH", 0); }
 int HandleShiftSpectrum(CommandCall& call) { return PendingCommand(call, "SHIFTSPECTRUM", 0); }
 int HandleShow(CommandCall& call) { return PendingCommand(call, "SHOW", 0); }
-int HandleSleep(CommandCall& call) { return PendingCommand(call, "SLEEP", 0); }
 int HandleStartAcquisition(CommandCall& call) { return PendingCommand(call, "STARTACQUISITION", 0); }
 int HandleStopAcquisition(CommandCall& call) { return PendingCommand(call, "STOPACQUISITION", 0); }
 int HandleSubtractConstant(CommandCall& call) { return PendingCommand(call, "SUBTRACTCONSTANT", 0); }
@@ -84,7 +80,6 @@ int HandleSubtractSpectrum(CommandCall& call) { return PendingCommand(call, "SUB
 int HandleSummateSpectrum(CommandCall& call) { return PendingCommand(call, "SUMMATESPECTRUM", 0); }
 int HandleUpdateSpectrum(CommandCall& call) { return PendingCommand(call, "UPDATESPECTRUM", 0); }
 int HandleViewSpectrum(CommandCall& call) { return PendingCommand(call, "VIEWSPECTRUM", 0); }
-int HandleWait(CommandCall& call) { return PendingCommand(call, "WAIT", 0); }
 int HandleXMax(CommandCall& call) { return PendingCommand(call, "XMAX", 0); }
 int HandleXMin(CommandCall& call) { return PendingCommand(call, "XMIN", 0); }
 int HandleYMax(CommandCall& call) { return PendingCommand(call, "YMAX", 0); }

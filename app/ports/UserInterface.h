@@ -81,6 +81,16 @@ public:
     // The system close command (EXIT at the top level); returns after the
     // window's close handling.
     virtual void CloseMainWindow() = 0;
+    // The same, telling whether the window really closed: the save-modified
+    // question can cancel the close, and the window refuses it while the
+    // waiting look of WAIT is shown. A frame that can refuse overrides this.
+    virtual bool TryCloseMainWindow() {
+        CloseMainWindow();
+        return true;
+    }
+    // True while a mouse-wheel turn waits unread in the window's queue: a
+    // running command file takes it as the user's request to stop.
+    virtual bool IsMouseWheelPending() { return false; }
     // A private pane message (WM_SHOW_*, WM_SET_FILE_COUNTER); may be called
     // from a worker thread and is then carried out on the user-interface
     // thread before it returns.

@@ -38,6 +38,15 @@ public:
     void RestoreMainMenu() override { events.push_back("RestoreMainMenu"); }
     void ShowHelpKeyword(const std::string& keyword) override { events.push_back("Help " + keyword); }
     void CloseMainWindow() override { events.push_back("Close"); }
+    // The close is recorded as "Close"; closeAccepted answers whether the
+    // window really closed.
+    bool closeAccepted = true;
+    bool TryCloseMainWindow() override {
+        events.push_back("Close");
+        return closeAccepted;
+    }
+    bool mouseWheelPending = false;
+    bool IsMouseWheelPending() override { return mouseWheelPending; }
     void SendFrameMessage(unsigned message, long wParam, long lParam) override;
 
 private:
