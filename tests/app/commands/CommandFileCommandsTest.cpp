@@ -1,12 +1,7 @@
 // Command files through the real runner: name resolution, line ends, nesting
 // and the answers that end or continue a run, EXIT and ENDBATCH, the depth
 // limit, the mouse-wheel abort and the view's file runner.
-#include "support/FakeApplicationServices.h"
-#include "support/FakeFileDialogs.h"
-#include "support/FakeMainFrame.h"
-#include "support/FakeVarnexView.h"
-#include "support/FakeWorkerThreads.h"
-#include "support/ScratchFolder.h"
+#include "support/DocumentFixture.h"
 #include "app/commands/CommandFileCommands.h"
 #include "app/document/VarnexDoc.h"
 #include "app/interpreter/VarnexCommand.h"
@@ -50,9 +45,9 @@ private:
     Prompter* m_previous;
 };
 
-class CommandFileTest : public ::testing::Test {
+class CommandFileTest : public ::testing::Test, protected DocumentFixture {
 protected:
-    CommandFileTest() {
+    CommandFileTest() : DocumentFixture("varnex-cmdfiles") {
         prompter.Clear();
         app.CommandFilePath = Folder();
         Record("ZMAX");
@@ -82,13 +77,6 @@ protected:
         });
     }
 
-    ScratchFolder folder{"varnex-cmdfiles"};
-    ScriptedPrompter prompter;
-    FakeApplicationServices app;
-    FakeWorkerThreads threads;
-    CVarnexDoc doc;
-    FakeVarnexView view{&doc};
-    FakeMainFrame frame{&view};
     CVarnexCommand& interp = *view.interpreter;
     std::vector<std::string> calls;
 };
@@ -269,7 +257,6 @@ TEST_F(CommandFileTest, TheFocusStepAfterAFileFollowsItsLastLine) {
 }
 
 TEST_F(CommandFileTest, WithoutANameTheOpenDialogAsksForTheFile) {
-    FakeFileDialogs dialogs;
     const std::string chosen = Write("picked.qcm", "zmax picked");
     dialogs.PlanCancel();
     dialogs.PlanChoice(chosen);
