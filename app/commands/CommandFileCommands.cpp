@@ -114,6 +114,7 @@ int RunCommandFile(CommandCall& call, const std::string& name) {
         while (WaitMode.load() != 0 && !chain.EndAllFiles) {
             Sleep(1);
             PumpMessages();
+            FinishEndedWait();
             if (MouseWheelAbort()) {
                 aborted = true;
                 break;

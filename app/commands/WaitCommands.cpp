@@ -61,16 +61,6 @@ void RestoreWaitLook() {
 // (tests of the core alone): the caller then does it.
 bool MayRestoreHere() { return IsGuiThread() || !GetVarnexApp(); }
 
-// User-interface thread, after a wait was claimed: restores the window and
-// clears WaitMode last. A WAIT that ran in between (a line from another
-// program while the restore was queued) has replaced the ended wait: its
-// look stays and its WaitMode is left alone.
-void FinishEndedWait() {
-    if (WaitMode.load() != WAITMODE_ENDING) return;
-    RestoreWaitLook();
-    WaitMode = WAITMODE_NONE;
-}
-
 // Claims the pending wait of this mode; true for the one caller that wins.
 bool ClaimWait(std::int32_t mode) {
     std::int32_t expected = mode;
@@ -145,6 +135,15 @@ int ParseWaitForm(const std::string& form, CVarnexDoc* doc) {
 }
 
 }  // namespace
+
+void FinishEndedWait() {
+    // A WAIT that ran in between (a line from another program while the
+    // restore was queued) has replaced the ended wait: its look stays and its
+    // WaitMode is left alone.
+    if (WaitMode.load() != WAITMODE_ENDING) return;
+    RestoreWaitLook();
+    WaitMode = WAITMODE_NONE;
+}
 
 WaitClock SetWaitClock(WaitClock clock) { return g_clock.exchange(clock ? clock : &SystemClock); }
 

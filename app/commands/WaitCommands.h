@@ -51,6 +51,13 @@ bool CheckWaitEnded(CVarnexDoc* doc);
 // to the user-interface thread.
 void RestoreRunMenu(CVarnexDoc* doc);
 
+// User-interface thread: completes a wait that another thread has ended
+// (WaitMode is WAITMODE_ENDING): restores the window and clears WaitMode
+// last. The hand-over queues this call; the command-file runner makes it
+// itself while it waits, so it never depends on the queue. Nothing when no
+// ended wait is left.
+void FinishEndedWait();
+
 // True while the waiting look of WAIT is shown on the current main frame.
 bool IsWaitLookShown();
 
