@@ -182,7 +182,7 @@ int WaitCommand(int tokenCount, std::string* tokens, CVarnexDoc* doc) {
     return mode;
 }
 
-bool CheckWaitEnded(CVarnexDoc* doc) {
+bool CheckWaitEnded(CVarnexDoc& doc) {
     const std::int32_t mode = WaitMode.load();
     bool over = false;
     switch (mode) {
@@ -190,12 +190,11 @@ bool CheckWaitEnded(CVarnexDoc* doc) {
         over = !RunIsRunning();
         break;
     case WAITMODE_TIME:
-        over = doc && WaitClockNow() > doc->WaitTimeTarget.load();
+        over = WaitClockNow() > doc.WaitTimeTarget.load();
         break;
     case WAITMODE_EVENTS:
-        over = !doc ||
-               static_cast<std::uint64_t>(doc->EventCounter.load()) >
-                   static_cast<std::uint64_t>(doc->WaitEventTarget.load()) ||
+        over = static_cast<std::uint64_t>(doc.EventCounter.load()) >
+                   static_cast<std::uint64_t>(doc.WaitEventTarget.load()) ||
                !RunIsRunning();
         break;
     default:

@@ -14,6 +14,8 @@
 // whole again.
 #pragma once
 
+#include "app/commands/WaitCheck.h"
+
 #include <cstdint>
 #include <string>
 
@@ -39,11 +41,11 @@ inline constexpr std::int64_t kMaxWaitSeconds = 1782000000;
 // error for a bad time). User-interface thread.
 int WaitCommand(int tokenCount, std::string* tokens, CVarnexDoc* doc);
 
-// Called by the acquisition thread on every pass and by the list-mode step
-// before each event: ends the pending WAIT when it is over. True when this
-// call ended it (the step then returns, so that the command file goes on
-// before more events are counted).
-bool CheckWaitEnded(CVarnexDoc* doc);
+// CheckWaitEnded (WaitCheck.h), called by the acquisition thread on every
+// pass and by the list-mode step before each event, ends the pending WAIT
+// when it is over: it claims the wait and hands the restoring to the
+// user-interface thread; it never waits for that thread, so the step may call
+// it under the document lock.
 
 // Ends a pending WAIT at once, from any thread: the menu command "Quit Wait
 // function" and the end of a wait. On the user-interface thread the window

@@ -118,6 +118,9 @@ public:
     virtual void UpdateView(int hint) = 0;
     virtual void DeleteFastBitmap() = 0;
     virtual void PrintDirect() = 0;
+    // Starts the automatic-update timer (10000) of UPDATESPECTRUM with this
+    // interval; the view keeps the interval for its restarts.
+    virtual void StartAutoUpdateTimer(int intervalMs) {}
     // Stops the automatic-update timer (10000).
     virtual void KillAutoUpdateTimer() = 0;
     // The view's file runner (recent command files, Execute menu).

@@ -111,7 +111,7 @@ protected:
     // Calls CheckWaitEnded on a thread of its own, as the acquisition thread does.
     bool CheckFromAnotherThread() {
         bool ended = false;
-        std::thread t([&] { ended = CheckWaitEnded(&doc); });
+        std::thread t([&] { ended = CheckWaitEnded(doc); });
         t.join();
         return ended;
     }
@@ -257,8 +257,8 @@ TEST_F(WaitTest, AWaitEndsOnceAndTheLookIsRestoredOnceInOrderWithWaitModeCleared
             EXPECT_FALSE(CheckFromAnotherThread());
         } else {
             std::atomic<int> ended{0};
-            std::thread a([&] { ended += CheckWaitEnded(&doc) ? 1 : 0; });
-            std::thread b([&] { ended += CheckWaitEnded(&doc) ? 1 : 0; });
+            std::thread a([&] { ended += CheckWaitEnded(doc) ? 1 : 0; });
+            std::thread b([&] { ended += CheckWaitEnded(doc) ? 1 : 0; });
             a.join();
             b.join();
             ASSERT_EQ(ended.load(), 1) << "round " << round;
@@ -344,7 +344,7 @@ TEST_F(WaitTest, ACommandFileWaitsForTheEndBeforeItsNextLine) {
     std::atomic<bool> stop{false};
     std::thread acquisition([&] {
         while (!stop) {
-            CheckWaitEnded(&doc);
+            CheckWaitEnded(doc);
             Sleep(1);
         }
     });
