@@ -34,9 +34,14 @@ std::atomic<WaitClock> g_clock{&SystemClock};
 // WAIT arrives (from another program) while an earlier one is still pending.
 std::atomic<IMainFrame*> g_lookFrame{nullptr};
 
-bool RunIsRunning() {
+// A run is running while the main frame says so, and also in the moment
+// between the start (the run word is running, which is what STARTACQUISITION
+// waits for) and the step's setting of the frame's run state: a WAIT on the
+// line after STARTACQUISITION must not find "no run" and return at once.
+bool RunIsRunning(const CVarnexDoc& doc) {
     IMainFrame* frame = GetMainFrame();
-    return frame && frame->RunState.load() == RUNSTATE_RUNNING;
+    if (frame && frame->RunState.load() == RUNSTATE_RUNNING) return true;
+    return doc.ListModeStatus.load() == LM_STATUS_RUNNING;
 }
 
 void EnterWaitLook() {
@@ -90,7 +95,7 @@ int ParseWaitForm(const std::string& form, CVarnexDoc* doc) {
 
     if (!hasS && !hasColon) {
         // An event count, absolute or after '+' relative to the events so far.
-        if (!RunIsRunning()) return WAITMODE_NONE;
+        if (!RunIsRunning(*doc)) return WAITMODE_NONE;
         const std::size_t plus = form.find('+');
         const char* number = form.c_str() + (plus == std::string::npos ? 0 : plus + 1);
         const auto count = static_cast<std::uint64_t>(std::strtoll(number, nullptr, 10));
@@ -168,7 +173,7 @@ int WaitCommand(int tokenCount, std::string* tokens, CVarnexDoc* doc) {
         }
     }
     if (untilStopped)
-        mode = RunIsRunning() ? WAITMODE_RUN : WAITMODE_NONE;
+        mode = RunIsRunning(*doc) ? WAITMODE_RUN : WAITMODE_NONE;
     else
         mode = ParseWaitForm(tokens[1], doc);
 
@@ -187,7 +192,7 @@ bool CheckWaitEnded(CVarnexDoc& doc) {
     bool over = false;
     switch (mode) {
     case WAITMODE_RUN:
-        over = !RunIsRunning();
+        over = !RunIsRunning(doc);
         break;
     case WAITMODE_TIME:
         over = WaitClockNow() > doc.WaitTimeTarget.load();
@@ -195,7 +200,7 @@ bool CheckWaitEnded(CVarnexDoc& doc) {
     case WAITMODE_EVENTS:
         over = static_cast<std::uint64_t>(doc.EventCounter.load()) >
                    static_cast<std::uint64_t>(doc.WaitEventTarget.load()) ||
-               !RunIsRunning();
+               !RunIsRunning(doc);
         break;
     default:
         return false;

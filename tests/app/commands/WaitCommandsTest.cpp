@@ -243,6 +243,35 @@ TEST_F(WaitTest, EachModeEndsOnItsOwnCondition) {
     }
 }
 
+TEST_F(WaitTest, ARunThatHasStartedCountsAsRunningBeforeTheFrameSaysSo) {
+    // STARTACQUISITION returns once the run word is running; the step sets
+    // the frame's run state a moment later. A WAIT in that moment waits.
+    struct Step {
+        std::int32_t status;
+        std::int32_t runState;
+        bool ends;
+    };
+    const std::vector<Step> steps = {
+        {LM_STATUS_RUNNING, RUNSTATE_PAUSED, false},  // just started
+        {LM_STATUS_RUNNING, RUNSTATE_RUNNING, false},
+        {LM_STATUS_STOP, RUNSTATE_RUNNING, false},    // ending: the step has not finished it
+        {LM_STATUS_IDLE, RUNSTATE_IDLE, true},
+    };
+    for (const char* line : {"wait", "wait +1000000"}) {
+        Reset();
+        doc.ListModeStatus = LM_STATUS_RUNNING;
+        frame.RunState = RUNSTATE_PAUSED;
+        Run(line);
+        EXPECT_NE(WaitMode.load(), WAITMODE_NONE) << line;
+        for (const Step& s : steps) {
+            doc.ListModeStatus = s.status;
+            frame.RunState = s.runState;
+            EXPECT_EQ(CheckFromAnotherThread(), s.ends) << line << " " << s.status << " " << s.runState;
+        }
+    }
+    doc.ListModeStatus = LM_STATUS_IDLE;
+}
+
 TEST_F(WaitTest, AWaitEndsOnceAndTheLookIsRestoredOnceInOrderWithWaitModeClearedLast) {
     frame.RunState = RUNSTATE_RUNNING;
     for (int round = 0; round < 100; ++round) {
