@@ -11,7 +11,7 @@ function(varnex_collect_targets dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-# Only ui/ and platform/qt/ (and the tests of ui/) may link Qt, directly or
+# Only ui/ and platform/qt/ (and the tests of ui/ and platform/qt/) may link Qt, directly or
 # through another target: the core, the libraries and the modules are built
 # and tested without a display. A target belongs where its sources lie.
 function(varnex_target_links t out)
@@ -32,7 +32,7 @@ endfunction()
 
 function(varnex_target_may_use_qt t out)
   set(allowed_prefixes "${CMAKE_SOURCE_DIR}/ui/" "${CMAKE_SOURCE_DIR}/platform/qt/"
-                       "${CMAKE_SOURCE_DIR}/tests/ui/")
+                       "${CMAKE_SOURCE_DIR}/tests/ui/" "${CMAKE_SOURCE_DIR}/tests/platform/qt/")
   get_target_property(dir ${t} SOURCE_DIR)
   get_target_property(type ${t} TYPE)
   set(sources "")

@@ -3,6 +3,7 @@
 #include "platform/Archive.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
+#include "platform/ReplacingFile.h"
 
 #include <cerrno>
 #include <chrono>
@@ -12,11 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 // ---- CDocumentLock ---------------------------------------------------------
 
@@ -158,77 +154,9 @@ bool CDocument::OnOpenDocument(const std::string& path) {
     return true;
 }
 
-namespace {
-
-// Writes bytes through a temporary file beside the target and renames it
-// over the target when everything reached the disk.
-class TemporaryFileBeside {
-public:
-    explicit TemporaryFileBeside(const std::string& target) {
-        const std::string folder = GetFolderPart(target);
-        std::string pattern = folder + "." + GetFileNamePart(target) + ".save-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        const int fd = ::mkstemp(buffer.data());
-        if (fd < 0) {
-            m_error = std::strerror(errno);
-            return;
-        }
-        m_path = buffer.data();
-        // The new file keeps the old one's permissions; a new name gets the
-        // usual ones (0666 less the umask) instead of mkstemp's 0600.
-        struct stat old {};
-        mode_t mode;
-        if (::stat(target.c_str(), &old) == 0) {
-            mode = old.st_mode & 07777;
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
-        ::fchmod(fd, mode);
-        ::close(fd);
-    }
-    ~TemporaryFileBeside() {
-        if (!m_path.empty()) ::unlink(m_path.c_str());
-    }
-    bool Created() const { return !m_path.empty(); }
-    const std::string& Path() const { return m_path; }
-    const std::string& Error() const { return m_error; }
-
-    // Syncs the written file and renames it over the target.
-    bool Commit(const std::string& target) {
-        const int fd = ::open(m_path.c_str(), O_RDONLY);
-        if (fd < 0 || ::fsync(fd) != 0) {
-            m_error = std::strerror(errno);
-            if (fd >= 0) ::close(fd);
-            return false;
-        }
-        ::close(fd);
-        if (std::rename(m_path.c_str(), target.c_str()) != 0) {
-            m_error = std::strerror(errno);
-            return false;
-        }
-        m_path.clear();
-        const std::string folder = GetFolderPart(target);
-        const int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-        if (dfd >= 0) {
-            ::fsync(dfd);
-            ::close(dfd);
-        }
-        return true;
-    }
-
-private:
-    std::string m_path;
-    std::string m_error;
-};
-
-}  // namespace
-
 bool CDocument::OnSaveDocument(const std::string& path) {
     const std::string full = MakeAbsolutePath(path);
-    TemporaryFileBeside temp(full);
+    CReplacingFile temp(full);
     if (!temp.Created()) {
         ReportFileError("Cannot save the document\n" + full + "\n" + temp.Error());
         return false;
@@ -251,7 +179,7 @@ bool CDocument::OnSaveDocument(const std::string& path) {
         ReportFileError("Cannot save the document\n" + full + "\n" + e.what());
         return false;
     }
-    if (!temp.Commit(full)) {
+    if (!temp.Commit()) {
         ReportFileError("Cannot save the document\n" + full + "\n" + temp.Error());
         return false;
     }

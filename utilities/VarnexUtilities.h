@@ -4,6 +4,8 @@
 
 #include "utilities/Bridge.h"
 #include "utilities/SystemHelpers.h"
+#include "utilities/XMLProfile.h"
+#include "utilities/LocalSettingsStore.h"
 
 #if __has_include("utilities/DoubleArray.h")
 #include "utilities/DoubleArray.h"
@@ -19,6 +21,9 @@
 #endif
 #if __has_include("utilities/Compression.h")
 #include "utilities/Compression.h"
+#endif
+#if __has_include("utilities/ColorTable.h")
+#include "utilities/ColorTable.h"
 #endif
 #if __has_include("platform/DynamicLibrary.h")
 #include "platform/DynamicLibrary.h"  // IsProcess64

@@ -36,7 +36,6 @@ int HandleDivideFunctionQ(CommandCall& call) { return PendingCommand(call, "DIVI
 int HandleDivideSpectrum(CommandCall& call) { return PendingCommand(call, "DIVIDESPECTRUM", 0); }
 int HandleExpandSpectrum(CommandCall& call) { return PendingCommand(call, "EXPANDSPECTRUM", 0); }
 int HandleExportAscii(CommandCall& call) { return PendingCommand(call, "EXPORTASCII", 0); }
-int HandleExportCommandHistory(CommandCall& call) { return PendingCommand(call, "EXPORTCOMMANDHISTORY", 0); }
 int HandleFitSpectrum(CommandCall& call) { return PendingCommand(call, "FITSPECTRUM", 0); }
 int HandleGaussSmooth(CommandCall& call) { return PendingCommand(call, "GAUSSSMOOTH", 0); }
 int HandleGP1Correct(CommandCall& call) { return PendingCommand(call, "GP1CORRECT", 0); }

@@ -78,3 +78,10 @@ void CCommandHistoryRecord::CopyFrom(const ICommandHistory& history) {
 }
 
 void CCommandHistoryRecord::CopyTo(ICommandHistory& history) const { history.ReplaceAll(Lines); }
+
+void CCommandHistoryRecord::PadAfterStore(ICommandHistory& history) const {
+    if (Lines.size() > 1 || (Lines.size() == 1 && Lines.front() == kEmptyHistoryEntry)) return;
+    std::vector<std::string> padded = Lines;
+    padded.emplace_back(kEmptyHistoryEntry);
+    history.ReplaceAll(padded);
+}

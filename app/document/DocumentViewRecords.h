@@ -60,6 +60,10 @@ public:
     // The list of the command line's box, and back.
     void CopyFrom(const ICommandHistory& history);
     void CopyTo(ICommandHistory& history) const;
+    // After a store: a list of at most one line gets the placeholder after
+    // it, as a load of the same record would give (a list that holds only
+    // the placeholder keeps it once).
+    void PadAfterStore(ICommandHistory& history) const;
 
     std::vector<std::string> Lines;
     BYTE LoadError = 0;

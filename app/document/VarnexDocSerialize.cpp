@@ -203,8 +203,10 @@ void StoreDocument(CVarnexDoc& doc, CArchive& ar) {
                                &doc.IntegrationYFrom, &doc.IntegrationYTo})
         list->Serialize(ar);
     doc.ViewRecord.Store(ar, CurrentSpectrumNumber(doc));
-    if (ICommandHistory* history = FrameHistory()) doc.CommandHistory.CopyFrom(*history);
+    ICommandHistory* history = FrameHistory();
+    if (history) doc.CommandHistory.CopyFrom(*history);
     doc.CommandHistory.Store(ar);
+    if (history) doc.CommandHistory.PadAfterStore(*history);
     WriteObjects(ar, doc.LMFHistoryList);
     doc.WeighParameters.Serialize(ar);
     WriteObjects(ar, doc.WeighParameterSets);

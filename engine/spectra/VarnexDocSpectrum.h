@@ -174,8 +174,8 @@ private:
     std::int64_t BinIndex2D(double x, double y) const;
 };
 
-// The colour a new or loaded spectrum's data line gets (the screen colour of
-// the spectrum-line entry of the colour table).
+// The colour a new or loaded spectrum's data line gets: the screen colour of
+// the spectrum line in the colour table as it is now.
 COLORREF DefaultSpectrumLineColour();
 
 // Binning helpers shared by the define routines and the loader.

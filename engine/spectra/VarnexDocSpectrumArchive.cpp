@@ -12,14 +12,12 @@
 #include "engine/records/ObjectRecordSupport.h"
 #include "engine/records/VarnexCursor.h"
 #include "platform/Compat.h"
+#include "utilities/ColorTable.h"
 
 #include <cmath>
 #include <limits>
 
-COLORREF DefaultSpectrumLineColour() {
-    // Screen colour of the spectrum-line entry (index 12) of the colour table.
-    return 0xFFFFFF;
-}
+COLORREF DefaultSpectrumLineColour() { return GetQelScreenColor(SPECTRUMLINE); }
 
 // ---------------------------------------------------------------------------
 // Storing

@@ -1,0 +1,15 @@
+// Commands that exchange data with files outside the document: the command
+// history export. (The clipboard and data-file words of the view join this
+// family.)
+#include "app/interpreter/CommandHandlers.h"
+#include "app/ports/UserInterface.h"
+
+// EXPORTCOMMANDHISTORY [file]: the command line's history to a text file, or
+// to a file chosen in the dialog when no name is given. The box reports its
+// own failures; the command error lets a command file stop there.
+int HandleExportCommandHistory(CommandCall& call) {
+    IMainFrame* frame = GetMainFrame();
+    ICommandHistory* history = frame ? frame->GetCommandHistory() : nullptr;
+    if (!history || !history->ExportHistory(call.Token(1))) call.Fail();
+    return 1;
+}

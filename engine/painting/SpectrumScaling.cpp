@@ -1,0 +1,202 @@
+#include "engine/painting/SpectrumScaling.h"
+
+#include "engine/painting/PageLayout.h"
+
+#include <cmath>
+#include <limits>
+
+bool IsAutomaticAxis(double from, double to) { return to <= from; }
+
+bool IsLogarithmicAxis(const CVarnexDocSpectrum& s, std::int32_t axis) {
+    if (s.Type != SPECTRUM_1D) return false;
+    return (s.LogFlags & (axis == 1 ? LOGFLAG_X : LOGFLAG_Y)) != 0;
+}
+
+std::int32_t TruncToInt32(double value) {
+    if (std::isnan(value)) return 0;
+    constexpr double lo = std::numeric_limits<std::int32_t>::min();
+    constexpr double hi = std::numeric_limits<std::int32_t>::max();
+    if (value <= lo) return std::numeric_limits<std::int32_t>::min();
+    if (value >= hi) return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(value);
+}
+
+namespace {
+
+std::int32_t Saturate(std::int64_t v) {
+    if (v < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(v);
+}
+
+double PositiveOrFloor(double v) { return v > 0.0 ? v : LOG_AXIS_FLOOR; }
+
+// A logarithmic pair from its bounds with a margin of half a percent of the
+// decades of their difference. Equal bounds (a flat spectrum, or a new one
+// of zeros) have no difference to take a margin from, and bounds out of
+// order none with a logarithm: both show the decade around the bounds, so
+// that the scale and every conversion after it stay finite.
+void LogarithmicPair(double lo, double hi, double& from, double& to) {
+    lo = PositiveOrFloor(lo);
+    hi = PositiveOrFloor(hi);
+    double m = 0.005 * std::log10(hi - lo);
+    if (!std::isfinite(m)) m = 0.5;
+    from = std::pow(10.0, std::log10(lo) - m);
+    to = std::pow(10.0, std::log10(hi) + m);
+}
+
+void LinearPair(double lo, double hi, double& from, double& to) {
+    const double m = 0.01 * (hi - lo);
+    from = lo - m;
+    to = hi + m;
+}
+
+// The first channel of a scan: the channel of the window's from, or 0.
+std::int32_t FirstScanChannel(const CVarnexDocSpectrum& s, double from, std::int32_t axis) {
+    const std::int32_t c = s.ValueToChannel(from, axis);
+    return c > 0 ? c : 0;
+}
+
+// Scale and offset of one axis over length page units.
+void AxisScale(double from, double to, bool logarithmic, double length, double& scale, std::int32_t& offset) {
+    double origin = logarithmic ? std::log10(from) : from;
+    double span = logarithmic ? std::log10(to) - origin : to - from;
+    // A flat window has no span (1 is taken); a window that was never found
+    // (no count could be read) has none that is finite, and its axis is not
+    // drawn: the scale stays finite for every conversion that follows.
+    if (span == 0.0 || !std::isfinite(span)) span = 1.0;
+    if (!std::isfinite(origin)) origin = 0.0;
+    scale = length / span;
+    offset = TruncToInt32(-origin * scale);
+}
+
+}  // namespace
+
+void PrepareScaling(CVarnexDocSpectrum& s) {
+    const SpectrumWindow& w = s.DisplayWindow;
+    const bool x = IsAutomaticAxis(w.XFrom, w.XTo);
+    const bool y = IsAutomaticAxis(w.YFrom, w.YTo);
+    const bool z = IsAutomaticAxis(w.ZFrom, w.ZTo);
+    if (s.Type == SPECTRUM_1D)
+        AutoScaleWindow(s, x, y, false);
+    else if (s.Type == SPECTRUM_2D)
+        AutoScaleWindow(s, x, y, z);
+    else
+        AutoScaleWindow(s, false, false, true);
+}
+
+void AutoScaleWindow(CVarnexDocSpectrum& s, bool autoX, bool autoY, bool autoZ) {
+    if (s.Type == 0 || s.ScalingEnabled == 0) return;
+    SpectrumWindow& w = s.DisplayWindow;
+    const bool xLog = IsLogarithmicAxis(s, 1);
+    const bool yLog = IsLogarithmicAxis(s, 2);
+
+    if (autoX) {
+        if (xLog)
+            LogarithmicPair(s.XMin, s.XMax, w.XFrom, w.XTo);
+        else
+            LinearPair(s.XMin, s.XMax, w.XFrom, w.XTo);
+    } else if (xLog) {
+        w.XFrom = PositiveOrFloor(w.XFrom);
+        w.XTo = PositiveOrFloor(w.XTo);
+    }
+
+    if (s.Type == SPECTRUM_2D) {
+        if (autoY) LinearPair(s.YMin, s.YMax, w.YFrom, w.YTo);
+    } else if (s.Type == SPECTRUM_1D) {
+        if (autoY) {
+            double lo = HUGE_VAL, hi = -HUGE_VAL;
+            // The scan runs to the last channel whatever x-to is.
+            for (std::int32_t c = FirstScanChannel(s, w.XFrom, 1); c < s.ChannelsX; ++c) {
+                double v = 0.0;
+                if (!s.GetChannelValue1D(c, v)) continue;
+                if (v < lo) lo = v;
+                if (v > hi) hi = v;
+            }
+            if (lo > hi) {
+                // Nothing could be read: the pair stays automatic and the
+                // axis gets no ticks.
+                w.YFrom = HUGE_VAL;
+                w.YTo = -HUGE_VAL;
+            } else if (yLog) {
+                LogarithmicPair(lo, hi, w.YFrom, w.YTo);
+            } else {
+                LinearPair(lo, hi, w.YFrom, w.YTo);
+            }
+        } else if (yLog) {
+            w.YFrom = PositiveOrFloor(w.YFrom);
+            w.YTo = PositiveOrFloor(w.YTo);
+        }
+    }
+
+    if (s.Type == SPECTRUM_2D) {
+        if (autoZ) {
+            double lo = HUGE_VAL, hi = -HUGE_VAL;
+            const std::int32_t x0 = FirstScanChannel(s, w.XFrom, 1);
+            const std::int32_t y0 = FirstScanChannel(s, w.YFrom, 2);
+            for (std::int32_t iy = y0; iy < s.ChannelsY; ++iy) {
+                for (std::int32_t ix = x0; ix < s.ChannelsX; ++ix) {
+                    double v = 0.0;
+                    if (!s.GetChannelValue2D(ix, iy, v)) continue;
+                    if (v < lo) lo = v;
+                    if (v > hi) hi = v;
+                }
+            }
+            w.ZFrom = lo;
+            w.ZTo = hi;
+        }
+        if (s.LogFlags & LOGFLAG_Z) {
+            w.ZFrom = PositiveOrFloor(w.ZFrom);
+            w.ZTo = PositiveOrFloor(w.ZTo);
+        }
+    }
+
+    s.ShownWindow = w;
+    AxisScale(w.XFrom, w.XTo, xLog, PLOT_WIDTH, s.XScale, s.XOffset);
+    AxisScale(w.YFrom, w.YTo, yLog, PLOT_BOTTOM - PlotTop(s), s.YScale, s.YOffset);
+
+    if (s.Type == SPECTRUM_1D && autoX && autoY) FindDisplayExtremes(s);
+}
+
+std::int32_t WorldToLogical(const CVarnexDocSpectrum& s, std::int32_t axis, double value) {
+    double v = value;
+    if (IsLogarithmicAxis(s, axis)) v = value > 0.0 ? std::log10(value) : -1.0;
+    if (axis == 1)
+        return Saturate(static_cast<std::int64_t>(TruncToInt32(v * s.XScale)) + s.XOffset + PLOT_LEFT);
+    return Saturate(PLOT_BOTTOM - static_cast<std::int64_t>(TruncToInt32(v * s.YScale)) - s.YOffset);
+}
+
+CPoint WorldToLogicalPoint(const CVarnexDocSpectrum& s, double x, double y) {
+    return CPoint(WorldToLogical(s, 1, x), WorldToLogical(s, 2, y));
+}
+
+namespace {
+
+// Snaps t to the bin centre at or below it (unless told not to), then moves
+// to the next centre when the coordinate lies past the midpoint; "past" is
+// to the right on x and upwards (smaller page y) on y.
+double NearestCentre(const CVarnexDocSpectrum& s, std::int32_t axis, double t, std::int32_t flags,
+                     std::int32_t coordinate) {
+    const double min = axis == 1 ? s.XMin : s.YMin;
+    const double bin = axis == 1 ? s.XBin : s.YBin;
+    if (!(flags & LOGICAL_NO_SNAP)) t = min + std::trunc((t - min) / bin) * bin;
+    const std::int32_t mid = WorldToLogical(s, axis, t + bin / 2.0);
+    const bool past = axis == 1 ? coordinate > mid : coordinate < mid;
+    return past ? t + bin : t;
+}
+
+}  // namespace
+
+double LogicalToWorld(const CVarnexDocSpectrum& s, std::int32_t flags, std::int32_t coordinate) {
+    if (flags & LOGICAL_AXIS_X) {
+        double t = (static_cast<double>(coordinate) - s.XOffset - PLOT_LEFT) / s.XScale;
+        if (IsLogarithmicAxis(s, 1)) t = std::pow(10.0, t);
+        return NearestCentre(s, 1, t, flags, coordinate);
+    }
+    if (flags & LOGICAL_AXIS_Y) {
+        double t = (static_cast<double>(PLOT_BOTTOM) - s.YOffset - coordinate) / s.YScale;
+        if (s.Type == SPECTRUM_1D) return IsLogarithmicAxis(s, 2) ? std::pow(10.0, t) : t;
+        return NearestCentre(s, 2, t, flags, coordinate);
+    }
+    return 0.0;
+}

@@ -1,0 +1,110 @@
+#include "engine/painting/TitleBoxes.h"
+
+#include "engine/kernels/SpectrumSums.h"
+#include "engine/painting/AxisNumberText.h"
+#include "engine/painting/PainterState.h"
+#include "engine/painting/PaintingHost.h"
+#include "engine/spectra/VarnexDocSpectrum.h"
+#include "platform/Compat.h"
+#include "utilities/ColorTable.h"
+
+#include <ctime>
+
+namespace {
+
+constexpr UINT kRightAligned = DT_RIGHT | DT_VCENTER | DT_SINGLELINE;
+constexpr UINT kLeftAligned = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+
+void Write(CDeviceContext& dc, const std::string& text, CRect r, UINT format) { dc.DrawText(text, r, format); }
+
+// The places of one kind of title box.
+struct TitleLayout {
+    CFont titleFont;
+    CFont barFont;
+    int eraseRight, eraseBottom, textRight;
+    CRect title;
+    CRect numberLine;
+    CRect dateLine;
+};
+
+// Title in its font over an erased strip, then the number and the date.
+void PaintTitleAndBar(const CVarnexDocSpectrum& s, CDeviceContext& dc, COLORREF background,
+                      const TitleLayout& l) {
+    dc.SelectObject(l.titleFont);
+    dc.SetTextColor(GetQelColor(dc, SPECTRUMTITLE));
+    dc.SetBkColor(background);
+    const std::string title = " " + s.Title + " ";
+    const int wt = dc.GetTextExtent(title).cx;
+    // However long the title, the strip never reaches into the y labels.
+    const int left = l.textRight - wt > 950 ? l.textRight - wt : 925;
+    dc.SelectObject(CPen::Null());
+    dc.SelectObject(CBrush(background));
+    dc.Rectangle(left, 0, l.eraseRight, l.eraseBottom);
+    dc.SetBkMode(TRANSPARENT);
+    Write(dc, title, l.title, kRightAligned);
+
+    dc.SelectObject(l.barFont);
+    dc.SetTextColor(GetQelColor(dc, TEXTINBARS));
+    Write(dc, " " + FormatString("Spectrum %d", s.SpectrumNumber) + " ", l.numberLine, kRightAligned);
+    Write(dc, " " + TitleBoxDateText() + " ", l.dateLine, kRightAligned);
+}
+
+}  // namespace
+
+std::string TitleBoxDateText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&now, &local)) return "";
+    char buffer[128];
+    const std::size_t n = std::strftime(buffer, sizeof buffer, "%d %B %Y - %H:%M", &local);
+    return std::string(buffer, n);
+}
+
+void PaintTitleBox(CVarnexDocSpectrum& s, CDeviceContext& dc, const PaintingHost& host, COLORREF background) {
+    PainterState keep(dc);
+    const TitleLayout layout{CFont("Impact", 150, 32, 300),
+                             CFont("Tahoma Bold", 50, 20, 400),
+                             2915,
+                             110,
+                             2910,
+                             CRect(950, -24, 2910, 140),
+                             CRect(950, 2000, 2910, 2050),
+                             CRect(950, 2045, 2910, 2095)};
+    PaintTitleAndBar(s, dc, background, layout);
+
+    const SpectrumWindow& shown = s.ShownWindow;
+    if (s.Type == SPECTRUM_1D) {
+        s.TotalCounts = SumCounts1D(s, true, s.XMin, s.XMax);
+        s.CountsInDisplay = SumCounts1D(s, true, shown.XFrom, shown.XTo);
+    } else if (s.Type == SPECTRUM_2D) {
+        s.TotalCounts = SumCounts2D(s, true, s.XMin, s.XMax, s.YMin, s.YMax);
+        s.CountsInDisplay = SumCounts2D(s, true, shown.XFrom, shown.XTo, shown.YFrom, shown.YTo);
+    }
+    Write(dc, "Total " + FormatAxisNumber(s.TotalCounts), CRect(950, 2000, 2910, 2050), kLeftAligned);
+    Write(dc, "counts in display " + FormatAxisNumber(s.CountsInDisplay), CRect(950, 2045, 2910, 2095),
+          kLeftAligned);
+
+    const std::int32_t divisor = host.GetDistortionDivisor();
+    if (divisor != 0) Write(dc, FormatString("Distortion is %d", divisor), CRect(950, 0, 2910, 50), kLeftAligned);
+
+    // A gate that names no condition of the document (a file from another
+    // set-up) shows no condition line rather than stopping the paint.
+    std::string condition;
+    if (s.ConditionIndex != SPECTRUM_NO_INDEX && host.GetConditionName(s.ConditionIndex, condition)) {
+        dc.SetTextColor(GetQelColor(dc, CONDITION));
+        Write(dc, "Condition is " + condition, CRect(950, 45, 2910, 95), kLeftAligned);
+    }
+}
+
+void PaintSmallTitleBox(const CVarnexDocSpectrum& page, CDeviceContext& dc, COLORREF background) {
+    PainterState keep(dc);
+    const TitleLayout layout{CFont("Impact", 75, 16, 300),
+                             CFont("Tahoma Bold", 25, 10, 400),
+                             2945,
+                             60,
+                             2940,
+                             CRect(950, -12, 2943, 60),
+                             CRect(950, 2050, 2940, 2075),
+                             CRect(950, 2070, 2940, 2095)};
+    PaintTitleAndBar(page, dc, background, layout);
+}

@@ -1,0 +1,20 @@
+// The title boxes of spectrum pictures: title, spectrum number, date, total
+// counts, counts in the display, and the distortion and condition lines; and
+// the smaller title box of a page of pictures.
+#pragma once
+
+#include "platform/DeviceContext.h"
+
+#include <string>
+
+class CVarnexDocSpectrum;
+class PaintingHost;
+
+// Refreshes the spectrum's TotalCounts and CountsInDisplay (over the shown
+// window of the last scaling) and draws the box.
+void PaintTitleBox(CVarnexDocSpectrum& spectrum, CDeviceContext& dc, const PaintingHost& host, COLORREF background);
+void PaintSmallTitleBox(const CVarnexDocSpectrum& page, CDeviceContext& dc, COLORREF background);
+
+// The local time as the title boxes show it ("%d %B %Y - %H:%M"); empty
+// when it cannot be formatted.
+std::string TitleBoxDateText();

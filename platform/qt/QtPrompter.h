@@ -1,0 +1,29 @@
+// Message boxes as Qt dialogs. A box asked for on another thread is shown on
+// the user-interface thread while the asking thread waits for the answer. On
+// Qt's offscreen platform nobody can press a button, so the boxes go to
+// standard error and take their default button, as without a display.
+#pragma once
+
+#include "platform/Prompt.h"
+
+class QWidget;
+
+class QtPrompter : public Prompter {
+public:
+    // Installs itself; the destructor puts back the prompter it replaced.
+    QtPrompter();
+    ~QtPrompter() override;
+    QtPrompter(const QtPrompter&) = delete;
+    QtPrompter& operator=(const QtPrompter&) = delete;
+
+    int Show(const PromptRequest& request) override;
+
+    // The window the boxes belong to (the main window); nullptr: none.
+    static void SetOwnerWindow(QWidget* owner);
+
+private:
+    int ShowOnThisThread(const PromptRequest& request);
+
+    Prompter* m_previous;
+    HeadlessPrompter m_headless;
+};

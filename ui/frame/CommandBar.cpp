@@ -1,0 +1,41 @@
+#include "ui/frame/CommandBar.h"
+
+#include "ui/frame/FrameCommandIds.h"
+#include "ui/frame/FrameResources.h"
+#include "ui/frame/InputBox.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QRect>
+
+CCommandBar::CCommandBar(QWidget* parent) : QToolBar(parent) {
+    setObjectName(QStringLiteral("CommandBar"));
+    setProperty("controlId", IDC_COMMAND_BAR);
+    setWindowTitle(BarTitle(BAR_TITLE_COMMAND));
+    // The command line belongs under the page: the bar docks at the bottom
+    // only (it may still float).
+    setAllowedAreas(Qt::BottomToolBarArea);
+    setMovable(true);
+    setFloatable(true);
+}
+
+bool CCommandBar::CreateBar(QMainWindow* frame, QAction* deleteHistory) {
+    if (!frame || !deleteHistory) return false;
+    addAction(deleteHistory);
+    m_inputBox = new CInputBox(this);
+    QAction* carrier = addWidget(m_inputBox);
+    carrier->setObjectName(QStringLiteral("CommandInput"));
+    carrier->setData(ID_COMMAND_INPUT);
+    return LayoutInputBox(nullptr, frame);
+}
+
+bool CCommandBar::LayoutInputBox(const QRect* rect, QMainWindow* frame) {
+    // The bar's layout gives the box every pixel the button leaves; a floating
+    // bar keeps the width it was given when it floated.
+    if (m_inputBox) {
+        const int width = rect ? rect->width() : (frame ? frame->width() : 0);
+        if (!isFloating() && width > 0) m_inputBox->setMinimumWidth(std::max(120, width / 3));
+        m_inputBox->show();
+    }
+    return true;
+}

@@ -1,0 +1,112 @@
+// Command identifiers of the main window's menus, toolbars and accelerators.
+// They keep the program's numbers, so that the settings, the help topics and
+// the command handlers elsewhere name a command the same way.
+#pragma once
+
+enum FrameCommandId : int {
+    // File
+    ID_FILE_NEW = 57600,  // "Restart"
+    ID_FILE_OPEN = 57601,
+    ID_FILE_SAVE = 57603,
+    ID_FILE_SAVE_AS = 57604,
+    ID_FILE_PRINT_SETUP = 57606,
+    ID_FILE_PRINT = 57607,
+    ID_FILE_PRINT_PREVIEW = 57609,
+    ID_FILE_MRU_DOCUMENT = 6016,
+    ID_FILE_MRU_COMMAND_FILE = 6000,
+    ID_FILE_MRU_LMF = 6032,
+    ID_APP_EXIT = 57665,
+    ID_LOAD_DAQ_DLL = 32864,
+    ID_LOAD_DAN_DLL = 32865,
+    ID_END_BATCH = 32867,
+    ID_EXECUTE_FILE = 32778,
+    // Preferences
+    ID_LOAD_LAST_DOCUMENT = 32830,
+    ID_IGNORE_MODIFIED_FLAG = 32850,
+    ID_PREFERED_SAVE_FILE_TYPE = 32851,
+    ID_REROUTE_FILE_TYPES = 238,
+    ID_USE_DAQ_DAN_WIZARD = 32919,
+    ID_CLEAR_EVENT_DATA = 32874,
+    ID_LOAD_LAST_DAQ_DAN = 32866,
+    ID_SAVE_DAQ_SOURCE_WITH_LMF = 32879,
+    ID_SAVE_DAN_SOURCE_WITH_LMF = 32880,
+    ID_SAVE_QCM_HISTORY_WITH_LMF = 32881,
+    ID_SAVE_DAN_SOURCE_WITH_DOC = 32882,
+    ID_COLORS = 32794,
+    ID_COLOR_BAR = 32831,
+    ID_PRINT_PAGE_HEADER = 9000,
+    ID_SHOW_SPLASH_AT_STARTUP = 32946,
+    ID_DECIMAL_AND_DELIMITER = 32839,
+    ID_SOUND_SETUP = 32849,
+    ID_SOUND_SUPPORT = 9002,
+    ID_PROJECTION_AUTO_MODE = 32921,
+    // Edit
+    ID_EDIT_COPY = 57634,  // "Copy Graphic (print mode)"
+    ID_COPY_GRAPHIC_SCREEN = 32942,
+    ID_COPY_ASCII = 32779,
+    ID_COPY_SPECTRUM_BINARY = 32845,
+    ID_COPY_INTEGRATION_DATA = 32785,
+    ID_PASTE_ASCII = 32796,
+    ID_PASTE_ASCII_NO_CLEAR = 32840,
+    ID_PASTE_BINARY_OVERWRITE = 32846,
+    ID_PASTE_BINARY_APPEND = 32848,
+    ID_EXPORT_ASCII = 32832,
+    ID_IMPORT_ASCII = 32797,
+    ID_IMPORT_ASCII_NO_CLEAR = 32841,
+    ID_CLEAR_CLIPBOARD = 32798,
+    // View
+    ID_NEXT_SPECTRUM = 32776,
+    ID_PREVIOUS_SPECTRUM = 32777,
+    ID_RESCALE = 5031,
+    ID_UPDATE = 32835,
+    ID_UPDATE_ALL = 32871,
+    ID_REMOVE_UPDATE = 32833,
+    ID_X_LOG = 5032,
+    ID_Y_LOG = 5033,
+    ID_Z_LOG = 5034,
+    ID_ZOOM = 32773,
+    ID_VIEW_FULLSCREEN = 32915,
+    ID_CLEAR_ALL_SPECTRA = 32836,
+    ID_DELETE_COMMAND_HISTORY = 32788,
+    ID_VIEW_TOOLBARS_PLACEHOLDER = 59392,
+    ID_VIEW_STATUS_BAR = 59393,
+    ID_VIEW_COMMAND_BAR = 59395,
+    ID_VIEW_MAIN_TOOLBAR = 32823,
+    ID_VIEW_SHOW_TOOLBAR = 32821,
+    ID_VIEW_OPTION_TOOLBAR = 32824,
+    ID_VIEW_ALL_TOOLBARS = 32820,
+    ID_VIEW_CUSTOMIZE = 126,
+    // Display shifts (accelerators only)
+    ID_SHIFT_LEFT = 32857,
+    ID_SHIFT_RIGHT = 32858,
+    ID_SHIFT_UP = 32860,
+    ID_SHIFT_DOWN = 32861,
+    ID_SHIFT_FAR_LEFT = 32876,
+    ID_SHIFT_FAR_RIGHT = 32875,
+    ID_SHIFT_FAR_UP = 32878,
+    ID_SHIFT_FAR_DOWN = 32877,
+    // Help
+    ID_HELP_FINDER = 57667,
+    ID_APP_ABOUT = 57664,
+    ID_CONTEXT_HELP = 57669,
+    ID_HELP = 57670,
+    ID_NEXT_PANE = 57680,
+    ID_PREV_PANE = 57681,
+    // The menu of a WAIT with "nomenu"
+    ID_QUIT_WAIT = 32802,
+    // PM7 (no menu item: the commands of the settings part)
+    ID_PM7_INFO = 32843,
+    ID_PM7_CONFIG = 32842,
+    ID_PM7_MEASURE = 32772,
+    // The command bar's input box (the separator that carries it)
+    ID_COMMAND_INPUT = 32780,
+};
+
+// Control identifiers of the bars.
+enum FrameBarId : int {
+    IDR_MAINFRAME = 128,   // main toolbar
+    IDR_SHOW_BAR = 7000,
+    IDR_OPTION_BAR = 7001,
+    IDC_COMMAND_BAR = 59395,
+    IDC_INPUT_BOX = 5040,
+};

@@ -1,0 +1,55 @@
+// The status bar of the main window with its run panes. The worker threads
+// switch the panes on and off through the frame's private messages; the
+// flags are atomic words, since they are written while the user-interface
+// thread reads them, and the panes follow them on that thread.
+#pragma once
+
+#include <QStatusBar>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+
+class QLabel;
+
+// Pane identifiers (the frame's timer identifiers equal them).
+enum StatusPaneId : int {
+    ID_PANE_MESSAGE = 311,
+    ID_PANE_FILE_COUNTER = 301,
+    ID_PANE_EST = 310,
+    ID_PANE_PROGRESS = 300,
+    ID_PANE_EVENTS = 307,
+    ID_PANE_RATE = 308,
+    ID_PANE_SPD = 302,
+    ID_PANE_STA = 303,
+    ID_PANE_CLOCK = 304,
+};
+
+class CVarnexStatusBar : public QStatusBar {
+    Q_OBJECT
+public:
+    explicit CVarnexStatusBar(QWidget* parent = nullptr);
+
+    // Sets up the panes; false when that failed.
+    bool CreateStatusBar();
+
+    // Flags of the run panes (set by the private messages).
+    std::atomic<std::int32_t> EventsPaneOn{0};
+    std::atomic<std::int32_t> RatePaneOn{0};
+    std::atomic<std::int32_t> FileCounterPaneOn{0};
+    std::atomic<std::int32_t> EstPaneOn{0};
+    std::atomic<std::int32_t> ProgressState{0};  // 0 off, 1 requested, 2 bar on
+    std::atomic<std::int32_t> FileCounterCurrent{0};
+    std::atomic<std::int32_t> FileCounterFirst{0};
+    std::atomic<std::int32_t> FileCounterLast{0};
+
+    // A pane timer of the frame ticked (identifier = pane identifier).
+    void OnTimer(int paneId);
+    // Shows or hides the run panes as their flags say (user-interface thread).
+    void UpdatePanes();
+    // The pane widget of an identifier, nullptr when there is none.
+    QLabel* Pane(int paneId) const;
+
+private:
+    std::map<int, QLabel*> m_panes;
+};
