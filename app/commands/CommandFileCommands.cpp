@@ -40,7 +40,7 @@ std::optional<std::string> ReadCommandFile(const std::string& path) {
 // A mouse-wheel turn during a command file stops it.
 bool MouseWheelAbort() {
     IMainFrame* frame = GetMainFrame();
-    if (!frame || !frame->IsMouseWheelPending()) return false;
+    if (!frame || !frame->TakeMouseWheelTurn()) return false;
     AfxMessageBox("Batch Job execution\nterminated", MB_OK);
     return true;
 }
@@ -77,8 +77,12 @@ int RunCommandFile(CommandCall& call, const std::string& name) {
     }
 
     ++chain.FileDepth;
-    // An EXIT of an earlier file must not close the program after this one.
-    if (chain.FileDepth == 1) doc->ExitAfterBatch = false;
+    if (chain.FileDepth == 1) {
+        // An EXIT of an earlier file must not close the program after this
+        // one, and a wheel turned before the run does not stop it.
+        doc->ExitAfterBatch = false;
+        if (IMainFrame* frame = GetMainFrame()) frame->TakeMouseWheelTurn();
+    }
 
     const std::string path = ResolvePath(name);
     std::optional<std::string> text;

@@ -88,9 +88,9 @@ public:
         CloseMainWindow();
         return true;
     }
-    // True while a mouse-wheel turn waits unread in the window's queue: a
-    // running command file takes it as the user's request to stop.
-    virtual bool IsMouseWheelPending() { return false; }
+    // True when the mouse wheel was turned since the last call: a running
+    // command file takes it as the user's request to stop.
+    virtual bool TakeMouseWheelTurn() { return false; }
     // A private pane message (WM_SHOW_*, WM_SET_FILE_COUNTER); may be called
     // from a worker thread and is then carried out on the user-interface
     // thread before it returns.

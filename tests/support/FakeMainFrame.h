@@ -45,8 +45,13 @@ public:
         events.push_back("Close");
         return closeAccepted;
     }
-    bool mouseWheelPending = false;
-    bool IsMouseWheelPending() override { return mouseWheelPending; }
+    // Turns of the mouse wheel not yet taken.
+    int mouseWheelTurns = 0;
+    bool TakeMouseWheelTurn() override {
+        if (mouseWheelTurns == 0) return false;
+        --mouseWheelTurns;
+        return true;
+    }
     void SendFrameMessage(unsigned message, long wParam, long lParam) override;
 
 private:

@@ -275,9 +275,16 @@ TEST_F(CommandFileTest, WithoutANameTheOpenDialogAsksForTheFile) {
     EXPECT_TRUE(r.Flags & OFN_FILEMUSTEXIST);
 }
 
-TEST_F(CommandFileTest, AMouseWheelTurnStopsTheFile) {
-    Write("f.qcm", "zmax 1\nzmax 2");
-    frame.mouseWheelPending = true;
+TEST_F(CommandFileTest, AMouseWheelTurnDuringTheRunStopsTheFile) {
+    Write("f.qcm", "zmax 1\nzmax 2\nzmax 3");
+    // A turn before the run is forgotten; one during the first line stops
+    // the file after it.
+    frame.mouseWheelTurns = 1;
+    interp.ReplaceHandler("ZMAX", [this](CommandCall& call) {
+        calls.push_back(Describe(call));
+        if (call.Token(1) == "1") frame.mouseWheelTurns = 1;
+        return 0;
+    });
     EXPECT_EQ(Run("ex f"), CMDRESULT_BATCH_END);
     EXPECT_EQ(calls, std::vector<std::string>{"ZMAX 1"});
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Batch Job execution\nterminated"});
