@@ -110,9 +110,23 @@ int RunCommandFile(CommandCall& call, const std::string& name) {
     chain.FileStack.push_back(name);
     call.CommandLine.clear();
 
+    // Depth and stack stay in step with the running files even when a line
+    // ends with an exception: the chain is shared with the enclosing files.
+    struct FileScope {
+        CommandChain& chain;
+        bool open = true;
+        void Close() {
+            if (!open) return;
+            open = false;
+            chain.FileStack.pop_back();
+            --chain.FileDepth;
+        }
+        ~FileScope() { Close(); }
+    };
     const std::vector<std::string> lines = SplitCommandFileLines(*text);
     std::string lastWord = call.Token(0);
     int result = CMDRESULT_DONE;
+    FileScope scope{chain};
     for (std::size_t next = 0;;) {
         bool aborted = false;
         while (WaitMode.load() != 0 && !chain.EndAllFiles) {
@@ -141,8 +155,7 @@ int RunCommandFile(CommandCall& call, const std::string& name) {
         }
     }
 
-    chain.FileStack.pop_back();
-    --chain.FileDepth;
+    scope.Close();
     if (chain.FileDepth == 0) {
         chain.EndAllFiles = false;
         if (app.ErrorCommand != 0) {
