@@ -39,9 +39,13 @@ std::atomic<IMainFrame*> g_lookFrame{nullptr};
 // waits for) and the step's setting of the frame's run state: a WAIT on the
 // line after STARTACQUISITION must not find "no run" and return at once.
 bool RunIsRunning(const CVarnexDoc& doc) {
-    IMainFrame* frame = GetMainFrame();
-    if (frame && frame->RunState.load() == RUNSTATE_RUNNING) return true;
-    return doc.ListModeStatus.load() == LM_STATUS_RUNNING;
+    const std::int32_t status = doc.ListModeStatus.load();
+    if (status == LM_STATUS_RUNNING) return true;
+    if (IMainFrame* frame = GetMainFrame()) return frame->RunState.load() == RUNSTATE_RUNNING;
+    // Without a main window nobody keeps the run state: a run that is being
+    // ended (stop requested, archive being closed) runs until the step has
+    // finished it, so that the next line finds the recording complete.
+    return status == LM_STATUS_STOP || status == LM_STATUS_STOPPED;
 }
 
 void EnterWaitLook() {

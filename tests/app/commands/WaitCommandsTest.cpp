@@ -270,6 +270,24 @@ TEST_F(WaitTest, ARunThatHasStartedCountsAsRunningBeforeTheFrameSaysSo) {
         }
     }
     doc.ListModeStatus = LM_STATUS_IDLE;
+
+    // Without a main window the run word alone tells: the run lasts until the
+    // step has ended it.
+    IMainFrame* previous = SetMainFrame(nullptr);
+    for (const char* line : {"wait", "wait +1000000"}) {
+        doc.ListModeStatus = LM_STATUS_RUNNING;
+        Run(line);
+        EXPECT_NE(WaitMode.load(), WAITMODE_NONE) << line;
+        for (std::int32_t status : {LM_STATUS_RUNNING, LM_STATUS_STOP, LM_STATUS_STOPPED}) {
+            doc.ListModeStatus = status;
+            EXPECT_FALSE(CheckFromAnotherThread()) << line << " " << status;
+        }
+        doc.ListModeStatus = LM_STATUS_IDLE;
+        EXPECT_TRUE(CheckFromAnotherThread()) << line;
+        ProcessSentCalls();
+        EXPECT_EQ(WaitMode.load(), WAITMODE_NONE) << line;
+    }
+    SetMainFrame(previous);
 }
 
 TEST_F(WaitTest, AWaitEndsOnceAndTheLookIsRestoredOnceInOrderWithWaitModeClearedLast) {
