@@ -16,8 +16,6 @@ int PendingCommand(CommandCall& call, const char* keyword, int result) {
     return result;
 }
 
-int HandleAddConstant(CommandCall& call) { return PendingCommand(call, "ADDCONSTANT", 0); }
-int HandleAddSpectrum(CommandCall& call) { return PendingCommand(call, "ADDSPECTRUM", 0); }
 int HandleBinomialSmooth(CommandCall& call) { return PendingCommand(call, "BINOMIALSMOOTH", 0); }
 int HandleCalibrateSpectrum(CommandCall& call) { return PendingCommand(call, "CALIBRATESPECTRUM", 0); }
 int HandleContourSmooth(CommandCall& call) { return PendingCommand(call, "CONTOURSMOOTH", 0); }
@@ -25,20 +23,14 @@ int HandleCopyGraphicsPrint(CommandCall& call) { return PendingCommand(call, "CO
 int HandleCopyGraphicsScreen(CommandCall& call) { return PendingCommand(call, "COPYGRAPHICSSCREEN", 0); }
 int HandleCopyAscii(CommandCall& call) { return PendingCommand(call, "COPYASCII", 0); }
 int HandleCopyIntegrationData(CommandCall& call) { return PendingCommand(call, "COPYINTEGRATIONDATA", 0); }
-int HandleCopySpectrum(CommandCall& call) { return PendingCommand(call, "COPYSPECTRUM", 0); }
 int HandleCursor(CommandCall& call) { return PendingCommand(call, "CURSOR", 0); }
-int HandleCutOffNegativeValues(CommandCall& call) { return PendingCommand(call, "CUTOFFNEGATIVEVALUES", 0); }
 int HandleDelete(CommandCall& call) { return PendingCommand(call, "DELETE", 0); }
 int HandleDifferentiateSpectrum(CommandCall& call) { return PendingCommand(call, "DIFFERENTIATESPECTRUM", 0); }
 int HandleDistortionFlag(CommandCall& call) { return PendingCommand(call, "DISTORTIONFLAG", 0); }
-int HandleDivideConstant(CommandCall& call) { return PendingCommand(call, "DIVIDECONSTANT", 0); }
-int HandleDivideFunctionQ(CommandCall& call) { return PendingCommand(call, "DIVIDEFUNCTIONQ", 0); }
-int HandleDivideSpectrum(CommandCall& call) { return PendingCommand(call, "DIVIDESPECTRUM", 0); }
 int HandleExpandSpectrum(CommandCall& call) { return PendingCommand(call, "EXPANDSPECTRUM", 0); }
 int HandleExportAscii(CommandCall& call) { return PendingCommand(call, "EXPORTASCII", 0); }
 int HandleFitSpectrum(CommandCall& call) { return PendingCommand(call, "FITSPECTRUM", 0); }
 int HandleGaussSmooth(CommandCall& call) { return PendingCommand(call, "GAUSSSMOOTH", 0); }
-int HandleGP1Correct(CommandCall& call) { return PendingCommand(call, "GP1CORRECT", 0); }
 int HandleGrid(CommandCall& call) { return PendingCommand(call, "GRID", 0); }
 int HandleHelp(CommandCall& call) { return PendingCommand(call, "HELP", 0); }
 int HandleImportAscii(CommandCall& call) { return PendingCommand(call, "IMPORTASCII", 0); }
@@ -47,34 +39,21 @@ int HandleMarker(CommandCall& call) { return PendingCommand(call, "MARKER", 0); 
 int HandleMeanSmooth(CommandCall& call) { return PendingCommand(call, "MEANSMOOTH", 0); }
 int HandleMode(CommandCall& call) { return PendingCommand(call, "MODE", 0); }
 int HandleMode2D(CommandCall& call) { return PendingCommand(call, "MODE2D", 0); }
-int HandleMultiplyConstant(CommandCall& call) { return PendingCommand(call, "MULTIPLYCONSTANT", 0); }
-int HandleMultiplyFunctionQ(CommandCall& call) { return PendingCommand(call, "MULTIPLYFUNCTIONQ", 0); }
-int HandleMultiplySpectrum(CommandCall& call) { return PendingCommand(call, "MULTIPLYSPECTRUM", 0); }
 int HandleNextSpectrum(CommandCall& call) { return PendingCommand(call, "NEXTSPECTRUM", 0); }
 int HandleNoDisplay(CommandCall& call) { return PendingCommand(call, "NODISPLAY", 0); }
-int HandleOverlaySpectrum(CommandCall& call) { return PendingCommand(call, "OVERLAYSPECTRUM", 0); }
 int HandlePasteAscii(CommandCall& call) { return PendingCommand(call, "PASTEASCII", 0); }
 int HandlePreviousSpectrum(CommandCall& call) { return PendingCommand(call, "PREVIOUSSPECTRUM", 0); }
 int HandlePrint(CommandCall& call) { return PendingCommand(call, "PRINT", 0); }
-int HandleProjectSpectrum(CommandCall& call) { return PendingCommand(call, "PROJECTSPECTRUM", 0); }
 int HandleRemove(CommandCall& call) { return PendingCommand(call, "REMOVE", 0); }
 int HandleRestart(CommandCall& call) { return PendingCommand(call, "RESTART", 0); }
-int HandleRotateSpectrum(CommandCall& call) { return PendingCommand(call, "ROTATESPECTRUM", 0); }
-int HandleSetSpectrumTitle(CommandCall& call) { return PendingCommand(call, "SETSPECTRUMTITLE", 0); }
-int HandleSetAxisText(CommandCall& call) { return PendingCommand(call, "SETAXISTEXT", 0); }
-int HandleSetChannelToValue(CommandCall& call) { return PendingCommand(call, "SETCHANNELTOVALUE", 0); }
 int HandleSetPath(CommandCall& call) { return PendingCommand(call, "SETPATH", 0); }
-int HandleShiftSpectrum(CommandCall& call) { return PendingCommand(call, "SHIFTSPECTRUM", 0); }
 int HandleShow(CommandCall& call) { return PendingCommand(call, "SHOW", 0); }
-int HandleSubtractConstant(CommandCall& call) { return PendingCommand(call, "SUBTRACTCONSTANT", 0); }
 int HandleSubtractFit(CommandCall& call) { return PendingCommand(call, "SUBTRACTFIT", 0); }
-int HandleSubtractSpectrum(CommandCall& call) { return PendingCommand(call, "SUBTRACTSPECTRUM", 0); }
 int HandleSummateSpectrum(CommandCall& call) { return PendingCommand(call, "SUMMATESPECTRUM", 0); }
 int HandleViewSpectrum(CommandCall& call) { return PendingCommand(call, "VIEWSPECTRUM", 0); }
 int HandleXMax(CommandCall& call) { return PendingCommand(call, "XMAX", 0); }
 int HandleXMin(CommandCall& call) { return PendingCommand(call, "XMIN", 0); }
 int HandleYMax(CommandCall& call) { return PendingCommand(call, "YMAX", 0); }
 int HandleYMin(CommandCall& call) { return PendingCommand(call, "YMIN", 0); }
-int HandleZeroSpectrum(CommandCall& call) { return PendingCommand(call, "ZEROSPECTRUM", 0); }
 int HandleZMax(CommandCall& call) { return PendingCommand(call, "ZMAX", 0); }
 int HandleZMin(CommandCall& call) { return PendingCommand(call, "ZMIN", 0); }

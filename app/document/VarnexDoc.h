@@ -192,6 +192,14 @@ public:
     virtual int FindSpectrumByName(const std::string& title);
     // The spectrum at index, nullptr outside the list.
     CVarnexDocSpectrum* GetSpectrum(int index);
+    // True when number names a spectrum of the list that is not a page of
+    // pictures. Otherwise CommandError is set and, with showMessage, a box
+    // says that the spectrum is not defined or is a page (VarnexDocSpectra.cpp).
+    virtual bool CheckNotMultiSpectrum(int number, bool showMessage);
+    // Replaces the target's values by the source's (matched by world value,
+    // under the lock) and marks the document modified; nothing when the two
+    // numbers are equal or either names no spectrum.
+    void CopySpectrumByNumber(int target, int source);
     // ==== end spectra area =====================================================
 
     // ==== list-mode area (the list-mode object) ================================

@@ -1,6 +1,7 @@
 // The document's spectrum list: creation, removal and lookup, and the
 // document as host of the spectrum define routines.
 #include "app/document/DocumentSpectrumHost.h"
+#include "engine/kernels/SpectrumArithmetic.h"
 #include "engine/records/IndexSetRecord.h"
 #include "app/ports/UserInterface.h"
 #include "app/interpreter/VarnexCommand.h"
@@ -8,6 +9,9 @@
 #include "engine/records/VarnexDocCoordinateSet.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 #include "engine/records/WeighParameterSet.h"
+
+#include "platform/Compat.h"
+#include "platform/Prompt.h"
 
 #include <algorithm>
 
@@ -47,6 +51,34 @@ int CVarnexDoc::FindSpectrumByName(const std::string& title) {
 CVarnexDocSpectrum* CVarnexDoc::GetSpectrum(int index) {
     if (index < 0 || index >= static_cast<int>(Spectra.size())) return nullptr;
     return Spectra[static_cast<std::size_t>(index)].get();
+}
+
+bool CVarnexDoc::CheckNotMultiSpectrum(int number, bool showMessage) {
+    const CVarnexDocSpectrum* s = GetSpectrum(number);
+    if (s && s->Type != SPECTRUM_MULTIVIEW) return true;
+    CommandError = true;
+    if (showMessage) {
+        if (!s)
+            AfxMessageBox(FormatString("Spectrum %d is not defined.", number), MB_OK);  // 5000
+        else
+            AfxMessageBox(FormatString("Spectrum %d\nis a Multi-Spectrum.\nThis function\nis not available in\n"
+                                       "Multi-Spectrum environment!",
+                                       number),
+                          MB_OK | MB_ICONEXCLAMATION);
+    }
+    return false;
+}
+
+void CVarnexDoc::CopySpectrumByNumber(int target, int source) {
+    if (target == source) return;
+    {
+        auto guard = Lock();
+        CVarnexDocSpectrum* t = GetSpectrum(target);
+        const CVarnexDocSpectrum* s = GetSpectrum(source);
+        if (!t || !s) return;
+        CopySpectrumValues(*t, *s);
+    }
+    SetModifiedFlag();
 }
 
 // ---------------------------------------------------------------------------

@@ -9,3 +9,6 @@ constinit ServiceSlot<ICommandDialogs> g_slot(g_defaults);
 
 ICommandDialogs& GetCommandDialogs() { return g_slot.Get(); }
 ICommandDialogs* SetCommandDialogs(ICommandDialogs* dialogs) { return g_slot.Set(dialogs); }
+
+CWaitCursor::CWaitCursor() { GetCommandDialogs().BeginWaitCursor(); }
+CWaitCursor::~CWaitCursor() { GetCommandDialogs().EndWaitCursor(); }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "app/ports/FileDialogs.h"  // DIALOG_OK, DIALOG_CANCEL
+#include "platform/DeviceContext.h"   // COLORREF
 
 #include <string>
 
@@ -64,7 +65,7 @@ struct RotateSpectrumValues {
 };
 
 // "Copy Spectrum".
-struct CopySpectrumValues {
+struct CopySpectrumDialogValues {
     int Source = 0;
     int Target = 0;
 };
@@ -169,7 +170,7 @@ public:
     // divide: "Divide Function Q", else "Multiply Funktion Q".
     virtual int FunctionQDialog(bool divide, FunctionQValues& values) { return DIALOG_CANCEL; }
     virtual int RotateSpectrumDialog(RotateSpectrumValues& values) { return DIALOG_CANCEL; }
-    virtual int CopySpectrumDialog(CopySpectrumValues& values) { return DIALOG_CANCEL; }
+    virtual int CopySpectrumDialog(CopySpectrumDialogValues& values) { return DIALOG_CANCEL; }
     virtual int ProjectDialog(ProjectDialogValues& values) { return DIALOG_CANCEL; }
     virtual int SpectrumTitleDialog(SpectrumTitleValues& values) { return DIALOG_CANCEL; }
     virtual int AxisTextDialog(AxisTextValues& values) { return DIALOG_CANCEL; }
@@ -193,6 +194,21 @@ public:
     virtual int ColorBarSizeDialog() { return DIALOG_CANCEL; }
     // "Reroute File Types".
     virtual int FileTypeRegisterDialog() { return DIALOG_CANCEL; }
+    // The colour dialog, opened with colour: true with the chosen one in
+    // colour, false on Cancel.
+    virtual bool ChooseColour(COLORREF& colour) { return false; }
+    // The wait cursor while a handler works; calls nest.
+    virtual void BeginWaitCursor() {}
+    virtual void EndWaitCursor() {}
+};
+
+// Shows the wait cursor for its lifetime.
+class CWaitCursor {
+public:
+    CWaitCursor();
+    ~CWaitCursor();
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
 };
 
 // The installed dialogs (never nullptr: the cancelling defaults).

@@ -1,12 +1,21 @@
 // The interactive picks on the active view: the cross-hair loop, point and
-// range picks, marker placement and the corner box. The Qt view installs the
-// real ones; without a view (and by default) every pick ends without a result.
+// range picks, marker placement, the corner box, and the drawing of markers
+// on the view's page. The Qt view installs the real ones; without a view (and
+// by default) every pick ends without a result and nothing is drawn.
 // User-interface thread only.
 #pragma once
 
-#include <cstdint>
+#include "engine/kernels/MarkerKernels.h"
+#include "platform/DeviceContext.h"
+#include "utilities/DoubleArray.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CVarnexCursor;
 class CVarnexDoc;
+class CVarnexDocSpectrum;
 
 // A point of the logical page.
 struct LogicalPoint {
@@ -47,9 +56,58 @@ public:
     virtual bool PlaceMarkers(CVarnexDoc* doc) { return false; }
     // Inverts the corner box of the page (called twice around a pick).
     virtual void InvertCornerBox(CVarnexDoc* doc, int colorIndex) {}
+
+    // The active view's device context prepared for the logical page (page
+    // mapping, scroll position applied); nullptr without a view. Every
+    // context taken is handed back to EndPageDrawing.
+    virtual CDeviceContext* BeginPageDrawing(CVarnexDoc* doc) { return nullptr; }
+    virtual void EndPageDrawing(CVarnexDoc* doc, CDeviceContext* dc) {}
+    // A marker record of the spectrum drawn on the page, as the page painter
+    // draws it, in colour.
+    virtual void PaintCursor(CDeviceContext& dc, const CVarnexCursor& cursor, const CVarnexDocSpectrum& spectrum,
+                             COLORREF colour) {}
+    // An interactive marker from (x1, y1) to (x2, y2) in page units, drawn in
+    // XOR mode so that drawing it again removes it: kind 2 a vertical line
+    // (an x position), kind 1 a horizontal one (a y position).
+    virtual void PaintMarkerSymbol(CDeviceContext& dc, int kind, const std::string& label, COLORREF colour,
+                                   int spectrumType, int x1, int y1, int x2, int y2) {}
 };
 
 // The installed pickers (never nullptr: the abandoning defaults).
 IPickers& GetPickers();
 // Installs pickers (nullptr: the defaults); returns the previous ones.
 IPickers* SetPickers(IPickers* pickers);
+
+// The markers an interactive pick has drawn: their page coordinates and, per
+// marker, the axis it marks (1 x, 2 y) and its colour index.
+struct MarkerList {
+    CDoubleArray X1, Y1, X2, Y2;
+    std::vector<std::uint32_t> Axis;
+    std::vector<std::uint32_t> ColourIndex;
+
+    void Add(double x1, double y1, double x2, double y2, std::uint32_t axis, std::uint32_t colourIndex) {
+        X1.Add(x1);
+        Y1.Add(y1);
+        X2.Add(x2);
+        Y2.Add(y2);
+        Axis.push_back(axis);
+        ColourIndex.push_back(colourIndex);
+    }
+    int Count() const { return X1.GetSize(); }
+};
+
+// Draws new marker records on the active view's page through the installed
+// pickers (the MARKER command hands it to AddMarkers).
+class ActiveViewMarkerDrawing : public MarkerDrawingHost {
+public:
+    explicit ActiveViewMarkerDrawing(CVarnexDoc* doc) : m_doc(doc) {}
+    CDeviceContext* BeginDrawing() override { return GetPickers().BeginPageDrawing(m_doc); }
+    void EndDrawing(CDeviceContext* dc) override { GetPickers().EndPageDrawing(m_doc, dc); }
+    void PaintCursor(const CVarnexCursor& cursor, const CVarnexDocSpectrum& spectrum, CDeviceContext& dc,
+                     COLORREF colour) override {
+        GetPickers().PaintCursor(dc, cursor, spectrum, colour);
+    }
+
+private:
+    CVarnexDoc* m_doc;
+};

@@ -4,6 +4,7 @@
 // sees the state that the wait promised.
 #include <gtest/gtest.h>
 
+#include "support/LMFFixtureWriter.h"
 #include "support/RunFixture.h"
 
 #include "app/commands/WaitCommands.h"
@@ -96,8 +97,25 @@ private:
 
 constexpr std::int64_t kLongRun = 400000;
 
+// A list-mode file of kLongRun events of three 16-bit values, with the
+// simulator's user header. (Replays, not online runs: an online run is
+// refused while another instance of the program runs, as the program tests
+// may at the same time.)
+void WriteRunFile(const std::string& path) {
+    LMFFixtureHeader h;
+    h.dataFormat = 2;  // LM_UINT16
+    h.valuesPerEvent = 3;
+    h.userHeaderSize = 20;
+    h.eventCount = static_cast<std::uint64_t>(kLongRun);
+    LMFBytes bytes = BuildMagic64Header(h);
+    bytes.U32(0x4D495356).U32(1).I32(3).U64(7);  // "VSIM", version, channels, seed
+    for (std::int64_t i = 0; i < kLongRun; ++i)
+        bytes.U16(static_cast<std::uint16_t>((i * 7) % 4096)).U16(1).U16(2);
+    WriteFileBytes(path, bytes.bytes);
+}
+
 TEST(CommandFileRun, EachWaitEndsOnItsConditionDuringARealRun) {
-    const std::string online = "NEWACQUISITION HARD,,ANALYSIS," + std::to_string(kLongRun) + "\nSTARTACQUISITION\n";
+    const std::string replay = "NEWACQUISITION FILEREAD,run.lmf\nSTARTACQUISITION\n";
     struct Case {
         const char* name;
         std::string file;
@@ -105,26 +123,26 @@ TEST(CommandFileRun, EachWaitEndsOnItsConditionDuringARealRun) {
         std::function<void(const Seen&, const std::string&)> check;
     };
     const std::vector<Case> cases = {
-        {"UntilTheRunEnds", online + "WAIT\nZMIN\n", 6,
+        {"UntilTheRunEnds", replay + "WAIT\nZMIN\n", 6,
          [](const Seen& s, const std::string& n) {
              EXPECT_EQ(s.spectrumEvents, kLongRun) << n;  // every event was in before the next line
              EXPECT_EQ(s.runState, RUNSTATE_IDLE) << n;
          }},
-        {"UntilTheRunEndsWithoutTheLook", online + "wait nomenu\nZMIN\n", 0,
+        {"UntilTheRunEndsWithoutTheLook", replay + "wait nomenu\nZMIN\n", 0,
          [](const Seen& s, const std::string& n) { EXPECT_EQ(s.spectrumEvents, kLongRun) << n; }},
-        {"EventCount", online + "WAIT +50000\nZMIN\nSTOPACQUISITION\n", 6,
+        {"EventCount", replay + "WAIT +50000\nZMIN\nSTOPACQUISITION\n", 6,
          [](const Seen& s, const std::string& n) {
              EXPECT_GT(s.spectrumEvents, 50000) << n;
          }},
-        {"EventCountPastTheRunsEnd", online + "WAIT +100000000\nZMIN\n", 6,
+        {"EventCountPastTheRunsEnd", replay + "WAIT +100000000\nZMIN\n", 6,
          [](const Seen& s, const std::string& n) {
              EXPECT_EQ(s.spectrumEvents, kLongRun) << n;  // ended by the run's end
              EXPECT_EQ(s.runState, RUNSTATE_IDLE) << n;
          }},
         {"EventCountWithoutARunningRun",
-         "NEWACQUISITION HARD,,ANALYSIS,1000\nWAIT +10\nZMIN\nSTOPACQUISITION\n", 0,
+         "NEWACQUISITION FILEREAD,run.lmf\nWAIT +10\nZMIN\nSTOPACQUISITION\n", 0,
          [](const Seen& s, const std::string& n) { EXPECT_EQ(s.events, 0) << n; }},
-        {"TimeDuringARun", online + "WAIT 30s\nZMIN\nSTOPACQUISITION\n", 6,
+        {"TimeDuringARun", replay + "WAIT 30s\nZMIN\nSTOPACQUISITION\n", 6,
          [](const Seen& s, const std::string& n) { EXPECT_GT(s.clock, 1000000030) << n; }},
         {"TimeWithoutARun", "WAIT +0 0:0:30\nZMIN\n", 6,
          [](const Seen& s, const std::string& n) { EXPECT_GT(s.clock, 1000000030) << n; }},
@@ -132,6 +150,7 @@ TEST(CommandFileRun, EachWaitEndsOnItsConditionDuringARealRun) {
     for (const Case& c : cases) {
         WaitRig r;
         ASSERT_TRUE(r.modulesLoaded);
+        WriteRunFile(r.folder.File("run.lmf"));
         g_now = 1000000000;
         EXPECT_EQ(r.RunFile(c.file), CMDRESULT_DONE) << c.name;
         ASSERT_EQ(r.seen.size(), 1u) << c.name;

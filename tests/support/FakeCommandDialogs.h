@@ -37,7 +37,7 @@ public:
     int ShiftSpectrumDialog(ShiftSpectrumValues& v) override { return Answer("ShiftSpectrum", v); }
     int FunctionQDialog(bool, FunctionQValues& v) override { return Answer("FunctionQ", v); }
     int RotateSpectrumDialog(RotateSpectrumValues& v) override { return Answer("RotateSpectrum", v); }
-    int CopySpectrumDialog(CopySpectrumValues& v) override { return Answer("CopySpectrum", v); }
+    int CopySpectrumDialog(CopySpectrumDialogValues& v) override { return Answer("CopySpectrum", v); }
     int ProjectDialog(ProjectDialogValues& v) override { return Answer("Project", v); }
     int SpectrumTitleDialog(SpectrumTitleValues& v) override { return Answer("SpectrumTitle", v); }
     int AxisTextDialog(AxisTextValues& v) override { return Answer("AxisText", v); }
@@ -55,6 +55,23 @@ public:
     int PreferedSaveFileTypeDialog() override { return Next("PreferedSaveFileType"); }
     int ColorBarSizeDialog() override { return Next("ColorBarSize"); }
     int FileTypeRegisterDialog() override { return Next("FileTypeRegister"); }
+
+    // Colours the colour dialog chooses in turn; Cancel when none is left.
+    std::deque<COLORREF> chosenColours;
+    bool ChooseColour(COLORREF& colour) override {
+        opened.push_back("ChooseColour");
+        if (chosenColours.empty()) return false;
+        colour = chosenColours.front();
+        chosenColours.pop_front();
+        return true;
+    }
+    int waitCursorDepth = 0;
+    int waitCursorShown = 0;
+    void BeginWaitCursor() override {
+        ++waitCursorDepth;
+        ++waitCursorShown;
+    }
+    void EndWaitCursor() override { --waitCursorDepth; }
 
 private:
     int Next(const char* name) {

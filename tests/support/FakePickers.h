@@ -1,9 +1,14 @@
 // Picks that answer from a plan: planned points for TrackCursor and
 // PickPoint, planned ranges for PickRange; without a plan a pick is
-// abandoned. Every call is recorded. Installs itself for its lifetime.
+// abandoned. Every call is recorded. Page drawing hands out a recording
+// device context (unless withPage is cleared) and records what is drawn.
+// Installs itself for its lifetime.
 #pragma once
 
 #include "app/ports/Pickers.h"
+#include "engine/records/VarnexCursor.h"
+#include "platform/Compat.h"
+#include "platform/RecordingDC.h"
 
 #include <deque>
 #include <string>
@@ -59,6 +64,31 @@ public:
         return placeMarkersResult;
     }
     void InvertCornerBox(CVarnexDoc*, int) override { calls.push_back("InvertCornerBox"); }
+
+    bool withPage = true;
+    CRecordingDC page;
+    int pagesOut = 0;  // taken and not yet handed back
+    std::vector<COLORREF> colours;  // of every drawn marker
+    CDeviceContext* BeginPageDrawing(CVarnexDoc*) override {
+        calls.push_back("BeginPageDrawing");
+        if (!withPage) return nullptr;
+        ++pagesOut;
+        return &page;
+    }
+    void EndPageDrawing(CVarnexDoc*, CDeviceContext* dc) override {
+        calls.push_back("EndPageDrawing");
+        if (dc) --pagesOut;
+    }
+    void PaintCursor(CDeviceContext&, const CVarnexCursor& cursor, const CVarnexDocSpectrum&,
+                     COLORREF colour) override {
+        calls.push_back(FormatString("PaintCursor %d", cursor.Number));
+        colours.push_back(colour);
+    }
+    void PaintMarkerSymbol(CDeviceContext&, int kind, const std::string&, COLORREF colour, int, int x1, int y1,
+                           int x2, int y2) override {
+        calls.push_back(FormatString("PaintMarkerSymbol %d %d %d %d %d", kind, x1, y1, x2, y2));
+        colours.push_back(colour);
+    }
 
 private:
     IPickers* m_previous;

@@ -112,7 +112,7 @@ TEST_F(CommandFileTest, NamesResolveInTheCommandFileFolderWithQcmAppendedOnlyWit
         EXPECT_EQ(calls, std::vector<std::string>{"ZMAX " + c.ran}) << c.line;
         const std::string full = Folder() + c.fileName;
         EXPECT_EQ(app.recentCommandFiles, std::vector<std::string>{full}) << c.line;
-        EXPECT_EQ(app.CommandFilePath, full.substr(0, full.rfind('/') + 1)) << c.line;
+        EXPECT_EQ(fs::path(app.CommandFilePath), fs::path(full).parent_path()) << c.line;
     }
 }
 
@@ -222,13 +222,13 @@ TEST_F(CommandFileTest, OnlyTheOutermostFileSetsTheFolderAndTheRecentListAndBeep
     EXPECT_EQ(Run("ex sub/outer"), CMDRESULT_DONE);
     EXPECT_EQ(calls, (std::vector<std::string>{"ZMAX 1", "ZMAX 2"}));
     EXPECT_EQ(app.recentCommandFiles, std::vector<std::string>{Folder() + "sub/outer.qcm"});
-    EXPECT_EQ(app.CommandFilePath, Folder() + "sub/");
+    EXPECT_EQ(fs::path(app.CommandFilePath), folder.Path() / "sub");
     EXPECT_EQ(sounds.Count(), 2u);
 
     // A name that is not found leaves the folder as it was.
     prompter.PlanAnswer(IDOK);
     EXPECT_EQ(Run("ex " + Folder() + "gone/nothing"), CMDRESULT_BATCH_END);
-    EXPECT_EQ(app.CommandFilePath, Folder() + "sub/");
+    EXPECT_EQ(fs::path(app.CommandFilePath), folder.Path() / "sub");
     EXPECT_EQ(app.recentCommandFiles.size(), 1u);
 }
 

@@ -10,6 +10,12 @@
 #include "app/ports/Pickers.h"
 #include "app/ports/ProgressWindows.h"
 #include "app/ports/UserInterface.h"
+#include "engine/kernels/MarkerKernels.h"
+#include "support/KernelSpectra.h"
+#include "utilities/ColorTable.h"
+
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +34,10 @@ TEST(HeadlessUserInterface, DialogsCancelPicksEndAndWindowsNeverBlock) {
     EXPECT_FALSE(GetPickers().PickPoint(nullptr, x, y, false));
     EXPECT_EQ(GetPickers().PickRange(nullptr, &x, &y, nullptr, nullptr, 11), 0);
     EXPECT_EQ(x, 1);  // nothing written
+    EXPECT_EQ(GetPickers().BeginPageDrawing(nullptr), nullptr);
+    COLORREF colour = 7;
+    EXPECT_FALSE(GetCommandDialogs().ChooseColour(colour));
+    EXPECT_EQ(colour, 7u);
     auto progress = GetWindowFactory().CreateProgressWindow(5016);
     ASSERT_TRUE(progress);
     EXPECT_TRUE(progress->Create());
@@ -65,6 +75,24 @@ TEST(HeadlessUserInterface, FakesAnswerFromTheirPlansAndUninstallThemselves) {
     EXPECT_EQ(GetCommandDialogs().ConstantDialog(ArithmeticKind::Add, constant), DIALOG_CANCEL);
     double a = 0, b = 0;
     EXPECT_EQ(GetPickers().PickRange(nullptr, &a, &b, nullptr, nullptr, 11), 0);
+}
+
+// MARKER's markers go to the active view's page through the pickers, each
+// drawn as soon as it is complete in the marker colour of that device.
+TEST(ActiveViewMarkerDrawing, DrawsNewMarkersOnThePage) {
+    for (bool printing : {false, true}) {
+        FakePickers pickers;
+        pickers.page.SetPrinting(printing);
+        auto s = Spectrum1D(0, 10, 1);
+        ActiveViewMarkerDrawing drawing(nullptr);
+        const std::vector<std::string> tokens = {"MARKER", "o", "1", "2", "99"};
+        EXPECT_FALSE(AddMarkers(*s, 4, tokens, &drawing));
+        EXPECT_EQ(pickers.calls,
+                  (std::vector<std::string>{"BeginPageDrawing", "PaintCursor 1", "PaintCursor 2", "EndPageDrawing"}));
+        const COLORREF marker = printing ? GetQelPrintColor(MARKER) : GetQelScreenColor(MARKER);
+        EXPECT_EQ(pickers.colours, (std::vector<COLORREF>{marker, marker}));
+        EXPECT_EQ(pickers.pagesOut, 0);
+    }
 }
 
 }  // namespace
