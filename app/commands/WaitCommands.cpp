@@ -29,9 +29,10 @@ std::int64_t SystemClock() { return static_cast<std::int64_t>(std::time(nullptr)
 std::atomic<WaitClock> g_clock{&SystemClock};
 
 // The frame whose look WAIT replaced; nullptr while the look is not shown.
-// Written on the user-interface thread only, so that entering and restoring
-// the look can never interleave; the restore then happens once even when a
-// WAIT arrives (from another program) while an earlier one is still pending.
+// In the program only the user-interface thread enters and restores the
+// look, so the two never interleave; remembering it makes the restore happen
+// once even when a WAIT arrives (from another program) while an earlier one
+// is still pending, and never hides bars that an earlier WAIT hid already.
 std::atomic<IMainFrame*> g_lookFrame{nullptr};
 
 // A run is running while the main frame says so, and also in the moment
