@@ -52,10 +52,11 @@ protected:
 
     // Runs the program in the scratch folder without a display; the exit
     // code, standard output and standard error are kept.
-    int Run(const std::string& arguments, const std::string& environment = "") {
+    int Run(const std::string& arguments, const std::string& environment = "",
+            const std::string& program = "VarnexPC") {
         const std::string command = "cd " + Quoted(folder.Path().string()) +
                                     " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME=" +
-                                    Quoted(folder.File("config")) + " " + environment + " " + Quoted(bin + "/VarnexPC") +
+                                    Quoted(folder.File("config")) + " " + environment + " " + Quoted(bin + "/" + program) +
                                     " " + arguments + " >out.txt 2>err.txt";
         const int status = std::system(command.c_str());
         out = Text(folder.File("out.txt"));
@@ -96,11 +97,14 @@ TEST_F(ProgramRunTest, ABatchJobRecordsAndReplaysARunWaitingForEachAndEndsWithEx
         << "SAVE " << dir << "replayed.qdf\n"
         << "EXIT\n"
         << "SAVE " << dir << "never.qdf\n";
-    // A recording is refused while another instance of the program runs (the
-    // other program tests may run at the same time): such a run is repeated.
+    // A recording is refused while another instance of the program runs, and
+    // the other program tests may run at the same time. Under a name of its
+    // own this copy neither counts as one for them nor for itself; should two
+    // others run at once, the job is repeated.
+    fs::copy_file(bin + "/VarnexPC", bin + "/VarnexBatch");
     int code = -1;
     for (int attempt = 0; attempt < 20; ++attempt) {
-        code = Run("batch.qcm");
+        code = Run("batch.qcm", "", "VarnexBatch");
         if (err.find("only one instance") == std::string::npos) break;
         fs::remove(folder.File("recorded.qdf"));
         fs::remove(folder.File("replayed.qdf"));
