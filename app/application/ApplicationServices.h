@@ -4,6 +4,8 @@
 // (and in tests) a default instance with plain settings serves.
 #pragma once
 
+#include "engine/painting/DataPlotHost.h"
+
 #include <string>
 
 class CVarnexDoc;
@@ -15,9 +17,11 @@ enum : int { SAVETYPE_QDF = 1246, SAVETYPE_QDFZ = 1247, SAVETYPE_QDFD = 1248 };
 // UseSoundCard choices.
 enum : int { SOUND_PC_SPEAKER = 1223, SOUND_CARD = 1224 };
 
-class CApplicationServices {
+// The services are also the data plot's host: they hold the colour-bar
+// colours, and open the "Color-Bar" dialog through the command dialogs.
+class CApplicationServices : public DataPlotHost {
 public:
-    virtual ~CApplicationServices() = default;
+    ~CApplicationServices() override = default;
 
     // The program folder, ending in a separator.
     virtual std::string GetProgramFolder();
@@ -26,20 +30,29 @@ public:
     int UseSoundCard = SOUND_CARD;
     // Preferred document type (SAVETYPE_*).
     int PreferedSaveFileType = SAVETYPE_QDF;
-    // Default folders (ending in a separator, or empty for the working folder).
+    // Default folders ("" for the working folder). Set through the setters
+    // below; a folder may or may not end in a separator.
     std::string DocumentPath;
     std::string CommandFilePath;
     std::string LMFPath;
+    std::string ImportFilePath;
+    std::string ExportFilePath;
     // A recorded list-mode header carries the command history when this
     // holds exactly 1 (bit value 2 marks the choice unavailable).
     int LMFIncludeQCMHistory = 1;
+    // Setting "IgnoreDocumentModified" of "Settings", as stored.
+    int IgnoreDocumentModified = 0;
 
-    // Remembers the folder of path as the document folder.
+    // The five folder setters share one rule (SetDefaultFolder): a path that
+    // names a folder becomes the folder; a file's path gives its folder; a
+    // path beginning with "./" or "../" is taken from the working folder; a
+    // relative folder is appended to the current one; a path that leads
+    // nowhere leaves the folder as it was. An empty path empties it.
     virtual void SetDocumentPath(const std::string& path);
-    // Remembers the folder of path as the command-file folder.
     virtual void SetCommandFilePath(const std::string& path);
-    // Remembers the folder of path as the list-mode-file folder.
     virtual void SetLMFPath(const std::string& path);
+    virtual void SetImportFilePath(const std::string& path);
+    virtual void SetExportFilePath(const std::string& path);
     // Makes the default folder of the kind the working folder and returns it
     // ("" when none is set).
     virtual std::string ChangeToDefaultPath(int kind);
@@ -48,6 +61,8 @@ public:
     virtual void AddToRecentLMFList(const std::string& path) {}
     // Whether the compression components are usable (always on this system).
     virtual bool AreCompressCOMsAvailable(bool report) { return true; }
+    // The "Color-Bar" dialog of the installed command dialogs; false on Cancel.
+    bool RunColorBarDialog() override;
     // The document registration for GetDocumentPointer.
     virtual void SetAppDocument(CVarnexDoc* doc) { m_document = doc; }
     CVarnexDoc* GetAppDocument() const { return m_document; }
@@ -58,8 +73,13 @@ private:
 
 // The installed application services (never nullptr: a default one serves).
 CApplicationServices& GetApplicationServices();
-// Installs services (nullptr: the default); returns the previous ones.
+// Installs services (nullptr: the default), which become the data plot's
+// host as well; returns the previous ones.
 CApplicationServices* SetApplicationServices(CApplicationServices* services);
+
+// The rule of the folder setters, on field, with the working folder given
+// (the process's working folder is never changed for it).
+void SetDefaultFolder(std::string& field, const std::string& path, const std::string& workingFolder);
 
 // Makes folder the working folder; false when it does not exist (the working
 // folder then stays). An empty folder changes nothing.
