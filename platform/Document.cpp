@@ -45,11 +45,15 @@ std::function<void()> CDocumentLock::SetWaitHook(std::function<void()> hook) {
 void CDocumentLock::Acquire(bool countChange) {
     if (!m_mutex.try_lock()) {
         // Someone else holds it. While waiting, the hook serves what the
-        // holder may be waiting for (a call sent to this thread).
+        // holder may be waiting for (a call sent to this thread); the waiter
+        // count lets the list-mode step, between its batches, let us in.
+        m_waiters.fetch_add(1);
         for (;;) {
             if (auto hook = WaitHook()) (*hook)();
-            if (m_mutex.try_lock_for(std::chrono::microseconds(500))) break;
+            if (m_mutex.try_lock()) break;
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
+        m_waiters.fetch_sub(1);
     }
     if (m_depth++ == 0) {
         m_owner.store(std::this_thread::get_id());
@@ -78,6 +82,11 @@ bool CDocumentLock::HeldByCaller() const { return m_owner.load() == std::this_th
 bool CDocumentLock::CallerMayYield() { return t_yieldingLock != nullptr && t_yieldingLock->HeldByCaller(); }
 
 CDocumentLock::YieldingGuard::YieldingGuard(CDocumentLock& lock) : m_lock(lock), m_previous(t_yieldingLock) {
+    // Commands waiting for the lock go first (for a while at most): one batch
+    // follows the other, and the short gap between them would else hardly
+    // ever be theirs.
+    for (int i = 0; i < 2000 && m_lock.m_waiters.load() > 0 && !m_lock.HeldByCaller(); ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
     m_lock.Acquire(false);
     t_yieldingLock = &m_lock;
 }

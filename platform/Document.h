@@ -102,8 +102,9 @@ public:
 private:
     void Acquire(bool countChange);
 
-    std::recursive_timed_mutex m_mutex;
+    std::recursive_mutex m_mutex;
     std::atomic<std::thread::id> m_owner{};
+    std::atomic<int> m_waiters{0};
     std::atomic<std::uint64_t> m_generation{0};
     int m_depth = 0;  // touched only by the owner
 };
