@@ -37,6 +37,23 @@ public:
         bool TwoD = false;
         bool Randomise = false;  // direct coordinates (or members) get the distortion offsets
         std::uint32_t First = 0, Count = 0;  // range in Items
+        // The one fill of a spectrum on named coordinates without weight,
+        // kept in the target itself (the common case).
+        bool Single = false;
+        std::int32_t SingleX = 0, SingleY = 0;
+    };
+
+    // One condition as its evaluation needs it: a window on a coordinate or a
+    // combination of two values, written into the condition's own Value and
+    // Hits (the same results as CVarnexDocCondition::Evaluate, in index order).
+    struct Gate {
+        std::int32_t* Value = nullptr;
+        std::uint32_t* Hits = nullptr;
+        std::int32_t Kind = 0;  // 0 window, else the operator code
+        std::int32_t Coordinate = -1;  // -1: outside the event (always false)
+        double Low = 0, High = 0;
+        const std::int32_t* A = nullptr;
+        const std::int32_t* B = nullptr;
     };
 
     // Lays the plan out from the document's arrays (the caller holds the
@@ -52,11 +69,20 @@ public:
     void Fill(const double* event, const double* weigh, std::size_t weighSize, std::int32_t divisor,
               std::int32_t half) const;
 
+    // Evaluates every condition for the current event, in index order.
+    void EvaluateConditions(const double* event) const;
+
     const std::vector<Target>& Targets() const { return m_targets; }
     const std::vector<Item>& Items() const { return m_items; }
 
 private:
+    void BuildGates(const RunDocumentData& data, std::size_t eventSize);
+    void FillGeneral(const double* event, const double* weigh, std::size_t weighSize, std::int32_t divisor,
+                     std::int32_t half) const;
+
+    std::vector<Gate> m_gates;
     std::vector<Target> m_targets;
+    bool m_hasDerived = false;
     std::vector<Item> m_items;
     std::uint64_t m_generation = 0;
     std::size_t m_eventSize = 0;
