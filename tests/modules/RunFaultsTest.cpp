@@ -85,6 +85,40 @@ TEST(RunFaults, MathProgramsRunUnderTheDocumentLock) {
     EXPECT_TRUE(g_lockHeld.load());
 }
 
+TEST(RunFaults, SavingCompressesOutsideTheDocumentLock) {
+    RunFixture f;
+    f.Run("COORDINATE c0");
+    f.Run("DEFINE1DIMENSIONALSPECTRUM 0,3999999,1,c0,,none,always,Big");
+    ASSERT_EQ(f.doc->Spectra.size(), 1u);
+    {
+        auto guard = f.doc->Lock();
+        CDoubleArray& c = f.Spectrum(0).Counts;
+        std::uint32_t x = 1;
+        for (int i = 0; i < c.GetSize(); ++i) c[i] = (x = x * 1664525u + 1013904223u) >> 20;
+    }
+    // While the save runs, another thread tries the lock again and again:
+    // it gets it while the counts are compressed and written.
+    std::atomic<bool> saving{true};
+    std::atomic<int> gotLock{0};
+    std::thread other([&] {
+        while (saving) {
+            if (f.doc->DocumentLock().try_lock()) {
+                if (saving) ++gotLock;
+                f.doc->DocumentLock().unlock();
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+    f.Run("SAVE " + f.folder.File("big.qdfz"));
+    saving = false;
+    other.join();
+    EXPECT_FALSE(f.doc->CommandError.load());
+    // Compressing the counts takes most of the save (about a second here);
+    // before, the lock was free only around the writing of the file.
+    EXPECT_GE(gotLock.load(), 1000) << gotLock.load();
+    EXPECT_EQ(f.Spectrum(0).StoreCountsFrom, nullptr);
+}
+
 class ForcingWindows : public IRunWindows {
 public:
     class Forced : public ITerminationWindow {
