@@ -50,6 +50,9 @@ TEST(RunStress, StructureChangesDuringARunLoseAndCorruptNothing) {
             // Delete some of the newer spectra.
             while (f.doc->Spectra.size() > 4) f.doc->RemoveSpectrum(f.doc->Spectra.back().get());
         }
+        // The user interface reads what the step writes meanwhile.
+        EXPECT_TRUE(f.doc->IsModified());
+        EXPECT_GE(f.doc->EventCounter.load(), 0);
         PumpMessages(false);
     }
     ASSERT_TRUE(RunFixture::WaitFor([&] { return f.doc->EventCounter.load() > 50000; }));
