@@ -24,6 +24,8 @@ namespace {
 
 // The lock that the calling thread holds through a YieldingGuard.
 thread_local CDocumentLock* t_yieldingLock = nullptr;
+// Levels of document locks the calling thread holds, every kind counted.
+thread_local int t_heldLevels = 0;
 
 std::mutex g_waitHookMutex;
 std::shared_ptr<const std::function<void()>> g_waitHook;
@@ -55,6 +57,7 @@ void CDocumentLock::Acquire(bool countChange) {
         }
         m_waiters.fetch_sub(1);
     }
+    ++t_heldLevels;
     if (m_depth++ == 0) {
         m_owner.store(std::this_thread::get_id());
         if (countChange) m_generation.fetch_add(1, std::memory_order_acq_rel);
@@ -65,6 +68,7 @@ void CDocumentLock::lock() { Acquire(true); }
 
 bool CDocumentLock::try_lock() {
     if (!m_mutex.try_lock()) return false;
+    ++t_heldLevels;
     if (m_depth++ == 0) {
         m_owner.store(std::this_thread::get_id());
         m_generation.fetch_add(1, std::memory_order_acq_rel);
@@ -73,11 +77,18 @@ bool CDocumentLock::try_lock() {
 }
 
 void CDocumentLock::unlock() {
+    --t_heldLevels;
     if (--m_depth == 0) m_owner.store(std::thread::id{});
     m_mutex.unlock();
 }
 
 bool CDocumentLock::HeldByCaller() const { return m_owner.load() == std::this_thread::get_id(); }
+
+bool CDocumentLock::CallerHoldsLockAcrossWait() {
+    if (t_heldLevels == 0) return false;
+    // All levels held through the yielding hold are given up by a wait.
+    return !(t_yieldingLock && t_yieldingLock->HeldByCaller() && t_yieldingLock->m_depth == t_heldLevels);
+}
 
 bool CDocumentLock::CallerMayYield() { return t_yieldingLock != nullptr && t_yieldingLock->HeldByCaller(); }
 

@@ -1,6 +1,7 @@
 #include "utilities/Bridge.h"
 
 #include <atomic>
+#include <cassert>
 #include <condition_variable>
 #include <ctime>
 #include <deque>
@@ -351,6 +352,9 @@ bool ServesUserInterface() {
 }  // namespace
 
 int PumpMessagesNoIdle() {
+    // A pump may run anything, a command that waits for a run among it: the
+    // document lock is never held across one.
+    assert(!CDocumentLock::CallerHoldsLockAcrossWait() && "a message pump under the document lock");
     if (!ServesUserInterface()) return 0;
     ProcessSentCalls();
     RunPumpHook();

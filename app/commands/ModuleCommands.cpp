@@ -116,10 +116,12 @@ int HandleParseMathCommand(CommandCall& call) {
     // Adding a line to the program touches nothing of the document.
     const std::string word = ToLowerAscii(call.Token(1));
     const bool runs = word == "execute" || word == "reset";
+    // A program changes values, not the arrays, so the hold is one that a
+    // message box of the parser gives up while it waits.
     bool ok = false;
     {
-        std::optional<CVarnexDoc::LockGuard> guard;
-        if (runs) guard.emplace(call.Document->Lock());
+        std::optional<CDocumentLock::YieldingGuard> guard;
+        if (runs) guard.emplace(call.Document->DocumentLock());
         ok = doMath(call.Tokens.data(), VARNEX_TOKEN_CAPACITY, static_cast<unsigned>(call.ParameterCount()));
     }
     if (!ok) call.Fail();
