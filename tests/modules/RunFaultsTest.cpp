@@ -26,6 +26,11 @@ void SetsAndReadsAParameter(CDoubleArray*, CDoubleArray*, CDoubleArray*, LMFPreE
     g_seen = GetDAqDAnParameters()->GetAt(9);
 }
 
+std::atomic<int> g_stopResult{-1};
+void StopsTheRun(CDoubleArray*, CDoubleArray*, CDoubleArray*, LMFPreEventData*) {
+    if (g_calls++ == 100) g_stopResult = ExecuteCommand("STOPACQUISITION");
+}
+
 void BlocksUntilReleased(CDoubleArray*, CDoubleArray*, CDoubleArray*, LMFPreEventData*) {
     g_inside = true;
     while (!g_release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -61,6 +66,20 @@ TEST(RunFaults, AModulesCommandLineHasRunWhenItsCallReturns) {
     ASSERT_TRUE(RunFixture::WaitFor([] { return g_calls.load() > 1; }));
     f.Run("STOPACQUISITION");
     EXPECT_EQ(g_seen.load(), 42.0);  // the module read back what its line set
+}
+
+TEST(RunFaults, AModuleThatStopsTheRunFromItsEventDoesNotDeadlock) {
+    RunFixture f;
+    ASSERT_TRUE(f.modulesLoaded);
+    g_calls = 0;
+    g_stopResult = -1;
+    f.app.Modules.MutableEntries().DAn.AnalysisProcessEvent = &StopsTheRun;
+    f.Run("PARAMETER 0,3");
+    f.Run("COORDINATE c0,c1,c2");
+    f.Run("NEWACQUISITION HARDWARE");
+    f.Run("STARTACQUISITION");  // returns once the run is running or over
+    ASSERT_TRUE(f.WaitForIdle());
+    EXPECT_EQ(g_stopResult.load(), 1);
 }
 
 TEST(RunFaults, AModuleIsNotReplacedDuringItsOwnCall) {
