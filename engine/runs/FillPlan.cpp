@@ -5,9 +5,12 @@
 #include "engine/records/VarnexDocCoordinateSet.h"
 #include "engine/records/WeighParameterSet.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
+#include "engine/listmode/VarnexListMode.h"
 #include "platform/Compat.h"
+#include "utilities/SourceCodeInformation.h"
 
 #include <cmath>
+#include <string>
 #include <typeinfo>
 
 namespace {
@@ -131,7 +134,7 @@ void CFillPlan::EvaluateConditions(const double* event) const {
     }
 }
 
-void CFillPlan::Build(const RunDocumentData& data, std::size_t eventSize, std::uint64_t generation) {
+void CFillPlan::Build(const RunDocumentData& data, std::size_t eventSize, std::uint64_t generation, int only) {
     m_targets.clear();
     m_items.clear();
     m_hasDerived = false;
@@ -142,8 +145,9 @@ void CFillPlan::Build(const RunDocumentData& data, std::size_t eventSize, std::u
     if (!data.Spectra) return;
 
     std::vector<std::int32_t> xs, ys;
-    for (const auto& owned : *data.Spectra) {
-        CVarnexDocSpectrum* s = owned.get();
+    for (std::size_t index = 0; index < data.Spectra->size(); ++index) {
+        if (only >= 0 && index != static_cast<std::size_t>(only)) continue;
+        CVarnexDocSpectrum* s = (*data.Spectra)[index].get();
         if (!s || (s->Type != SPECTRUM_1D && s->Type != SPECTRUM_2D)) continue;
         const bool twoD = s->Type == SPECTRUM_2D;
 
@@ -306,4 +310,17 @@ void CFillPlan::FillGeneral(const double* event, const double* weigh, std::size_
             if (index < t.CountSize) t.Counts[index] += w;
         }
     }
+}
+
+void FillSpectrumFromEvent(const RunDocumentData& data, int index) {
+    if (!data.Spectra || index < 0 || static_cast<std::size_t>(index) >= data.Spectra->size())
+        throw CInvalidArgException("no spectrum with index " + std::to_string(index));
+    const CDoubleArray& event = data.ListMode->EventData;
+    CFillPlan plan;
+    plan.Build(data, static_cast<std::size_t>(event.GetSize()), 0, index);
+    const CDoubleArray* weigh = data.WeighParameters;
+    plan.Fill(event.GetData(), weigh ? weigh->GetData() : nullptr,
+              weigh ? static_cast<std::size_t>(weigh->GetSize()) : 0,
+              data.DistortionDivisor ? data.DistortionDivisor->load() : 0,
+              data.DistortionHalf ? data.DistortionHalf->load() : 0);
 }

@@ -58,7 +58,8 @@ public:
 
     // Lays the plan out from the document's arrays (the caller holds the
     // lock) for an event array of eventSize values.
-    void Build(const RunDocumentData& data, std::size_t eventSize, std::uint64_t generation);
+    // With only >= 0, just the spectrum of that index.
+    void Build(const RunDocumentData& data, std::size_t eventSize, std::uint64_t generation, int only = -1);
     bool IsBuiltFor(std::uint64_t generation, std::size_t eventSize) const {
         return m_valid && generation == m_generation && eventSize == m_eventSize;
     }
@@ -88,3 +89,8 @@ private:
     std::size_t m_eventSize = 0;
     bool m_valid = false;
 };
+
+// Fills the spectrum of that index from the current event (the list-mode
+// object's event data) as a run's batch does; the caller holds the lock. An
+// index outside the spectrum list throws CInvalidArgException.
+void FillSpectrumFromEvent(const RunDocumentData& data, int index);
