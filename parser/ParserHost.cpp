@@ -7,7 +7,7 @@
 
 CParserHost::~CParserHost() = default;
 
-bool CParserHost::BeginDirectFills(std::uint64_t&) { return false; }
+CParserHost::FillRoute CParserHost::BeginDirectFills(std::uint64_t&) { return FillRoute::AlwaysThroughHost; }
 
 BridgeSpectrumSink CParserHost::ResolveSpectrum(int, int) { return {}; }
 
@@ -44,7 +44,9 @@ void CHistextParserHost::AddValueAt(int spectrum, double x, double y, double wei
 
 void CHistextParserHost::ExecuteCommand(const std::string& line) { ::ExecuteCommand(line); }
 
-bool CHistextParserHost::BeginDirectFills(std::uint64_t& stamp) { return pCPHistext->BeginDirectFills(stamp); }
+CParserHost::FillRoute CHistextParserHost::BeginDirectFills(std::uint64_t& stamp) {
+    return pCPHistext->BeginDirectFills(stamp) ? FillRoute::Direct : FillRoute::ThroughHost;
+}
 
 BridgeSpectrumSink CHistextParserHost::ResolveSpectrum(int spectrum, int dimensions) {
     BridgeSpectrumSink sink;

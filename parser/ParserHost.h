@@ -25,11 +25,13 @@ public:
     virtual void ExecuteCommand(const std::string& line) = 0;
 
     // Direct fills. Asked at the start of a run and after every command line
-    // the run hands out: true when the run's fills may go straight into the
+    // the run hands out: Direct when the run's fills may go straight into the
     // spectra through ResolveSpectrum's sinks instead of AddValueAt (the
-    // calling thread holds the lock of the spectra). stamp is never 0 and
-    // changes whenever a sink resolved before may have become invalid.
-    virtual bool BeginDirectFills(std::uint64_t& stamp);
+    // calling thread holds the lock of the spectra); stamp is then never 0
+    // and changes whenever a sink resolved before may have become invalid.
+    // A host that answers AlwaysThroughHost is not asked again.
+    enum class FillRoute { ThroughHost, Direct, AlwaysThroughHost };
+    virtual FillRoute BeginDirectFills(std::uint64_t& stamp);
     // The sink of spectrum for fills of the given dimensions (1 or 2); a sink
     // without functions fills nothing, as AddValueAt would.
     virtual BridgeSpectrumSink ResolveSpectrum(int spectrum, int dimensions);
@@ -51,7 +53,7 @@ public:
     void AddValueAt(int spectrum, double x, double weight) override;
     void AddValueAt(int spectrum, double x, double y, double weight) override;
     void ExecuteCommand(const std::string& line) override;
-    bool BeginDirectFills(std::uint64_t& stamp) override;
+    FillRoute BeginDirectFills(std::uint64_t& stamp) override;
     BridgeSpectrumSink ResolveSpectrum(int spectrum, int dimensions) override;
 
     CHistextSpectrum* pCPHistext;  // owned

@@ -148,6 +148,9 @@ private:
     VARNEX_PARSER_LOCAL void RunRecordsFrom(int i, long long steps);
     // The compiled stack run in its flat form (see FlatCommandStack.h).
     VARNEX_PARSER_LOCAL void RunFlat(CFlatCommandStack& code);
+    // Whether this run's fills go straight to the spectra (see
+    // CParserHost::BeginDirectFills).
+    VARNEX_PARSER_LOCAL bool DirectFills(std::uint64_t& stamp);
     double OperandValue(int kind, int index, double value) const;
     double EvaluateRecord(const CCoordinatesMathCommand& record);
     double RunFill(const CCoordinatesMathCommand& record, double a, double b);
@@ -165,6 +168,7 @@ private:
     // compile (m_compileSerial counts the changes of the records).
     std::unique_ptr<CFlatCommandStack> m_flat;
     unsigned m_compileSerial = 0;
+    bool m_fillsAlwaysThroughHost = false;
 };
 
 // The PARSEMATHCOMMAND handler on a given parser: tokens[0] is the command

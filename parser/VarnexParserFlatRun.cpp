@@ -42,10 +42,17 @@ inline void AddThroughSink(const BridgeSpectrumSink& sink, const CFlatFill& fill
 
 }  // namespace
 
+bool CVarnexParser::DirectFills(std::uint64_t& stamp) {
+    if (m_fillsAlwaysThroughHost) return false;
+    const CParserHost::FillRoute route = m_pHost->BeginDirectFills(stamp);
+    m_fillsAlwaysThroughHost = route == CParserHost::FillRoute::AlwaysThroughHost;
+    return route == CParserHost::FillRoute::Direct;
+}
+
 void CVarnexParser::RunFlat(CFlatCommandStack& code) {
     code.Bind(EventData->GetData(), Parameter->GetData(), pInternalStack->GetData());
     std::uint64_t stamp = 0;
-    bool direct = !code.fills.empty() && m_pHost->BeginDirectFills(stamp);
+    bool direct = !code.fills.empty() && DirectFills(stamp);
 
     static const void* const kDispatch[] = {
 #define VARNEX_FLAT_LABEL(name) &&op_##name,
@@ -240,7 +247,7 @@ op_Command: {
     if (last_error || m_bResetDuringRun) VARNEX_HAND_OVER(command.position, command.depth);
     code.Bind(EventData->GetData(), Parameter->GetData(), pInternalStack->GetData());
     code.ForgetSinks();
-    direct = !code.fills.empty() && m_pHost->BeginDirectFills(stamp);
+    direct = !code.fills.empty() && DirectFills(stamp);
     VARNEX_NEXT_AFTER_CALL();
 }
 
@@ -262,7 +269,7 @@ op_RecordCallOut: {
     }
     if (last_error || m_bResetDuringRun) VARNEX_HAND_OVER(record.position, record.depth);
     code.ForgetSinks();
-    direct = !code.fills.empty() && m_pHost->BeginDirectFills(stamp);
+    direct = !code.fills.empty() && DirectFills(stamp);
     VARNEX_NEXT_AFTER_CALL();
 }
 
