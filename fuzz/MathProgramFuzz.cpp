@@ -1,7 +1,8 @@
 // A math-command program: every line of the input is added to a parser over
 // ten parameters and four coordinates, the program is compiled and run
-// three times (the run is bounded by its step limit, the compile by its
-// work limit). Command lines that the program hands out are only recorded.
+// three times. A run is bounded by its step limit, here lowered from the
+// program's 100 million records so that an endless loop ends in
+// milliseconds. Command lines that the program hands out are only recorded.
 #include "FakeParserHost.h"
 
 #include <sstream>
@@ -10,6 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 16384) return 0;
     ParserBench bench;
+    bench.parser->SetRunLimit(20000);
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     int lines = 0;
     for (std::string line; lines < 64 && std::getline(in, line); ++lines) bench.parser->add_command_as_string(line);
