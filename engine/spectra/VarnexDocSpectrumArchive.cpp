@@ -225,7 +225,8 @@ double ExpectedChannels(double min, double max, double bin, double slack) {
 // A stored channel count that no counts array could hold is refused before
 // the repair touches it.
 void CheckStoredChannels(const CVarnexDocSpectrum& s, const char* axis, std::int32_t channels) {
-    if (channels < 0 || channels > kMaxSpectrumChannels)
+    if (channels < 0) RefuseRecord(s, FormatString("its %s channel count %d is negative", axis, channels));
+    if (channels > kMaxSpectrumChannels)
         RefuseRecord(s, FormatString("its %d %s channels are more than a spectrum can hold", channels, axis));
 }
 

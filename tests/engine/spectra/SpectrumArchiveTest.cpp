@@ -505,7 +505,7 @@ INSTANTIATE_TEST_SUITE_P(
                           r.nx = -3;
                           r.counts.clear();
                       },
-                      "-3 x channels"},
+                      "x channel count -3 is negative"},
         BadRecordCase{"MoreChannelsThanAnArrayHolds", [](Record& r) { r.nx = 0x7FFFFFFF; }, "more than a spectrum can hold"},
         BadRecordCase{"TwoDimensionalCellsPastTheLimit",
                       [](Record& r) {
