@@ -3,10 +3,15 @@
 // conditions, parameters and spectra. Lines that would reach outside the
 // document (files, modules, shell commands, runs, waits, the program's exit)
 // and words that name no command (tried as command files and user
-// functions) are passed over.
+// functions) are passed over. The document the lines leave is stored and
+// must open again: no command makes a document the loader refuses.
 #include "support/DocumentFixture.h"
 
 #include "app/interpreter/VarnexCommand.h"
+#include "platform/Archive.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <set>
 #include <sstream>
@@ -78,6 +83,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         f.prompter.Clear();
         f.doc.CommandError = false;
         Run(f, line);
+    }
+
+    CMemoryStream out;
+    {
+        CArchive ar(out, CArchive::store, "fuzz.qdf");
+        f.doc.Serialize(ar);
+    }
+    f.doc.OnNewDocument();
+    f.prompter.Clear();
+    CMemoryStream stored(out.TakeBytes());
+    CArchive ar(stored, CArchive::load, "fuzz.qdf");
+    f.doc.Serialize(ar);
+    if (f.doc.LoadError) {
+        std::fprintf(stderr, "the document these lines left does not open again:\n");
+        for (const std::string& text : f.prompter.Texts()) std::fprintf(stderr, "  %s\n", text.c_str());
+        std::abort();
     }
     return 0;
 }
