@@ -26,6 +26,12 @@ const std::string& FilePath() {
     return path;
 }
 
+// Removes the input's file when the input is done (after the list-mode object
+// has closed it): the fuzzer leaves by _Exit, so nothing runs at its end.
+struct RemovedAfterUse {
+    ~RemovedAfterUse() { std::remove(FilePath().c_str()); }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -43,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::uint64_t userHeaderSize = 0;
         CVarnexListMode::SeekLMFUserHeader(preview, word, userHeaderSize);
     }
+    const RemovedAfterUse removed;
     {
         std::ofstream file(FilePath(), std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
