@@ -32,7 +32,6 @@ int HandleExecuteCommandFile(CommandCall& call) { return PendingCommand(call, "E
 int HandleExit(CommandCall& call) { return PendingCommand(call, "EXIT", 0); }
 int HandleExpandSpectrum(CommandCall& call) { return PendingCommand(call, "EXPANDSPECTRUM", 0); }
 int HandleExportAscii(CommandCall& call) { return PendingCommand(call, "EXPORTASCII", 0); }
-int HandleFitSpectrum(CommandCall& call) { return PendingCommand(call, "FITSPECTRUM", 0); }
 int HandleForceLMFFlushAfterEvent(CommandCall& call) { return PendingCommand(call, "FORCELMFFLUSHAFTEREVENT", 0); }
 int HandleGaussSmooth(CommandCall& call) { return PendingCommand(call, "GAUSSSMOOTH", 0); }
 int HandleGetDAqParameters(CommandCall& call) { return PendingCommand(call, "GETDAQPARAMETERS", 0); }
@@ -59,7 +58,6 @@ int HandleShow(CommandCall& call) { return PendingCommand(call, "SHOW", 0); }
 int HandleSleep(CommandCall& call) { return PendingCommand(call, "SLEEP", 0); }
 int HandleStartAcquisition(CommandCall& call) { return PendingCommand(call, "STARTACQUISITION", 0); }
 int HandleStopAcquisition(CommandCall& call) { return PendingCommand(call, "STOPACQUISITION", 0); }
-int HandleSubtractFit(CommandCall& call) { return PendingCommand(call, "SUBTRACTFIT", 0); }
 int HandleSummateSpectrum(CommandCall& call) { return PendingCommand(call, "SUMMATESPECTRUM", 0); }
 int HandleUpdateSpectrum(CommandCall& call) { return PendingCommand(call, "UPDATESPECTRUM", 0); }
 int HandleViewSpectrum(CommandCall& call) { return PendingCommand(call, "VIEWSPECTRUM", 0); }
