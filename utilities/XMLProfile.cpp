@@ -93,6 +93,29 @@ bool CXMLProfile::GetXMLProfileBinary(std::string section, std::string entry, st
     return true;
 }
 
+void CXMLProfile::BeginUpdate() { Store().BeginUpdate(); }
+
+void CXMLProfile::EndUpdate() { Check(Store().EndUpdate(), "save"); }
+
+CXMLProfileUpdate::CXMLProfileUpdate(CXMLProfile* profile) : m_profile(profile && profile->Profile ? profile : nullptr) {
+    if (m_profile) m_profile->BeginUpdate();
+}
+
+CXMLProfileUpdate::~CXMLProfileUpdate() {
+    if (!m_profile) return;
+    try {
+        m_profile->EndUpdate();
+    } catch (const CComError&) {
+        // Left without Commit (an error is on its way already): the save is tried, its failure not raised.
+    }
+}
+
+void CXMLProfileUpdate::Commit() {
+    CXMLProfile* profile = m_profile;
+    m_profile = nullptr;
+    if (profile) profile->EndUpdate();
+}
+
 bool CXMLProfile::XMLProfileSectionExists(std::string section) {
     bool exists = false;
     Check(Store().SectionExists(XMLProfileSectionName(section), &exists), "SectionExists");

@@ -49,6 +49,11 @@ public:
     bool XMLProfileSectionExists(std::string section);
     bool XMLProfileEntryExists(std::string section, std::string entry);
 
+    // Writes until EndUpdate are saved together by it (many settings at
+    // once, as at exit). EndUpdate raises CComError when that save fails.
+    void BeginUpdate();
+    void EndUpdate();
+
     // The store; nullptr when it could not be made.
     std::unique_ptr<CXMLProfileStore> Profile;
     // When set, every write does nothing.
@@ -56,6 +61,20 @@ public:
 
 private:
     CXMLProfileStore& Store();
+};
+
+// Gathers the writes of its lifetime into one save. Commit ends it and raises
+// what the save raises; without Commit the destructor saves and keeps quiet.
+class VARNEX_UTILITIES_API CXMLProfileUpdate {
+public:
+    explicit CXMLProfileUpdate(CXMLProfile* profile);
+    ~CXMLProfileUpdate();
+    CXMLProfileUpdate(const CXMLProfileUpdate&) = delete;
+    CXMLProfileUpdate& operator=(const CXMLProfileUpdate&) = delete;
+    void Commit();
+
+private:
+    CXMLProfile* m_profile;
 };
 
 // '\' becomes '_': the stored form of a section name.

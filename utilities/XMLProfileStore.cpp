@@ -1,6 +1,5 @@
 #include "utilities/XMLProfileStore.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,8 @@
 #include <sstream>
 
 #include <pugixml.hpp>
+
+#include "platform/ReplacingFile.h"
 
 CComError::CComError(HRESULT status, const std::string& text) : std::runtime_error(text), m_status(status) {}
 
@@ -146,6 +147,7 @@ HRESULT CXMLProfileStore::LoadFile(const std::string& path) {
     m_path = path;
     m_keptAside.clear();
     m_sections.clear();
+    m_unsaved = false;
     if (!FileExists(path)) return SaveLocked();
 
     std::ifstream in(path, std::ios::binary);
@@ -270,24 +272,12 @@ HRESULT CXMLProfileStore::SaveLocked() const {
         return E_ACCESSDENIED;
 
     const std::string text = ToXmlLocked();
-    const std::string temporary = m_path + ".saving-" + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return E_ACCESSDENIED;
-    bool ok = true;
-    std::size_t written = 0;
-    while (ok && written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else written += static_cast<std::size_t>(n);
-    }
-    if (ok && exists) ok = ::fchmod(fd, target.st_mode & 07777) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (ok) ok = std::rename(temporary.c_str(), m_path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return E_FAIL;
-    }
+    CReplacingFile file(m_path);
+    if (!file.Created()) return E_ACCESSDENIED;
+    std::FILE* out = std::fopen(file.Path().c_str(), "wb");
+    bool ok = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (out && std::fclose(out) != 0) ok = false;
+    if (!ok || !file.Commit()) return E_FAIL;
     return S_OK;
 }
 
@@ -343,7 +333,7 @@ HRESULT CXMLProfileStore::WriteBinary(const std::string& section, const std::str
 HRESULT CXMLProfileStore::Write(const std::string& section, const std::string& entry, Value value) {
     std::lock_guard lock(m_mutex);
     // Saved at once; when the save fails the store goes back to what the file holds.
-    const std::vector<Section> before = m_sections;
+    const std::vector<Section> before = m_updateDepth > 0 ? std::vector<Section>() : m_sections;
     Section* target = nullptr;
     for (auto& s : m_sections)
         if (s.name == section) target = &s;
@@ -357,8 +347,26 @@ HRESULT CXMLProfileStore::Write(const std::string& section, const std::string& e
     } else {
         target->entries.push_back(Entry{entry, std::move(value)});
     }
+    if (m_updateDepth > 0) {
+        m_unsaved = true;
+        return S_OK;
+    }
     const HRESULT saved = SaveLocked();
     if (StatusFailed(saved)) m_sections = before;
+    return saved;
+}
+
+void CXMLProfileStore::BeginUpdate() {
+    std::lock_guard lock(m_mutex);
+    ++m_updateDepth;
+}
+
+HRESULT CXMLProfileStore::EndUpdate() {
+    std::lock_guard lock(m_mutex);
+    if (m_updateDepth > 0) --m_updateDepth;
+    if (m_updateDepth > 0 || !m_unsaved) return S_OK;
+    const HRESULT saved = SaveLocked();
+    if (!StatusFailed(saved)) m_unsaved = false;
     return saved;
 }
 

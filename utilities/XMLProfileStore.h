@@ -4,8 +4,10 @@
 // that are not UTF-8, blanks only) and byte blocks are kept as hexadecimal
 // digits, so every value reads back with exactly the bytes written.
 //
-// Every write is saved at once: the new file is written beside the old one
-// and renamed over it, so a failed save leaves the old file whole. A file
+// Every write is saved at once, unless writes are gathered between
+// BeginUpdate and EndUpdate, which then saves them together: the new file is
+// written beside the old one and renamed over it, so a failed save leaves the
+// old file whole. A file
 // that cannot be read as a profile is kept aside under a new name and the
 // store starts empty; nothing of it is lost.
 //
@@ -53,6 +55,13 @@ public:
     HRESULT SectionExists(const std::string& section, bool* exists);
     HRESULT EntryExists(const std::string& section, const std::string& entry, bool* exists);
 
+    // Writes until the matching EndUpdate are kept and saved by it in one go
+    // (nested pairs save at the outermost end). EndUpdate's status is the
+    // save's; after a failed save the values stay and the next save tries
+    // again.
+    void BeginUpdate();
+    HRESULT EndUpdate();
+
     // The file form of the current contents.
     std::string ToXml() const;
 
@@ -82,4 +91,6 @@ private:
     std::string m_path;
     std::string m_keptAside;
     std::vector<Section> m_sections;
+    int m_updateDepth = 0;
+    bool m_unsaved = false;
 };

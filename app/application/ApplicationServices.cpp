@@ -13,11 +13,60 @@ ServiceSlot<CApplicationServices> g_slot(g_defaults);
 
 std::string CApplicationServices::GetProgramFolder() { return ProgramFolder(); }
 
-void CApplicationServices::SetDocumentPath(const std::string& path) { DocumentPath = GetFolderPart(path); }
+namespace {
 
-void CApplicationServices::SetCommandFilePath(const std::string& path) { CommandFilePath = GetFolderPart(path); }
+std::string WorkingFolder() {
+    std::error_code ec;
+    const std::filesystem::path cwd = std::filesystem::current_path(ec);
+    return ec ? std::string() : cwd.string();
+}
 
-void CApplicationServices::SetLMFPath(const std::string& path) { LMFPath = GetFolderPart(path); }
+}  // namespace
+
+void SetDefaultFolder(std::string& field, const std::string& given, const std::string& workingFolder) {
+    if (given.empty()) {
+        field.clear();
+        return;
+    }
+    std::string path = NormalizeSeparators(given);
+    if (path.rfind("./", 0) == 0) {
+        path = workingFolder + path.substr(1);
+    } else if (path.rfind("../", 0) == 0) {
+        const std::size_t slash = workingFolder.rfind('/');
+        path = (slash == std::string::npos ? workingFolder : workingFolder.substr(0, slash)) + path.substr(2);
+    }
+    // Relative paths are tried from the working folder, as entering them would.
+    auto enterable = [&](const std::string& p) {
+        std::error_code ec;
+        const std::filesystem::path probe = IsAbsolutePath(p) ? std::filesystem::path(p)
+                                                              : std::filesystem::path(workingFolder) / p;
+        return std::filesystem::is_directory(probe, ec);
+    };
+    if (!enterable(path)) {
+        const std::size_t slash = path.rfind('/');
+        if (slash != std::string::npos) path.erase(slash);
+        if (path.empty() && IsAbsolutePath(given)) path = "/";
+    }
+    if (path.empty() || !enterable(path)) return;
+    if (IsAbsolutePath(path)) {
+        field = path;
+    } else {
+        if (!field.empty() && field.back() != '/') field += '/';
+        field += path;
+    }
+}
+
+void CApplicationServices::SetDocumentPath(const std::string& path) { SetDefaultFolder(DocumentPath, path, WorkingFolder()); }
+void CApplicationServices::SetCommandFilePath(const std::string& path) {
+    SetDefaultFolder(CommandFilePath, path, WorkingFolder());
+}
+void CApplicationServices::SetLMFPath(const std::string& path) { SetDefaultFolder(LMFPath, path, WorkingFolder()); }
+void CApplicationServices::SetImportFilePath(const std::string& path) {
+    SetDefaultFolder(ImportFilePath, path, WorkingFolder());
+}
+void CApplicationServices::SetExportFilePath(const std::string& path) {
+    SetDefaultFolder(ExportFilePath, path, WorkingFolder());
+}
 
 std::string CApplicationServices::ChangeToDefaultPath(int kind) {
     const std::string& folder = kind == DEFAULT_PATH_COMMANDFILE ? CommandFilePath

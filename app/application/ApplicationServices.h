@@ -26,20 +26,29 @@ public:
     int UseSoundCard = SOUND_CARD;
     // Preferred document type (SAVETYPE_*).
     int PreferedSaveFileType = SAVETYPE_QDF;
-    // Default folders (ending in a separator, or empty for the working folder).
+    // Default folders ("" for the working folder). Set through the setters
+    // below; a folder may or may not end in a separator.
     std::string DocumentPath;
     std::string CommandFilePath;
     std::string LMFPath;
+    std::string ImportFilePath;
+    std::string ExportFilePath;
     // A recorded list-mode header carries the command history when this
     // holds exactly 1 (bit value 2 marks the choice unavailable).
     int LMFIncludeQCMHistory = 1;
+    // Setting "IgnoreDocumentModified" of "Settings", as stored.
+    int IgnoreDocumentModified = 0;
 
-    // Remembers the folder of path as the document folder.
+    // The five folder setters share one rule (SetDefaultFolder): a path that
+    // names a folder becomes the folder; a file's path gives its folder; a
+    // path beginning with "./" or "../" is taken from the working folder; a
+    // relative folder is appended to the current one; a path that leads
+    // nowhere leaves the folder as it was. An empty path empties it.
     virtual void SetDocumentPath(const std::string& path);
-    // Remembers the folder of path as the command-file folder.
     virtual void SetCommandFilePath(const std::string& path);
-    // Remembers the folder of path as the list-mode-file folder.
     virtual void SetLMFPath(const std::string& path);
+    virtual void SetImportFilePath(const std::string& path);
+    virtual void SetExportFilePath(const std::string& path);
     // Makes the default folder of the kind the working folder and returns it
     // ("" when none is set).
     virtual std::string ChangeToDefaultPath(int kind);
@@ -60,6 +69,10 @@ private:
 CApplicationServices& GetApplicationServices();
 // Installs services (nullptr: the default); returns the previous ones.
 CApplicationServices* SetApplicationServices(CApplicationServices* services);
+
+// The rule of the folder setters, on field, with the working folder given
+// (the process's working folder is never changed for it).
+void SetDefaultFolder(std::string& field, const std::string& path, const std::string& workingFolder);
 
 // Makes folder the working folder; false when it does not exist (the working
 // folder then stays). An empty folder changes nothing.

@@ -12,6 +12,9 @@
 #include "platform/Paths.h"
 #include "platform/Pump.h"
 #include "utilities/SystemHelpers.h"
+#include "utilities/XMLProfile.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -26,9 +29,16 @@ std::string WithSeparator(std::string folder) {
 
 CDoubleArray* DocumentEventDataArray(CVarnexDoc* document);  // VarnexAppEventData.cpp
 
-CVarnexApp::CVarnexApp() : Modules(*this), ApplicationPath(WithSeparator(::ProgramFolder())) {}
+CVarnexApp::CVarnexApp() : Modules(*this), ApplicationPath(WithSeparator(::ProgramFolder())) {
+    std::error_code ec;
+    ProgramFileName = std::filesystem::read_symlink("/proc/self/exe", ec).filename().string();
+    if (ProgramFileName.empty()) ProgramFileName = "VarnexPC";
+    std::copy(std::begin(kDefaultBarColors), std::end(kDefaultBarColors), BarColors);
+}
 
 CVarnexApp::~CVarnexApp() {
+    m_document.reset();
+    if (pxmlProfile && pxmlProfile == m_profile.get()) pxmlProfile = nullptr;
     Uninstall();
 }
 

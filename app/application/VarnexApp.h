@@ -1,18 +1,39 @@
-// The application object as far as the modules need it: it owns the module
-// loader (handles and entry-point table), and it is the object that the
-// utilities library's bridge talks to. It also serves as the application
-// services of the document and the interpreter.
+// The program's one application object: it runs the start-up (InitInstance)
+// and the shut-down (ExitInstance), holds the program-wide settings, folders
+// and version strings, owns the module loader and the document, and is the
+// object that the utilities library's bridge talks to. It also serves as the
+// application services of the document and the interpreter.
 //
-// The program creates one and calls Install(); without one, VarnexApp()
-// hands out a default instance that is not registered with the bridge, so
-// the module commands work in tests too.
+// The program runs it through RunVarnexProgram (ProgramStartup.h); without an
+// installed one, VarnexApp() hands out a default instance that is not
+// registered with the bridge, so the module commands work in tests too.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/application/ApplicationServices.h"
+#include "app/application/CommandLineInfo.h"
+#include "app/application/PM7SettingsBlock.h"
 #include "app/loader/ModuleLoader.h"
+#include "platform/DeviceContext.h"  // COLORREF
 #include "utilities/Bridge.h"
+
+class CXMLProfile;
+class CVarnexDoc;
+class IProgramUserInterface;
+
+// Names the start-up registers and the key under which the settings of the
+// user interface are kept.
+inline constexpr const char* kRegistryKey = "Tesmarin";
+inline constexpr const char* kRegisteredMessageName = "VarnexPC 10, 1";
+inline constexpr const char* kClipboardFormatName = "Varnex Spectrum Format";
+inline constexpr const char* kApplicationTitle = "VarnexPC 2011";
+inline constexpr int kBarColorCount = 7;
+// The built-in bar colours, red to yellow.
+extern const COLORREF kDefaultBarColors[kBarColorCount];
 
 class CVarnexApp : public CApplicationServices, public CVarnexBridgeApp, public IModuleLoaderHost {
 public:
@@ -36,11 +57,101 @@ public:
     // library, in this order (the exit sequence).
     void UnloadAllModules();
 
+    // ---- start-up and shut-down (VarnexAppStartup.cpp) ----
+    // The start-up in its documented order; true when the program is to run
+    // (its window, if it has one, is open). False ends the program: read
+    // EndedOrderly for the exit code. ExitInstance follows either way.
+    bool InitInstance(const std::vector<std::string>& arguments, IProgramUserInterface& ui);
+    // Settings written (when this run loaded them), modules unloaded, the
+    // profile freed. The exit code: 0 after an orderly run, 1 when the
+    // start-up failed.
+    int ExitInstance();
+    // The main window closed: the DAq module is unloaded, the window goes,
+    // then the document (its threads stop and Histext is freed).
+    void OnMainWindowClosed();
+    // The marker of an unfinished start: asks when one is left (OK deletes
+    // the configuration file and the marker; Cancel: false), then creates it.
+    bool CheckPreviousStartup(const std::string& configurationFile, std::string* markerFile);
+    // Runs the start-up command file ("Execute <file>") with echo.
+    bool ProcessMyShellCommand(const CVarnexCommandLineInfo& info);
+    // The command line's shell command: a document to open, or one that this
+    // system does not carry out (reported); false fails the start-up.
+    bool ProcessShellCommand(const CVarnexCommandLineInfo& info);
+
+    // Each start-up and exit step appends its name, in order.
+    std::vector<std::string> StartupRecord;
+    // The start-up ended by itself without a fault (EXIT in the start-up
+    // command file).
+    bool EndedOrderly = false;
+    // The start-up got past loading the settings; only then are they written.
+    bool SettingsLoaded = false;
+    // The start-up ran to its end.
+    bool StartupSucceeded = false;
+    // The program file's name without folder; names the start-up marker.
+    std::string ProgramFileName;
+    // The framework's profile name ("VarnexPC2011-10.1_x64"), the
+    // configuration file in use and the start-up marker.
+    std::string ProfileName;
+    std::string ConfigurationFile;
+    std::string StartupMarkerFile;
+    CVarnexCommandLineInfo CommandLine;
+
     CModuleLoader Modules;
     // The program folder (changeable by SETPATH APPLICATIONPATH) and the
     // settings the bridge hands out.
     std::string ApplicationPath;
     bool ClearEventDataArray = true;
+
+    // ---- program-wide fields set by the start-up ----
+    bool CompressComsAvailable = false;
+    std::uint32_t RegisteredMessage = 0;
+    std::uint32_t ClipboardFormat = 0;
+    std::string Version;
+    std::string BuildVersion;
+    std::string BetaInformation;
+    std::string Revision;
+    std::string WorkPath;
+    std::string StartFolder;
+
+    // ---- settings (VarnexAppSettings.cpp; keys in the configuration file) ----
+    int PreviewPages = 0;
+    int LoadLastDoc = 0;
+    int UseLastDAqDAnWizard = 1;
+    bool LoadLastDAqDAn = true;
+    bool UseProjectAutoMode = true;
+    bool ShowAtStartup = true;
+    bool ShowRecentlyUsedMenues = false;
+    int PrintHeader = 1;
+    int HiColorIcons = 1;
+    COLORREF BarColors[kBarColorCount] = {};
+
+    void LoadRecentFileLists();
+    void SaveRecentFileLists();
+    // "Settings\SourceControl" to "Settings\RecentlyUsedMenus", then the paths.
+    void LoadSettings();
+    void SaveSettings();
+    void LoadPaths();
+    void SavePaths();
+    void LoadBarColors();
+    void SaveBarColors();
+    void LoadPm7Settings(CPM7SettingsBlock& block);
+    void SavePm7Settings(const CPM7SettingsBlock& block);
+
+    // The framework's profile functions, on the XML profile (defaults and
+    // nothing written while there is none).
+    int GetProfileInt(const std::string& section, const std::string& entry, int defaultValue);
+    std::string GetProfileString(const std::string& section, const std::string& entry,
+                                 const std::string& defaultValue = {});
+    bool WriteProfileInt(const std::string& section, const std::string& entry, int value);
+    bool WriteProfileString(const std::string& section, const std::string& entry, const std::string& value);
+    bool WriteProfileBinary(const std::string& section, const std::string& entry, const std::uint8_t* bytes,
+                            std::uint32_t count);
+    // bytes: a new[] buffer freed by the caller; true when the read was done.
+    virtual bool GetProfileBinary(const std::string& section, const std::string& entry, std::uint8_t** bytes,
+                                  std::uint32_t* count);
+    // The key path under which the user interface keeps its own state for
+    // the settings store ("Software\Tesmarin\<profile name>\<section>").
+    std::string SettingsKeyPath(const std::string& section) const;
     // Set by a command handler while it loads a module for a line in try
     // mode, so that the loader shows no boxes.
     bool CommandInTryMode = false;
@@ -79,10 +190,20 @@ public:
     std::string ProgramFolder() override;
     std::string ChooseModuleFile(const std::string& title, const std::string& filter,
                                  const std::string& startFolder) override;
+    void WriteSetting(const std::string& section, const std::string& key, const std::string& value) override;
+    std::string ReadSetting(const std::string& section, const std::string& key,
+                            const std::string& defaultValue) override;
 
 private:
+    bool RunStartupSteps(IProgramUserInterface& ui, const std::vector<std::string>& arguments);
+    void Record(const char* step) { StartupRecord.emplace_back(step); }
+
     bool m_installed = false;
     CApplicationServices* m_previousServices = nullptr;
+    IProgramUserInterface* m_ui = nullptr;
+    std::unique_ptr<CXMLProfile> m_profile;
+    std::unique_ptr<CVarnexDoc> m_document;
+    bool m_windowOpen = false;
 };
 
 // The installed application object, or a default one when none is installed.

@@ -36,7 +36,6 @@ int HandleForceLMFFlushAfterEvent(CommandCall& call) { return PendingCommand(cal
 int HandleGaussSmooth(CommandCall& call) { return PendingCommand(call, "GAUSSSMOOTH", 0); }
 int HandleGetDAqParameters(CommandCall& call) { return PendingCommand(call, "GETDAQPARAMETERS", 0); }
 int HandleGrid(CommandCall& call) { return PendingCommand(call, "GRID", 0); }
-int HandleHelp(CommandCall& call) { return PendingCommand(call, "HELP", 0); }
 int HandleImportAscii(CommandCall& call) { return PendingCommand(call, "IMPORTASCII", 0); }
 int HandleIntegrateSpectrum(CommandCall& call) { return PendingCommand(call, "INTEGRATESPECTRUM", 0); }
 int HandleMarker(CommandCall& call) { return PendingCommand(call, "MARKER", 0); }

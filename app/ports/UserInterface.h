@@ -77,6 +77,8 @@ public:
     virtual void ShowWaitMenu() = 0;
     virtual void RestoreMainMenu() = 0;
 
+    // Opens the help at the keyword (its index when the keyword has no
+    // page); an empty keyword opens the help's contents.
     virtual void ShowHelpKeyword(const std::string& keyword) = 0;
     // The system close command (EXIT at the top level); returns after the
     // window's close handling.

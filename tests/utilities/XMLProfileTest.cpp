@@ -183,6 +183,55 @@ TEST_F(XMLProfileTest, AFailedSaveRaisesAndLeavesTheFileAndValuesAsTheyWere) {
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"VarnexPC.Config.xml"});
 }
 
+TEST_F(XMLProfileTest, AnUpdateSavesItsWritesTogetherAtItsEnd) {
+    CXMLProfile profile;
+    profile.LoadFile(file);
+    const std::string empty = FileText(file);
+    {
+        CXMLProfileUpdate outer(&profile);
+        profile.SetXMLProfileInt("Settings", "A", 1);
+        {
+            CXMLProfileUpdate inner(&profile);
+            profile.SetXMLProfileString("Settings", "B", "two");
+            inner.Commit();
+        }
+        EXPECT_EQ(FileText(file), empty);  // only the outermost end saves
+        EXPECT_EQ(profile.GetXMLProfileInt("Settings", "A", 0), 1);
+        outer.Commit();
+    }
+    CXMLProfile again;
+    again.LoadFile(file);
+    EXPECT_EQ(again.GetXMLProfileInt("Settings", "A", 0), 1);
+    EXPECT_EQ(again.GetXMLProfileString("Settings", "B", ""), "two");
+}
+
+TEST_F(XMLProfileTest, AnUpdateThatCannotBeSavedRaisesAtItsCommitAndKeepsTheOldFile) {
+    CXMLProfile profile;
+    profile.LoadFile(file);
+    profile.SetXMLProfileInt("Settings", "A", 1);
+    const std::string before = FileText(file);
+    ::chmod(file.c_str(), 0444);
+    CXMLProfileUpdate update(&profile);
+    profile.SetXMLProfileInt("Settings", "A", 2);
+    EXPECT_THROW(update.Commit(), CComError);
+    EXPECT_EQ(FileText(file), before);
+    // The value stays for a later save.
+    EXPECT_EQ(profile.GetXMLProfileInt("Settings", "A", 0), 2);
+    ::chmod(file.c_str(), 0644);
+    profile.SetXMLProfileInt("Settings", "C", 3);
+    CXMLProfile again;
+    again.LoadFile(file);
+    EXPECT_EQ(again.GetXMLProfileInt("Settings", "A", 0), 2);
+    // An update left without Commit still saves, quietly.
+    {
+        CXMLProfileUpdate quiet(&profile);
+        profile.SetXMLProfileInt("Settings", "D", 4);
+    }
+    CXMLProfile third;
+    third.LoadFile(file);
+    EXPECT_EQ(third.GetXMLProfileInt("Settings", "D", 0), 4);
+}
+
 TEST_F(XMLProfileTest, TheExportedPointerIsWhatModulesGet) {
     CXMLProfile profile;
     CXMLProfile* previous = pxmlProfile;

@@ -1,0 +1,74 @@
+#include "app/application/ProgramStartup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "app/application/VarnexApp.h"
+#include "app/ports/ProgramUserInterface.h"
+#include "app/ports/ServiceRegistry.h"
+#include "platform/Paths.h"
+
+// The program's worker threads, from the run engine when it is part of the build.
+#if __has_include("app/document/DocumentRunThreads.h")
+#include "app/document/DocumentRunThreads.h"
+#define VARNEX_PROGRAM_RUN_THREADS 1
+#endif
+
+namespace {
+
+bool HasOption(const std::vector<std::string>& arguments, const char* name) {
+    for (const std::string& a : arguments)
+        if (EqualsNoCase(a, std::string("-") + name) || EqualsNoCase(a, std::string("--") + name)) return true;
+    return false;
+}
+
+bool IsSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && value[0] != '\0';
+}
+
+}  // namespace
+
+bool RunsWithoutDisplay(const std::vector<std::string>& arguments) {
+    if (HasOption(arguments, "headless")) return true;
+    if (const char* platform = std::getenv("QT_QPA_PLATFORM"); platform && std::string(platform) == "offscreen")
+        return true;
+    return !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY");
+}
+
+std::string ProgramUsageText() {
+    return "Usage: VarnexPC [-headless] [file]\n"
+           "  file       a command file (.qcm) to run after the start-up, or a document to open\n"
+           "  -headless  run without a window; message boxes go to standard error and take\n"
+           "             their default button, and the program ends after the command file\n"
+           "  -nosplash  no splash window\n"
+           "Without a display the program runs as with -headless.\n";
+}
+
+int RunVarnexProgram(const std::vector<std::string>& arguments, IProgramUserInterface& ui) {
+    if (HasOption(arguments, "help") || HasOption(arguments, "h")) {
+        std::fputs(ProgramUsageText().c_str(), stdout);
+        return 0;
+    }
+    int exitCode = 1;
+    CoreServices services = ui.Services();
+    services.application = nullptr;  // the application object installs itself
+#ifdef VARNEX_PROGRAM_RUN_THREADS
+    CDocumentRunThreads runThreads;  // outlives the document, which stops its threads
+    if (!services.workerThreads) services.workerThreads = &runThreads;
+#endif
+    const CoreServices previous = InstallCoreServices(services);
+    try {
+        CVarnexApp app;
+        if (app.InitInstance(arguments, ui)) ui.RunEventLoop();
+        app.OnMainWindowClosed();
+        exitCode = app.ExitInstance();
+        if (exitCode != 0) std::fputs("VarnexPC: the start-up failed.\n", stderr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "VarnexPC: %s\n", e.what());
+        exitCode = 1;
+    }
+    RestoreCoreServices(previous);
+    return exitCode;
+}

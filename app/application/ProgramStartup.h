@@ -1,0 +1,24 @@
+// The program from its command line to its exit code, without knowing which
+// user interface it has: the program's main function chooses the window or
+// the headless form and calls RunVarnexProgram with it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class IProgramUserInterface;
+
+// True when the program is to run without a window: "-headless" is given, or
+// there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set), or the
+// toolkit is told to draw off-screen (QT_QPA_PLATFORM=offscreen).
+bool RunsWithoutDisplay(const std::vector<std::string>& arguments);
+
+// Runs the program: start-up, the user interface's event loop, the closing of
+// the main window, exit. arguments: the command line after the program name.
+// Returns the process exit code: 0 after an orderly run (also one ended by
+// EXIT in the start-up command file), non-zero when the start-up failed; a
+// failure is also told on standard error.
+int RunVarnexProgram(const std::vector<std::string>& arguments, IProgramUserInterface& ui);
+
+// The text of "-help".
+std::string ProgramUsageText();

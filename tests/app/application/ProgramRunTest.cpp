@@ -1,0 +1,114 @@
+// The program itself, run as a user runs it without a display. Each case runs
+// a copy of the program in a folder of its own (the shipped libraries and
+// modules linked beside it), so its configuration file and start-up marker
+// are its own.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/DynamicLibrary.h"
+#include "support/ScratchFolder.h"
+#include "utilities/XMLProfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kProgram = std::string(VARNEX_BIN_DIR) + "/VarnexPC";
+const std::string kConfigName =
+    std::string("VarnexPC2011-10.1") + (IsProcess64() ? "_x64" : "_x86") + ".Config.xml";
+
+std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+std::string Text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+class ProgramRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kProgram)) GTEST_SKIP() << "the program is not built";
+        fs::create_directories(bin);
+        fs::create_directories(folder.File("config"));
+        fs::copy_file(kProgram, bin + "/VarnexPC");
+        for (const auto& entry : fs::directory_iterator(VARNEX_BIN_DIR))
+            if (entry.path().extension() == ".so") fs::create_symlink(entry.path(), bin + "/" + entry.path().filename().string());
+    }
+    void TearDown() override { ::chmod(bin.c_str(), 0755); }
+
+    // Runs the program in the scratch folder without a display; the exit
+    // code, standard output and standard error are kept.
+    int Run(const std::string& arguments, const std::string& environment = "") {
+        const std::string command = "cd " + Quoted(folder.Path().string()) +
+                                    " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME=" +
+                                    Quoted(folder.File("config")) + " " + environment + " " + Quoted(bin + "/VarnexPC") +
+                                    " " + arguments + " >out.txt 2>err.txt";
+        const int status = std::system(command.c_str());
+        out = Text(folder.File("out.txt"));
+        err = Text(folder.File("err.txt"));
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    int StoredFirstCall() {
+        CXMLProfile p;
+        p.LoadFile(bin + "/" + kConfigName);
+        return p.GetXMLProfileInt("Settings", "FirstCall", -1);
+    }
+
+    ScratchFolder folder{"varnex-program"};
+    std::string bin = folder.File("bin");
+    std::string out, err;
+};
+
+TEST_F(ProgramRunTest, ACommandFileRunsHeadlessAndTheProgramEndsWithZero) {
+    for (const std::string file : {"job.qcm", "withexit.qcm"}) {
+        SCOPED_TRACE(file);
+        std::ofstream(folder.File(file)) << "; a command file\n" << (file == "withexit.qcm" ? "EXIT\n" : "");
+        EXPECT_EQ(Run(file), 0) << err;
+        EXPECT_FALSE(fs::exists(bin + "/VarnexPC.Startup"));
+        EXPECT_EQ(StoredFirstCall(), 0);
+        EXPECT_EQ(err.find("failed"), std::string::npos) << err;
+    }
+}
+
+TEST_F(ProgramRunTest, AFailedStartUpEndsNonZeroWithItsMessageOnStandardError) {
+    std::ofstream(folder.File("plainfile")) << "x";
+    ::chmod(bin.c_str(), 0555);
+    const std::string nowhere = Quoted(folder.File("plainfile/none"));
+    EXPECT_NE(Run("job.qcm", "XDG_CONFIG_HOME=" + nowhere + " TMPDIR=" + nowhere), 0);
+    EXPECT_NE(err.find("Config File is readonly or could not be created."), std::string::npos) << err;
+    EXPECT_NE(err.find("VarnexPC: the start-up failed."), std::string::npos) << err;
+}
+
+TEST_F(ProgramRunTest, AMarkerLeftBehindIsAnsweredWithTheDefaultButton) {
+    ASSERT_EQ(Run(""), 0) << err;
+    {
+        CXMLProfile p;
+        p.LoadFile(bin + "/" + kConfigName);
+        p.SetXMLProfileInt("Settings\\Sounds", "UseSoundCard", 1224);
+    }
+    std::ofstream(bin + "/VarnexPC.Startup").close();
+    EXPECT_EQ(Run(""), 0) << err;
+    // OK, the default: the profile was deleted and the start went on.
+    EXPECT_NE(err.find("The previous startup of VarnexPC indicates a problem."), std::string::npos) << err;
+    CXMLProfile p;
+    p.LoadFile(bin + "/" + kConfigName);
+    EXPECT_EQ(p.GetXMLProfileInt("Settings\\Sounds", "UseSoundCard", -1), 1223);
+    EXPECT_FALSE(fs::exists(bin + "/VarnexPC.Startup"));
+}
+
+TEST_F(ProgramRunTest, HelpPrintsTheUsageAndStartsNothing) {
+    EXPECT_EQ(Run("--help"), 0);
+    EXPECT_NE(out.find("Usage: VarnexPC"), std::string::npos);
+    EXPECT_FALSE(fs::exists(bin + "/" + kConfigName));
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// The program VarnexPC. It only chooses its user interface: the main window
+// when a display is there, else the headless form; everything else happens
+// in RunVarnexProgram.
+#include <clocale>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application/ProgramStartup.h"
+#include "app/ports/ProgramUserInterface.h"
+
+#ifdef VARNEX_HAVE_MAIN_WINDOW
+#include <QApplication>
+
+#include "platform/qt/QtPrompter.h"
+#include "platform/qt/QtPump.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/frame/MainWindow.h"
+#endif
+
+namespace {
+
+#ifdef VARNEX_HAVE_MAIN_WINDOW
+// The program with its main window: Qt's message boxes and pumps, and the
+// main frame over the document; the event loop runs until the frame closes.
+class CWindowProgramUserInterface : public IProgramUserInterface {
+public:
+    explicit CWindowProgramUserInterface(QApplication& application) : m_application(application) {}
+
+    CoreServices Services() override {
+        CoreServices services;
+        services.prompter = &m_prompter;
+        return services;
+    }
+    bool CreateMainWindow(CVarnexDoc& document) override {
+        m_frame = OpenMainWindow(document);
+        if (m_frame) QtPrompter::SetOwnerWindow(m_frame.get());
+        return m_frame != nullptr;
+    }
+    void RunEventLoop() override {
+        // A window that closed during the start-up leaves no loop to run.
+        if (m_frame && m_frame->isVisible()) m_application.exec();
+    }
+    void DestroyMainWindow() override {
+        QtPrompter::SetOwnerWindow(nullptr);
+        m_frame.reset();
+    }
+    bool IsHeadless() const override { return false; }
+
+private:
+    QApplication& m_application;
+    QtPrompter m_prompter;
+    QtPump m_pump;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+#endif
+
+std::vector<std::string> Arguments(int argc, char** argv) { return std::vector<std::string>(argv + 1, argv + argc); }
+
+int RunHeadless(const std::vector<std::string>& arguments) {
+    CHeadlessProgramUserInterface ui;
+    return RunVarnexProgram(arguments, ui);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments = Arguments(argc, argv);
+    if (RunsWithoutDisplay(arguments)) return RunHeadless(arguments);
+#ifdef VARNEX_HAVE_MAIN_WINDOW
+    QApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");  // command numbers always use '.'
+    CWindowProgramUserInterface ui(application);
+    return RunVarnexProgram(Arguments(argc, argv), ui);  // Qt has taken its own options out
+#else
+    std::fputs("VarnexPC: this build has no main window; it runs without one.\n", stderr);
+    return RunHeadless(arguments);
+#endif
+}
