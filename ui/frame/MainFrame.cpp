@@ -1,6 +1,7 @@
 #include "ui/frame/MainFrame.h"
 
 #include "app/application/VarnexApp.h"
+#include "app/commands/WaitCommands.h"
 #include "app/document/VarnexDoc.h"
 #include "app/interpreter/VarnexCommand.h"
 #include "platform/Paths.h"
@@ -75,6 +76,7 @@ CMainFrame::CMainFrame() {
     m_commands = new CCommandActions(this);
     g_frame = this;
     m_previousFrame = SetMainFrame(this);
+    if (QCoreApplication* application = QCoreApplication::instance()) application->installEventFilter(this);
 }
 
 CMainFrame::~CMainFrame() {
@@ -336,6 +338,8 @@ void CMainFrame::RegisterDocumentCommands() {
     withDocument(ID_FILE_OPEN, &CVarnexDoc::OnFileOpen);
     withDocument(ID_FILE_SAVE, &CVarnexDoc::OnFileSave);
     withDocument(ID_FILE_SAVE_AS, &CVarnexDoc::OnFileSaveAs);
+    // "Quit Wait function" of the waiting look ends the pending WAIT.
+    m_commands->SetHandler(ID_QUIT_WAIT, [this] { RestoreRunMenu(Document()); });
 }
 
 void CMainFrame::ToggleFullScreen() {
@@ -441,6 +445,19 @@ void CMainFrame::ShowHelpKeyword(const std::string& keyword) {
 
 void CMainFrame::CloseMainWindow() {
     OnGuiThread([this] { close(); });
+}
+
+bool CMainFrame::TryCloseMainWindow() {
+    if (QThread::currentThread() != thread()) {
+        CloseMainWindow();
+        return true;
+    }
+    return close();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel) m_wheelTurned = true;
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::SendFrameMessage(unsigned message, long wParam, long lParam) {
