@@ -1,10 +1,13 @@
-// The smoothing and fit commands: FITSPECTRUM fits the current spectrum and
-// draws the fit on the active view, SUBTRACTFIT subtracts a spectrum's stored
-// fit from its counts (after copying another spectrum's values into it).
+// The smoothing and fit commands: MEANSMOOTH, BINOMIALSMOOTH, GAUSSSMOOTH and
+// CONTOURSMOOTH smooth one spectrum into another (or into itself),
+// FITSPECTRUM fits the current spectrum and draws the fit on the active view,
+// SUBTRACTFIT subtracts a spectrum's stored fit from its counts (after
+// copying another spectrum's values into it).
 //
-// The fit kernels may show a message box, so they work on a private copy of
-// the spectrum made under the document lock and only their record is put
-// back under it; SUBTRACTFIT changes the counts under the lock.
+// The fit and smoothing kernels may show a message box or a progress window,
+// so they work on private copies of the spectra made under the document lock
+// and only their result is put back under it; SUBTRACTFIT changes the counts
+// under the lock.
 #include "app/document/VarnexDoc.h"
 #include "app/interpreter/CommandHandlers.h"
 #include "app/ports/CommandDialogs.h"
@@ -15,6 +18,7 @@
 #include "engine/fits/PolynomialFit.h"
 #include "engine/fits/RegressionFits.h"
 #include "engine/kernels/SpectrumArithmetic.h"
+#include "engine/smoothing/SpectrumSmoothing.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 #include "platform/Compat.h"
 #include "platform/Prompt.h"
@@ -221,3 +225,134 @@ int HandleSubtractFit(CommandCall& call) {
     UpdateIfCurrent(doc, &to);
     return 0;
 }
+// ---------------------------------------------------------------------------
+// MEANSMOOTH, BINOMIALSMOOTH, GAUSSSMOOTH and CONTOURSMOOTH
+
+namespace {
+
+enum class SmoothKind { Mean, Binomial, Gauss, Contour };
+
+// The source, the second value (window size, sigma or passes) and the target.
+struct SmoothRequest {
+    int source = 0;
+    double value = 0.0;
+    int target = 0;
+};
+
+// The dialog of the kind, its values written into the parameter texts 1 ... 3
+// (sigma as a decimal number, the others as whole numbers). False on Cancel.
+bool AskSmoothing(CommandCall& call, SmoothKind kind) {
+    ICommandDialogs& dialogs = GetCommandDialogs();
+    int from = 0, to = 0;
+    std::string value;
+    switch (kind) {
+        case SmoothKind::Mean:
+        case SmoothKind::Binomial: {
+            BinSmoothValues v;
+            if (dialogs.BinSmoothDialog(kind == SmoothKind::Binomial, v) != DIALOG_OK) return false;
+            from = v.FromSpectrum;
+            to = v.ToSpectrum;
+            value = FormatString("%d", v.Bins);
+            break;
+        }
+        case SmoothKind::Gauss: {
+            GaussSmoothValues v;
+            if (dialogs.GaussSmoothDialog(v) != DIALOG_OK) return false;
+            from = v.FromSpectrum;
+            to = v.ToSpectrum;
+            value = FormatString("%lf", v.Sigma);
+            break;
+        }
+        case SmoothKind::Contour: {
+            ContourSmoothValues v;
+            if (dialogs.ContourSmoothDialog(v) != DIALOG_OK) return false;
+            from = v.FromSpectrum;
+            to = v.ToSpectrum;
+            value = FormatString("%d", v.Iterations);
+            break;
+        }
+    }
+    call.Tokens[1] = FormatString("%d", from);
+    call.Tokens[2] = value;
+    call.Tokens[3] = FormatString("%d", to);
+    return true;
+}
+
+// Runs the kernel on private copies of the spectra, so that its progress
+// window and messages come outside the document lock, and puts the result
+// into the target under the lock. 1 done, 0 cancelled or refused.
+int SmoothIntoTarget(CVarnexDoc& doc, SmoothKind kind, CVarnexDocSpectrum& source, CVarnexDocSpectrum& target,
+                     double value) {
+    CVarnexDocSpectrum from, to;
+    {
+        auto guard = doc.Lock();
+        AssignSpectrum(from, source);
+        if (&source != &target) AssignSpectrum(to, target);
+    }
+    CVarnexDocSpectrum& into = &source == &target ? from : to;
+    int result = 0;
+    switch (kind) {
+        case SmoothKind::Mean: result = MeanSmoothSpectrum(from, into, static_cast<std::int32_t>(value)); break;
+        case SmoothKind::Binomial:
+            result = BinomialSmoothSpectrum(from, into, static_cast<std::int32_t>(value));
+            break;
+        case SmoothKind::Gauss: result = GaussSmoothSpectrum(from, into, value); break;
+        case SmoothKind::Contour: result = ContourSmoothSpectrum(from, into, static_cast<std::int32_t>(value)); break;
+    }
+    if (result != 1) return result;
+    auto guard = doc.Lock();
+    if (kind == SmoothKind::Contour) {
+        // The target becomes the filtered copy of the source and keeps its
+        // own number.
+        const std::int32_t number = target.SpectrumNumber;
+        AssignSpectrum(target, into);
+        target.SpectrumNumber = number;
+    } else {
+        target.Counts = into.Counts;
+    }
+    return result;
+}
+
+int SmoothingCommand(CommandCall& call, SmoothKind kind) {
+    CVarnexDoc& doc = *call.Document;
+    const int n = call.ParameterCount();
+    if (n == 1) {
+        // The only parameter is the value; the current spectrum is smoothed
+        // in place.
+        if (!doc.CurrentSpectrum) return 0;
+        const std::string current = FormatString("%d", IndexOf(doc, doc.CurrentSpectrum));
+        const std::string value = call.Token(1);
+        call.Tokens[1] = current;
+        call.Tokens[2] = value;
+        call.Tokens[3] = current;
+    } else if (n != 2 && n != 3) {
+        if (!AskSmoothing(call, kind)) return 0;
+    }
+    // The texts as the forms above left them (Token reads "" beyond the
+    // parameters that were given).
+    SmoothRequest r;
+    r.source = Int(call.Tokens[1]);
+    r.value = kind == SmoothKind::Gauss ? Number(call.Tokens[2]) : Int(call.Tokens[2]);
+    r.target = n == 2 ? r.source : Int(call.Tokens[3]);
+
+    if (!doc.CheckNotMultiSpectrum(r.source, false) || !doc.CheckNotMultiSpectrum(r.target, false)) return 0;
+    if (kind == SmoothKind::Gauss && r.value < 0.0) return 0;
+    CVarnexDocSpectrum& source = *doc.GetSpectrum(r.source);
+    CVarnexDocSpectrum& target = *doc.GetSpectrum(r.target);
+    if (source.Type != target.Type) return Refuse(call, kNotEqualInType);
+    int result = 0;
+    {
+        CWaitCursor wait;
+        result = SmoothIntoTarget(doc, kind, source, target, r.value);
+    }
+    if (result == 1) doc.SetModifiedFlag();
+    UpdateIfCurrent(doc, &target);
+    return 0;
+}
+
+}  // namespace
+
+int HandleMeanSmooth(CommandCall& call) { return SmoothingCommand(call, SmoothKind::Mean); }
+int HandleBinomialSmooth(CommandCall& call) { return SmoothingCommand(call, SmoothKind::Binomial); }
+int HandleGaussSmooth(CommandCall& call) { return SmoothingCommand(call, SmoothKind::Gauss); }
+int HandleContourSmooth(CommandCall& call) { return SmoothingCommand(call, SmoothKind::Contour); }

@@ -1,15 +1,20 @@
-// FITSPECTRUM and SUBTRACTFIT through the interpreter on a real document:
-// keyword choice, ranges from parameters or picks, the order check, the
-// fit-present flag, the drawing on the active view's page, and SUBTRACTFIT's
-// check for a fit before the target is overwritten.
+// The smoothing and fit commands through the interpreter on a real
+// document. Smoothing: the parameter forms and dialogs, the spectrum checks,
+// the modified flag, Cancel. FITSPECTRUM and SUBTRACTFIT: keyword choice,
+// ranges from parameters or picks, the order check, the fit-present flag,
+// the drawing on the active view's page, and SUBTRACTFIT's check for a fit
+// before the target is overwritten.
 #include "app/document/VarnexDoc.h"
 #include "engine/fits/FitEvaluation.h"
 #include "engine/fits/GaussFit.h"
 #include "engine/painting/SpectrumScaling.h"
+#include "engine/smoothing/SmoothingMessages.h"
+#include "engine/smoothing/SpectrumSmoothing.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 #include "support/DocumentFixture.h"
 #include "support/FakeCommandDialogs.h"
 #include "support/FakePickers.h"
+#include "support/FakeWindowFactory.h"
 #include "support/KernelSpectra.h"
 #include "utilities/ColorTable.h"
 
@@ -370,6 +375,173 @@ TEST_F(FitCommands, SubtractFitChecks) {
         ExpectOutcome(c.line, true, false, c.messages);
         EXPECT_EQ(C(0), before) << c.line;
     }
+}
+
+// ---------------------------------------------------------------------------
+// Smoothing
+
+class SmoothCommands : public FitCommands {
+protected:
+    // 5: a spike of 10 in 0 ... 8; 6: an empty copy of it; 7: a 3 x 3 map
+    // with a 1 in the middle; 8: an empty 3 x 3 map.
+    SmoothCommands() {
+        Add(Spectrum1D(0, 8, 1, {0, 0, 0, 0, 10, 0, 0, 0, 0}));
+        Add(Spectrum1D(0, 8, 1, std::vector<double>(9, 0.0)));
+        Add(Spectrum2D(0, 2, 1, 0, 2, 1, {0, 0, 0, 0, 1, 0, 0, 0, 0}));
+        Add(Spectrum2D(0, 2, 1, 0, 2, 1, std::vector<double>(9, 7.0)));
+        Current(5);
+        Reset();
+    }
+    FakeWindowFactory windows;
+};
+
+TEST_F(SmoothCommands, ParameterForms) {
+    struct Case {
+        const char* line;
+        int target;
+        std::vector<double> expected;
+    };
+    const Case cases[] = {
+        // One parameter: the window, the current spectrum in place.
+        {"MEANSMOOTH 5", 5, {0, 0, 2, 2, 2, 2, 2, 0, 0}},
+        // Source and window: into itself; 4 is made 5.
+        {"MEANSMOOTH 5,4", 5, {0, 0, 2, 2, 2, 2, 2, 0, 0}},
+        {"MEANSMOOTH 5,3,6", 6, {0, 0, 0, 10.0 / 3, 10.0 / 3, 10.0 / 3, 0, 0, 0}},
+        {"BINOMIALSMOOTH 5,3,6", 6, {0, 0, 0, 2.5, 5, 2.5, 0, 0, 0}},
+        {"binomialsmooth 3", 5, {0, 0, 0, 2.5, 5, 2.5, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        S(5).Counts.RemoveAll();
+        for (double v : {0, 0, 0, 0, 10, 0, 0, 0, 0}) S(5).Counts.Add(v);
+        Reset();
+        Run(c.line);
+        ExpectOutcome(c.line, false, true);
+        const std::vector<double> got = C(c.target);
+        ASSERT_EQ(got.size(), c.expected.size()) << c.line;
+        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.expected[i], 1e-12) << c.line << " " << i;
+        // The views are updated only when the current spectrum changed.
+        EXPECT_EQ(f.view.updateHints, c.target == 5 ? std::vector<int>{0} : std::vector<int>{}) << c.line;
+    }
+}
+
+TEST_F(SmoothCommands, GaussSmoothingAndItsSigma) {
+    CVarnexDocSpectrum source, expected;
+    AssignSpectrum(source, S(5));
+    AssignSpectrum(expected, S(6));
+    ASSERT_EQ(GaussSmoothSpectrum(source, expected, 1.5), 1);
+    Run("GAUSSSMOOTH 5,1.5,6");
+    ExpectOutcome("GAUSSSMOOTH 5,1.5,6", false, true);
+    EXPECT_EQ(C(6), CountsOf(expected));
+    EXPECT_EQ(C(5), CountsOf(source));
+
+    // A negative sigma ends the command quietly.
+    Reset();
+    Run("GAUSSSMOOTH 5,-1");
+    ExpectOutcome("GAUSSSMOOTH 5,-1", false, false);
+    EXPECT_EQ(C(5), CountsOf(source));
+    // 0 goes to the kernel, which gives no weights for it and says so.
+    Reset();
+    Run("GAUSSSMOOTH 5,0");
+    ExpectOutcome("GAUSSSMOOTH 5,0", false, false, {kMsgGaussSigmaNotPositive});
+    EXPECT_EQ(C(5), CountsOf(source));
+}
+
+TEST_F(SmoothCommands, ContourSmoothing) {
+    Run("CONTOURSMOOTH 7,1,8");
+    ExpectOutcome("CONTOURSMOOTH 7,1,8", false, true);
+    const std::vector<double> expected{0, 0.125, 0, 0.125, 0.5, 0.125, 0, 0.125, 0};
+    for (std::size_t i = 0; i < 9; ++i) EXPECT_NEAR(C(8)[i], expected[i], 1e-12) << i;
+    EXPECT_EQ(S(8).SpectrumNumber, 8);
+
+    // One-dimensional spectra: the kernel's message, no error flag.
+    Reset();
+    Run("CONTOURSMOOTH 5,1,6");
+    ExpectOutcome("CONTOURSMOOTH 1D", false, false, {kMsgWrongDimension});
+}
+
+TEST_F(SmoothCommands, Dialogs) {
+    dialogs.results.push_back(DIALOG_OK);
+    dialogs.OnOpen<BinSmoothValues>([](BinSmoothValues& v) {
+        EXPECT_EQ(v.FromSpectrum, 0);
+        EXPECT_EQ(v.Bins, 0);
+        EXPECT_EQ(v.ToSpectrum, 0);
+        v.FromSpectrum = 5;
+        v.Bins = 3;
+        v.ToSpectrum = 6;
+    });
+    Run("MEANSMOOTH");
+    ExpectOutcome("MEANSMOOTH from the dialog", false, true);
+    EXPECT_NEAR(C(6)[4], 10.0 / 3, 1e-12);
+
+    // More than three parameters open the dialog too; Cancel changes nothing.
+    Reset();
+    Run("BINOMIALSMOOTH 5,3,6,1");
+    ExpectOutcome("cancelled", false, false);
+
+    dialogs.results.push_back(DIALOG_OK);
+    dialogs.OnOpen<GaussSmoothValues>([](GaussSmoothValues& v) {
+        v.FromSpectrum = 5;
+        v.Sigma = -2;
+        v.ToSpectrum = 6;
+    });
+    Reset();
+    Run("GAUSSSMOOTH");
+    ExpectOutcome("negative sigma from the dialog", false, false);
+
+    dialogs.results.push_back(DIALOG_OK);
+    dialogs.OnOpen<ContourSmoothValues>([](ContourSmoothValues& v) {
+        v.FromSpectrum = 7;
+        v.Iterations = 2;
+        v.ToSpectrum = 8;
+    });
+    Reset();
+    Run("CONTOURSMOOTH");
+    ExpectOutcome("contour from the dialog", false, true);
+    EXPECT_EQ(dialogs.opened,
+              (std::vector<std::string>{"BinSmooth", "BinSmooth", "GaussSmooth", "ContourSmooth"}));
+}
+
+TEST_F(SmoothCommands, SpectrumChecks) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"MEANSMOOTH 99,3", {}},           // no such spectrum
+        {"MEANSMOOTH 5,3,4", {}},          // a page of pictures
+        {"GAUSSSMOOTH -1,2,6", {}},
+        {"MEANSMOOTH 5,3,7", {kNotEqualInType}},
+        {"BINOMIALSMOOTH 7,3,6", {kNotEqualInType}},
+    };
+    const std::vector<double> before = C(6);
+    for (const Case& c : cases) {
+        Reset();
+        Run(c.line);
+        ExpectOutcome(c.line, true, false, c.messages);
+        EXPECT_EQ(C(6), before) << c.line;
+    }
+    // One parameter without a current spectrum: nothing, no error.
+    f.doc.CurrentSpectrum = nullptr;
+    Reset();
+    Run("MEANSMOOTH 3");
+    ExpectOutcome("no current spectrum", false, false);
+}
+
+// A Cancel confirmed with Yes leaves the target as it was and the document
+// unmodified; No goes on.
+TEST_F(SmoothCommands, CancelledTwoDimensionalSmoothing) {
+    windows.cancelAtCheck = 1;
+    f.prompter.PlanAnswer(IDYES);
+    Run("MEANSMOOTH 7,3,8");
+    ExpectOutcome("cancelled", false, false, {kMsgConfirmCancel});
+    EXPECT_EQ(C(8), std::vector<double>(9, 7.0));
+
+    windows.cancelAtCheck = 0;
+    windows.checks = 0;
+    Reset();
+    Run("MEANSMOOTH 7,3,8");
+    ExpectOutcome("not cancelled", false, true);
+    for (double c : C(8)) EXPECT_NEAR(c, 1.0 / 9, 1e-12);
 }
 
 }  // namespace
