@@ -225,6 +225,7 @@ int HandleSubtractFit(CommandCall& call) {
     UpdateIfCurrent(doc, &to);
     return 0;
 }
+
 // ---------------------------------------------------------------------------
 // MEANSMOOTH, BINOMIALSMOOTH, GAUSSSMOOTH and CONTOURSMOOTH
 
