@@ -17,15 +17,12 @@ int PendingCommand(CommandCall& call, const char* keyword, int result) {
 }
 
 int HandleBinomialSmooth(CommandCall& call) { return PendingCommand(call, "BINOMIALSMOOTH", 0); }
-int HandleCalibrateSpectrum(CommandCall& call) { return PendingCommand(call, "CALIBRATESPECTRUM", 0); }
 int HandleContourSmooth(CommandCall& call) { return PendingCommand(call, "CONTOURSMOOTH", 0); }
 int HandleCopyGraphicsPrint(CommandCall& call) { return PendingCommand(call, "COPYGRAPHICSPRINT", 0); }
 int HandleCopyGraphicsScreen(CommandCall& call) { return PendingCommand(call, "COPYGRAPHICSSCREEN", 0); }
 int HandleCopyAscii(CommandCall& call) { return PendingCommand(call, "COPYASCII", 0); }
 int HandleCopyIntegrationData(CommandCall& call) { return PendingCommand(call, "COPYINTEGRATIONDATA", 0); }
 int HandleCursor(CommandCall& call) { return PendingCommand(call, "CURSOR", 0); }
-int HandleDelete(CommandCall& call) { return PendingCommand(call, "DELETE", 0); }
-int HandleDifferentiateSpectrum(CommandCall& call) { return PendingCommand(call, "DIFFERENTIATESPECTRUM", 0); }
 int HandleDistortionFlag(CommandCall& call) { return PendingCommand(call, "DISTORTIONFLAG", 0); }
 int HandleEndBatch(CommandCall& call) { return PendingCommand(call, "ENDBATCH", 0); }
 int HandleExecuteCommandFile(CommandCall& call) { return PendingCommand(call, "EXECUTECOMMANDFILE", 0); }
@@ -39,7 +36,6 @@ int HandleGetDAqParameters(CommandCall& call) { return PendingCommand(call, "GET
 int HandleGrid(CommandCall& call) { return PendingCommand(call, "GRID", 0); }
 int HandleHelp(CommandCall& call) { return PendingCommand(call, "HELP", 0); }
 int HandleImportAscii(CommandCall& call) { return PendingCommand(call, "IMPORTASCII", 0); }
-int HandleIntegrateSpectrum(CommandCall& call) { return PendingCommand(call, "INTEGRATESPECTRUM", 0); }
 int HandleMarker(CommandCall& call) { return PendingCommand(call, "MARKER", 0); }
 int HandleMeanSmooth(CommandCall& call) { return PendingCommand(call, "MEANSMOOTH", 0); }
 int HandleMode(CommandCall& call) { return PendingCommand(call, "MODE", 0); }
@@ -51,7 +47,6 @@ int HandlePauseAcquisition(CommandCall& call) { return PendingCommand(call, "PAU
 int HandlePasteAscii(CommandCall& call) { return PendingCommand(call, "PASTEASCII", 0); }
 int HandlePreviousSpectrum(CommandCall& call) { return PendingCommand(call, "PREVIOUSSPECTRUM", 0); }
 int HandlePrint(CommandCall& call) { return PendingCommand(call, "PRINT", 0); }
-int HandleRemove(CommandCall& call) { return PendingCommand(call, "REMOVE", 0); }
 int HandleRestart(CommandCall& call) { return PendingCommand(call, "RESTART", 0); }
 int HandleRewindListModeFile(CommandCall& call) { return PendingCommand(call, "REWINDLISTMODEFILE", 0); }
 int HandleSetPath(CommandCall& call) { return PendingCommand(call, "SETPATH", 0); }
@@ -60,7 +55,6 @@ int HandleSleep(CommandCall& call) { return PendingCommand(call, "SLEEP", 0); }
 int HandleStartAcquisition(CommandCall& call) { return PendingCommand(call, "STARTACQUISITION", 0); }
 int HandleStopAcquisition(CommandCall& call) { return PendingCommand(call, "STOPACQUISITION", 0); }
 int HandleSubtractFit(CommandCall& call) { return PendingCommand(call, "SUBTRACTFIT", 0); }
-int HandleSummateSpectrum(CommandCall& call) { return PendingCommand(call, "SUMMATESPECTRUM", 0); }
 int HandleUpdateSpectrum(CommandCall& call) { return PendingCommand(call, "UPDATESPECTRUM", 0); }
 int HandleViewSpectrum(CommandCall& call) { return PendingCommand(call, "VIEWSPECTRUM", 0); }
 int HandleWait(CommandCall& call) { return PendingCommand(call, "WAIT", 0); }
