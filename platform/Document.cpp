@@ -6,6 +6,9 @@
 #include "platform/ReplacingFile.h"
 
 #include <cerrno>
+#include <chrono>
+#include <memory>
+#include <utility>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,14 +16,51 @@
 
 // ---- CDocumentLock ---------------------------------------------------------
 
-void CDocumentLock::lock() {
-    m_mutex.lock();
-    if (m_depth++ == 0) m_owner.store(std::this_thread::get_id());
+namespace {
+
+// The lock that the calling thread holds through a YieldingGuard.
+thread_local CDocumentLock* t_yieldingLock = nullptr;
+
+std::mutex g_waitHookMutex;
+std::shared_ptr<const std::function<void()>> g_waitHook;
+
+std::shared_ptr<const std::function<void()>> WaitHook() {
+    std::lock_guard guard(g_waitHookMutex);
+    return g_waitHook;
 }
+
+}  // namespace
+
+std::function<void()> CDocumentLock::SetWaitHook(std::function<void()> hook) {
+    auto next = hook ? std::make_shared<const std::function<void()>>(std::move(hook)) : nullptr;
+    std::lock_guard guard(g_waitHookMutex);
+    auto previous = std::exchange(g_waitHook, std::move(next));
+    return previous ? *previous : std::function<void()>();
+}
+
+void CDocumentLock::Acquire(bool countChange) {
+    if (!m_mutex.try_lock()) {
+        // Someone else holds it. While waiting, the hook serves what the
+        // holder may be waiting for (a call sent to this thread).
+        for (;;) {
+            if (auto hook = WaitHook()) (*hook)();
+            if (m_mutex.try_lock_for(std::chrono::microseconds(500))) break;
+        }
+    }
+    if (m_depth++ == 0) {
+        m_owner.store(std::this_thread::get_id());
+        if (countChange) m_generation.fetch_add(1, std::memory_order_acq_rel);
+    }
+}
+
+void CDocumentLock::lock() { Acquire(true); }
 
 bool CDocumentLock::try_lock() {
     if (!m_mutex.try_lock()) return false;
-    if (m_depth++ == 0) m_owner.store(std::this_thread::get_id());
+    if (m_depth++ == 0) {
+        m_owner.store(std::this_thread::get_id());
+        m_generation.fetch_add(1, std::memory_order_acq_rel);
+    }
     return true;
 }
 
@@ -30,6 +70,35 @@ void CDocumentLock::unlock() {
 }
 
 bool CDocumentLock::HeldByCaller() const { return m_owner.load() == std::this_thread::get_id(); }
+
+bool CDocumentLock::CallerMayYield() { return t_yieldingLock != nullptr && t_yieldingLock->HeldByCaller(); }
+
+CDocumentLock::YieldingGuard::YieldingGuard(CDocumentLock& lock) : m_lock(lock), m_previous(t_yieldingLock) {
+    m_lock.Acquire(false);
+    t_yieldingLock = &m_lock;
+}
+
+CDocumentLock::YieldingGuard::~YieldingGuard() {
+    t_yieldingLock = m_previous;
+    m_lock.unlock();
+}
+
+CDocumentLock::ReleaseForBlockingCall::ReleaseForBlockingCall() {
+    CDocumentLock* lock = t_yieldingLock;
+    if (!lock || !lock->HeldByCaller()) return;
+    m_lock = lock;
+    m_depth = lock->m_depth;
+    for (int i = 0; i < m_depth; ++i) lock->unlock();
+    t_yieldingLock = nullptr;
+}
+
+CDocumentLock::ReleaseForBlockingCall::~ReleaseForBlockingCall() {
+    if (!m_lock) return;
+    // Taking it back counts no change of its own; what others changed
+    // meanwhile shows in the generation.
+    for (int i = 0; i < m_depth; ++i) m_lock->Acquire(false);
+    t_yieldingLock = m_lock;
+}
 
 // ---- CDocument --------------------------------------------------------------
 

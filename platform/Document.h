@@ -12,6 +12,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,6 +23,19 @@ class CArchive;
 // The lock that guards a document's arrays. Recursive, so that a command that
 // holds it may call helpers that take it again; it also knows whether the
 // calling thread holds it (the bridge must not block such a thread).
+//
+// Structure changes: every outermost acquisition through lock() counts as a
+// possible change of the arrays and raises Generation(). The list-mode step
+// takes the lock through a YieldingGuard, which does not count: it compares
+// the generation with the one its fill plan was built for and rebuilds the
+// plan when they differ.
+//
+// Blocking calls: a thread that holds the lock through a YieldingGuard gives
+// it up for the length of a ReleaseForBlockingCall scope (a call sent to the
+// user-interface thread, a message box) and takes it again afterwards, so the
+// user-interface thread, which may be waiting for the lock, can serve that
+// call. While a thread waits for the lock, the installed wait hook runs now
+// and then (the user-interface thread serves the calls sent to it there).
 class CDocumentLock {
 public:
     class Guard {
@@ -40,15 +55,56 @@ public:
         CDocumentLock* m_lock;
     };
 
+    // The list-mode step's hold of the lock: no structure change is counted,
+    // and blocking calls made meanwhile release the lock for their wait.
+    class YieldingGuard {
+    public:
+        explicit YieldingGuard(CDocumentLock& lock);
+        ~YieldingGuard();
+        YieldingGuard(const YieldingGuard&) = delete;
+        YieldingGuard& operator=(const YieldingGuard&) = delete;
+
+    private:
+        CDocumentLock& m_lock;
+        CDocumentLock* m_previous;
+    };
+
+    // Gives up the calling thread's yielding hold (all its levels) for the
+    // life of the scope; nothing when the thread holds no lock that way.
+    class ReleaseForBlockingCall {
+    public:
+        ReleaseForBlockingCall();
+        ~ReleaseForBlockingCall();
+        ReleaseForBlockingCall(const ReleaseForBlockingCall&) = delete;
+        ReleaseForBlockingCall& operator=(const ReleaseForBlockingCall&) = delete;
+
+    private:
+        CDocumentLock* m_lock = nullptr;
+        int m_depth = 0;
+    };
+
     void lock();
     void unlock();
     bool try_lock();
     // True when the calling thread holds the lock.
     bool HeldByCaller() const;
+    // Raised by every outermost lock() (and by NoteStructureChange).
+    std::uint64_t Generation() const { return m_generation.load(std::memory_order_acquire); }
+    void NoteStructureChange() { m_generation.fetch_add(1, std::memory_order_acq_rel); }
+    // True when the calling thread holds a document lock that a blocking
+    // call would release (a YieldingGuard).
+    static bool CallerMayYield();
+
+    // Runs while a thread waits for any document lock; an empty function
+    // removes it. Returns the previous hook.
+    static std::function<void()> SetWaitHook(std::function<void()> hook);
 
 private:
-    std::recursive_mutex m_mutex;
+    void Acquire(bool countChange);
+
+    std::recursive_timed_mutex m_mutex;
     std::atomic<std::thread::id> m_owner{};
+    std::atomic<std::uint64_t> m_generation{0};
     int m_depth = 0;  // touched only by the owner
 };
 
@@ -60,7 +116,7 @@ public:
     CDocument& operator=(const CDocument&) = delete;
 
     // ---- state -----------------------------------------------------------
-    bool IsModified() const { return m_modified; }
+    bool IsModified() const { return m_modified.load(); }
     virtual void SetModifiedFlag(bool modified = true) { m_modified = modified; }
     const std::string& GetTitle() const { return m_title; }
     virtual void SetTitle(const std::string& title) { m_title = title; }
@@ -106,7 +162,9 @@ public:
     static std::string MakeAbsolutePath(const std::string& path);
 
 private:
-    bool m_modified = false;
+    // Written by the list-mode step on the acquisition thread, read by the
+    // user-interface thread.
+    std::atomic<bool> m_modified{false};
     std::string m_title;
     std::string m_pathName;
 };

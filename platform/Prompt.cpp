@@ -1,5 +1,7 @@
 #include "platform/Prompt.h"
 
+#include "platform/Document.h"
+
 #include <atomic>
 #include <cstdio>
 
@@ -35,6 +37,9 @@ const std::string& GetDefaultCaption() { return g_caption; }
 
 int MessageBox(std::string_view text, std::string_view caption, unsigned type) {
     PromptRequest r{std::string(text), caption.empty() ? g_caption : std::string(caption), type};
+    // A box waits for a person (or for the user-interface thread that shows
+    // it): the list-mode step gives the document lock up meanwhile.
+    const CDocumentLock::ReleaseForBlockingCall release;
     return g_prompter.load()->Show(r);
 }
 

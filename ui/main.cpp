@@ -39,7 +39,8 @@ public:
         return m_frame != nullptr;
     }
     void RunEventLoop() override {
-        if (m_frame) m_application.exec();
+        // A window that closed during the start-up leaves no loop to run.
+        if (m_frame && m_frame->isVisible()) m_application.exec();
     }
     void DestroyMainWindow() override {
         QtPrompter::SetOwnerWindow(nullptr);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/Document.h"
 #include "platform/Pump.h"
 
 CVarnexBridgeApp::~CVarnexBridgeApp() = default;
@@ -157,7 +158,11 @@ int ExecuteCommand(std::string line) {
         return app->SendExecuteCommand(view, copy);
     };
     if (IsGuiThread()) return run();
-    if (app->CallerHoldsDocumentLock(app->GetAppDocument())) {
+    // The list-mode step gives the document lock up while it waits (see
+    // SendToGuiThread), so its line runs before the call returns. Any other
+    // holder of the lock off the user-interface thread cannot wait without
+    // risking a deadlock: its line is posted.
+    if (!CDocumentLock::CallerMayYield() && app->CallerHoldsDocumentLock(app->GetAppDocument())) {
         PostToGuiThread([run] { run(); });
         return 0;
     }
@@ -259,10 +264,17 @@ bool IsGuiThread() {
 }
 
 void SetGuiThread() {
-    SentQueue& q = Queue();
-    std::lock_guard lock(q.mutex);
-    q.guiThread = std::this_thread::get_id();
-    q.haveGuiThread = true;
+    {
+        SentQueue& q = Queue();
+        std::lock_guard lock(q.mutex);
+        q.guiThread = std::this_thread::get_id();
+        q.haveGuiThread = true;
+    }
+    // While this thread waits for a document lock, it still serves the calls
+    // sent to it: the lock holder may be waiting for one of them.
+    CDocumentLock::SetWaitHook([] {
+        if (IsGuiThread()) ProcessSentCalls();
+    });
 }
 
 bool SendToGuiThread(std::function<void()> call) {
@@ -272,6 +284,9 @@ bool SendToGuiThread(std::function<void()> call) {
     }
     auto sent = std::make_shared<SentCall>();
     sent->call = std::move(call);
+    // The user-interface thread may be waiting for the document lock that
+    // the list-mode step holds: the step gives it up for the wait.
+    const CDocumentLock::ReleaseForBlockingCall release;
     if (!Enqueue(sent)) return false;
     SentQueue& q = Queue();
     std::unique_lock lock(q.mutex);

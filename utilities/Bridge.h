@@ -86,10 +86,12 @@ VARNEX_UTILITIES_API std::string* GetApplicationPath();
 // Runs a copy of the line through the active view's interpreter and returns
 // when it has run. From another thread the call is marshalled to the
 // user-interface thread and blocks until that thread has run it (the thread
-// serves such calls whenever it pumps messages). A thread that holds the
-// document lock never blocks here: its line is posted and runs after the
-// lock holder has moved on; the result is then 0. The caller's string is never
-// changed. Result: the command message's result, 0 when nothing ran.
+// serves such calls whenever it pumps messages or waits for the document
+// lock). The list-mode step gives the document lock up for that wait, so a
+// module's line has run when the call returns. Any other thread that holds
+// the lock never blocks here: its line is posted and runs after the holder
+// has moved on; the result is then 0. The caller's string is never changed.
+// Result: the command message's result, 0 when nothing ran.
 VARNEX_UTILITIES_API int ExecuteCommand(std::string line);
 VARNEX_UTILITIES_API CVarnexDoc* GetDocumentPointer();
 // With nullptr the active view's document is used (the registered document
@@ -127,6 +129,7 @@ VARNEX_UTILITIES_API bool IsGuiThread();
 VARNEX_UTILITIES_API void SetGuiThread();
 // Runs the call on the user-interface thread and waits for it; on that thread
 // it runs at once. False when it was dropped (the application went away).
+// The list-mode step's hold of the document lock is given up for the wait.
 VARNEX_UTILITIES_API bool SendToGuiThread(std::function<void()> call);
 // Queues the call for the user-interface thread without waiting.
 VARNEX_UTILITIES_API void PostToGuiThread(std::function<void()> call);

@@ -1,5 +1,6 @@
 #include "app/application/ApplicationServices.h"
 
+#include "app/ports/CommandDialogs.h"
 #include "app/ports/ServiceSlot.h"
 
 #include "platform/Paths.h"
@@ -77,7 +78,12 @@ std::string CApplicationServices::ChangeToDefaultPath(int kind) {
 }
 
 CApplicationServices& GetApplicationServices() { return g_slot.Get(); }
-CApplicationServices* SetApplicationServices(CApplicationServices* services) { return g_slot.Set(services); }
+CApplicationServices* SetApplicationServices(CApplicationServices* services) {
+    // The data plot reaches the services through the engine's own slot,
+    // which always holds the same services as this one.
+    SetDataPlotHost(services ? services : &g_defaults);
+    return g_slot.Set(services);
+}
 
 bool ChangeWorkingFolder(const std::string& folder) {
     if (folder.empty()) return true;
@@ -85,3 +91,5 @@ bool ChangeWorkingFolder(const std::string& folder) {
     std::filesystem::current_path(NormalizeSeparators(folder), ec);
     return !ec;
 }
+
+bool CApplicationServices::RunColorBarDialog() { return GetCommandDialogs().ColorBarSizeDialog() != DIALOG_CANCEL; }

@@ -4,6 +4,8 @@
 // (and in tests) a default instance with plain settings serves.
 #pragma once
 
+#include "engine/painting/DataPlotHost.h"
+
 #include <string>
 
 class CVarnexDoc;
@@ -15,9 +17,11 @@ enum : int { SAVETYPE_QDF = 1246, SAVETYPE_QDFZ = 1247, SAVETYPE_QDFD = 1248 };
 // UseSoundCard choices.
 enum : int { SOUND_PC_SPEAKER = 1223, SOUND_CARD = 1224 };
 
-class CApplicationServices {
+// The services are also the data plot's host: they hold the colour-bar
+// colours, and open the "Color-Bar" dialog through the command dialogs.
+class CApplicationServices : public DataPlotHost {
 public:
-    virtual ~CApplicationServices() = default;
+    ~CApplicationServices() override = default;
 
     // The program folder, ending in a separator.
     virtual std::string GetProgramFolder();
@@ -57,6 +61,8 @@ public:
     virtual void AddToRecentLMFList(const std::string& path) {}
     // Whether the compression components are usable (always on this system).
     virtual bool AreCompressCOMsAvailable(bool report) { return true; }
+    // The "Color-Bar" dialog of the installed command dialogs; false on Cancel.
+    bool RunColorBarDialog() override;
     // The document registration for GetDocumentPointer.
     virtual void SetAppDocument(CVarnexDoc* doc) { m_document = doc; }
     CVarnexDoc* GetAppDocument() const { return m_document; }
@@ -67,7 +73,8 @@ private:
 
 // The installed application services (never nullptr: a default one serves).
 CApplicationServices& GetApplicationServices();
-// Installs services (nullptr: the default); returns the previous ones.
+// Installs services (nullptr: the default), which become the data plot's
+// host as well; returns the previous ones.
 CApplicationServices* SetApplicationServices(CApplicationServices* services);
 
 // The rule of the folder setters, on field, with the working folder given

@@ -31,7 +31,7 @@ inline constexpr const char* kRegistryKey = "Tesmarin";
 inline constexpr const char* kRegisteredMessageName = "VarnexPC 10, 1";
 inline constexpr const char* kClipboardFormatName = "Varnex Spectrum Format";
 inline constexpr const char* kApplicationTitle = "VarnexPC 2011";
-inline constexpr int kBarColorCount = 7;
+inline constexpr int kBarColorCount = COLOR_BAR_COLOR_COUNT;
 // The built-in bar colours, red to yellow.
 extern const COLORREF kDefaultBarColors[kBarColorCount];
 
@@ -124,6 +124,8 @@ public:
     int PrintHeader = 1;
     int HiColorIcons = 1;
     COLORREF BarColors[kBarColorCount] = {};
+    // The data plot's colour ramp runs through BarColors.
+    ColorBarColors GetColorBarColors() const override;
 
     void LoadRecentFileLists();
     void SaveRecentFileLists();

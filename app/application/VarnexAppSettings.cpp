@@ -6,8 +6,12 @@
 #include "platform/Compat.h"
 #include "utilities/XMLProfile.h"
 
+#include <algorithm>
+
+// The data plot's built-in colours.
 const COLORREF kDefaultBarColors[kBarColorCount] = {
-    RGB(0, 0, 64), RGB(0, 0, 255), RGB(0, 196, 196), RGB(0, 255, 0), RGB(128, 0, 128), RGB(255, 0, 0), RGB(255, 255, 0),
+    kBuiltInColorBarColors[0], kBuiltInColorBarColors[1], kBuiltInColorBarColors[2], kBuiltInColorBarColors[3],
+    kBuiltInColorBarColors[4], kBuiltInColorBarColors[5], kBuiltInColorBarColors[6],
 };
 
 namespace {
@@ -128,6 +132,12 @@ void CVarnexApp::SaveBarColors() {
         WriteInt(kBarColorSection, FormatString("green(%d)", i).c_str(), static_cast<int>((c >> 8) & 0xFF));
         WriteInt(kBarColorSection, FormatString("blue(%d)", i).c_str(), static_cast<int>((c >> 16) & 0xFF));
     }
+}
+
+ColorBarColors CVarnexApp::GetColorBarColors() const {
+    ColorBarColors colors;
+    std::copy(std::begin(BarColors), std::end(BarColors), colors.begin());
+    return colors;
 }
 
 // ---- PM7 block ----

@@ -32,6 +32,7 @@
 
 // ==== list-mode area: headers ===============================================
 #include "engine/listmode/VarnexListMode.h"
+#include "engine/runs/ListModeStatus.h"
 // ==== end list-mode area: headers ===========================================
 
 #include <atomic>
@@ -48,17 +49,6 @@ class CWeighParameterSet;
 class CLMFHistory;
 class IVarnexView;
 struct VarnexLibraryHandle;
-
-// ListModeStatus values (the run word shared with the acquisition thread).
-enum : std::int32_t {
-    LM_STATUS_IDLE = -1,
-    LM_STATUS_STOPPED = -2,
-    LM_STATUS_START = -4,
-    LM_STATUS_PAUSE = -8,
-    LM_STATUS_REWIND = -32,
-    LM_STATUS_STOP = -64,
-    LM_STATUS_RUNNING = 0,
-};
 
 // ListModeFlags bits of the list-mode object: engine/ListModeFlags.h (with
 // the list-mode object's header above).

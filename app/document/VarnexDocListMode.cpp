@@ -33,8 +33,8 @@ public:
     CLMFHistory* GetLastLMFHistory() override {
         return m_doc.LMFHistoryList.empty() ? nullptr : m_doc.LMFHistoryList.back().get();
     }
-    std::string ChangeToDefaultLMFPath() override {
-        return GetApplicationServices().ChangeToDefaultPath(DEFAULT_PATH_LISTMODE);
+    std::string GetDefaultLMFPath() override {
+        return GetApplicationServices().LMFPath;
     }
     void SetLMFPath(const std::string& folder) override {
         GetApplicationServices().SetLMFPath(folder.empty() || folder.back() == '/' ? folder : folder + "/");

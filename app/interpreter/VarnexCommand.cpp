@@ -288,8 +288,7 @@ int CVarnexCommand::RunHandler(int index, CommandCall& call) {
     return KeywordTable()[i].Handler(call);
 }
 
-void CVarnexCommand::FocusStep(const CommandCall& call) {
-    const std::string& word = call.Token(0);
+void CVarnexCommand::FocusStep(std::string_view word) {
     if (IsPrefixOf(word, "_NEW") || IsPrefixOf(word, "START")) return;
     if (IMainFrame* frame = GetMainFrame()) {
         if (IVarnexView* view = frame->GetActiveView()) view->FocusCommandInput();

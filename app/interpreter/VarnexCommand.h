@@ -58,6 +58,10 @@ struct CommandChain {
     int TryCount = 0;                    // try mode while > 0
     int FileDepth = 0;                   // command files being run, nested
     std::vector<std::string> FileStack;  // their names, outermost first
+    // Set when a file of the chain was refused for nesting too deep: every
+    // file of the chain ends, also one run by the fallback for unknown words
+    // (which counts an ended file as run and would go on).
+    bool EndAllFiles = false;
 };
 
 // One line being run. Handlers receive it.
@@ -167,6 +171,11 @@ public:
     // returns at once when it is idle or no run is prepared.
     static void WaitForAcquisitionState(CVarnexDoc* doc, std::int32_t wanted);
 
+    // The focus step after a command: unless word is a prefix of "_NEW" or
+    // "START", the active view gives the keyboard focus back to the command
+    // line.
+    static void FocusStep(std::string_view commandWord);
+
     // The keyword table in dispatch order.
     static const std::vector<KeywordEntry>& KeywordTable();
     // Index of the first keyword (in order) that begins with word; -1 when
@@ -186,7 +195,7 @@ private:
     int CommonTail(CommandCall& call);
     int UnknownWord(CommandCall& call);
     int RunHandler(int index, CommandCall& call);
-    static void FocusStep(const CommandCall& call);
+    static void FocusStep(const CommandCall& call) { FocusStep(call.Token(0)); }
 
     std::vector<CommandCall*> m_active;
     std::vector<CommandHandlerFunction> m_overrides;

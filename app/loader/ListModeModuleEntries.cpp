@@ -4,19 +4,42 @@
 #include "app/document/VarnexDoc.h"
 #include "utilities/SourceCodeInformation.h"
 
+#include <atomic>
+
 namespace {
 const DAqEntryPoints* DAq(const CModuleLoader* l) { return l ? &l->Entries().DAq : nullptr; }
 const DAnEntryPoints* DAn(const CModuleLoader* l) { return l ? &l->Entries().DAn : nullptr; }
+
+// Marks a call into a module for its length, so that a command line the
+// module runs meanwhile cannot unload it under its own feet. The per-event
+// entries need no mark: a running run already keeps its modules loaded.
+class CallScope {
+public:
+    CallScope(const CModuleLoader* loader, bool daq)
+        : m_depth(loader ? (daq ? &loader->DAqCallDepth : &loader->DAnCallDepth) : nullptr) {
+        if (m_depth) ++*m_depth;
+    }
+    ~CallScope() {
+        if (m_depth) --*m_depth;
+    }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+private:
+    std::atomic<int>* m_depth;
+};
 }  // namespace
 
 bool CListModeModuleEntries::IsDAqModuleRAW() const { return m_loader && m_loader->IsDAqModuleRAW(); }
 
 void CListModeModuleEntries::DAqSetLMHeaderVersion(std::uint32_t headerWord) {
+    const CallScope scope(m_loader, true);
     if (auto* e = DAq(m_loader); e && e->DAqSetLMHeaderVersion) e->DAqSetLMHeaderVersion(headerWord);
 }
 
 bool CListModeModuleEntries::DAqLMFReadUserHeader(CArchive* ar, CDoubleArray* parameters,
                                                   std::uint64_t userHeaderSize) {
+    const CallScope scope(m_loader, true);
     auto* e = DAq(m_loader);
     if (!e || !e->DAqLMFReadUserHeader) return false;  // no module: the file cannot be read
     return e->DAqLMFReadUserHeader(ar, parameters, userHeaderSize);
@@ -24,6 +47,7 @@ bool CListModeModuleEntries::DAqLMFReadUserHeader(CArchive* ar, CDoubleArray* pa
 
 bool CListModeModuleEntries::DAqLMFWriteUserHeader(CArchive* ar, CDoubleArray* parameters,
                                                    std::uint64_t* userHeaderSize) {
+    const CallScope scope(m_loader, true);
     auto* e = DAq(m_loader);
     if (!e || !e->DAqLMFWriteUserHeader) return false;
     return e->DAqLMFWriteUserHeader(ar, parameters, userHeaderSize);
@@ -37,14 +61,17 @@ int CListModeModuleEntries::DAqOfflineReadEvent(CArchive* ar, CDoubleArray* even
 }
 
 void CListModeModuleEntries::DAqOnlineFinalize(CArchive* ar, CDoubleArray* parameters) {
+    const CallScope scope(m_loader, true);
     if (auto* e = DAq(m_loader); e && e->DAqOnlineFinalize) e->DAqOnlineFinalize(ar, parameters);
 }
 
 void CListModeModuleEntries::DAqOfflineFinalize(CArchive* ar, CDoubleArray* parameters) {
+    const CallScope scope(m_loader, true);
     if (auto* e = DAq(m_loader); e && e->DAqOfflineFinalize) e->DAqOfflineFinalize(ar, parameters);
 }
 
 void CListModeModuleEntries::DAqFinalize(CDoubleArray* parameters) {
+    const CallScope scope(m_loader, true);
     if (auto* e = DAq(m_loader); e && e->DAqFinalize) e->DAqFinalize(parameters);
 }
 
@@ -59,6 +86,7 @@ bool CListModeModuleEntries::DAqGetLastStartTime(std::int64_t& time) {
 
 void CListModeModuleEntries::AnalysisFinalize(CDoubleArray* eventData, CDoubleArray* parameters,
                                               CDoubleArray* weighParameters) {
+    const CallScope scope(m_loader, false);
     if (auto* e = DAn(m_loader); e && e->AnalysisFinalize) e->AnalysisFinalize(eventData, parameters, weighParameters);
 }
 
@@ -75,6 +103,52 @@ std::vector<std::pair<std::string, std::string>> CListModeModuleEntries::GetDAnS
     }
     return out;
 }
+
+int CListModeModuleEntries::DAqInitialize(CDoubleArray* parameters, std::int32_t* dataFormat,
+                                          std::uint64_t requestedEvents) {
+    const CallScope scope(m_loader, true);
+    auto* e = DAq(m_loader);
+    if (!e || !e->DAqInitialize) return -1;
+    return e->DAqInitialize(parameters, dataFormat, requestedEvents);
+}
+
+int CListModeModuleEntries::DAqOnlineReadEvent(CArchive* ar, CDoubleArray* eventData, CDoubleArray* parameters,
+                                               LMFPreEventData* preEventData) {
+    auto* e = DAq(m_loader);
+    if (!e || !e->DAqOnlineReadEvent) return 0;
+    return e->DAqOnlineReadEvent(ar, eventData, parameters, preEventData);
+}
+
+bool CListModeModuleEntries::HasDAqLMFWriteUserHeader() const {
+    auto* e = DAq(m_loader);
+    return e && e->DAqLMFWriteUserHeader;
+}
+
+bool CListModeModuleEntries::DAqGetParameters(CArchive* ar, CDoubleArray* parameters, std::uint32_t headerWord,
+                                              std::uint64_t userHeaderSize, bool& found) {
+    const CallScope scope(m_loader, true);
+    auto* e = DAq(m_loader);
+    found = e && e->DAqGetParameters;
+    if (!found) return true;
+    return e->DAqGetParameters(ar, parameters, headerWord, userHeaderSize);
+}
+
+int CListModeModuleEntries::AnalysisInitialize(CDoubleArray* eventData, CDoubleArray* parameters,
+                                               CDoubleArray* weighParameters) {
+    const CallScope scope(m_loader, false);
+    auto* e = DAn(m_loader);
+    if (!e || !e->AnalysisInitialize) return 0;
+    return e->AnalysisInitialize(eventData, parameters, weighParameters);
+}
+
+void CListModeModuleEntries::AnalysisProcessEvent(CDoubleArray* eventData, CDoubleArray* parameters,
+                                                  CDoubleArray* weighParameters, LMFPreEventData* preEventData) {
+    auto* e = DAn(m_loader);
+    if (e && e->AnalysisProcessEvent) e->AnalysisProcessEvent(eventData, parameters, weighParameters, preEventData);
+}
+
+bool CListModeModuleEntries::HasDAqModule() const { return m_loader && m_loader->DAqModule; }
+bool CListModeModuleEntries::HasDAnModule() const { return m_loader && m_loader->DAnModule; }
 
 void BindListModeModules(CVarnexDoc& doc, const CModuleLoader* loader) {
     auto entries = std::make_unique<CListModeModuleEntries>(loader);

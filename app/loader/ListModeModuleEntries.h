@@ -26,6 +26,17 @@ public:
     bool DAqGetLastStartTime(std::int64_t& time) override;
     void AnalysisFinalize(CDoubleArray* eventData, CDoubleArray* parameters, CDoubleArray* weighParameters) override;
     std::vector<std::pair<std::string, std::string>> GetDAnSourceTexts() override;
+    int DAqInitialize(CDoubleArray* parameters, std::int32_t* dataFormat, std::uint64_t requestedEvents) override;
+    int DAqOnlineReadEvent(CArchive* ar, CDoubleArray* eventData, CDoubleArray* parameters,
+                           LMFPreEventData* preEventData) override;
+    bool HasDAqLMFWriteUserHeader() const override;
+    bool DAqGetParameters(CArchive* ar, CDoubleArray* parameters, std::uint32_t headerWord,
+                          std::uint64_t userHeaderSize, bool& found) override;
+    int AnalysisInitialize(CDoubleArray* eventData, CDoubleArray* parameters, CDoubleArray* weighParameters) override;
+    void AnalysisProcessEvent(CDoubleArray* eventData, CDoubleArray* parameters, CDoubleArray* weighParameters,
+                              LMFPreEventData* preEventData) override;
+    bool HasDAqModule() const override;
+    bool HasDAnModule() const override;
 
 private:
     const CModuleLoader* m_loader;

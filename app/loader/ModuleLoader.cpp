@@ -263,6 +263,7 @@ void ShowLoadError(const std::string& label) {
 
 bool CModuleLoader::UnloadAcquisitionModule(const Kind& kind) {
     if (m_host.RunState() != 0) return false;
+    if ((&kind == DAqKind() ? DAqCallDepth : DAnCallDepth).load() > 0) return false;
     HMODULE& handle = this->*kind.handle;
     if (!handle) return true;
     if (!FreeLibrary(handle)) return false;

@@ -9,6 +9,7 @@
 // is also looked for without regard to case in its folder.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "app/loader/ModuleEntryPoints.h"
@@ -112,6 +113,11 @@ public:
     // its own feet (a user function may run command lines that name another
     // user-function module).
     int BremidCallDepth = 0;
+    // Calls into the DAq and the DAn module in progress (any thread): a
+    // module is not unloaded or replaced while one of its own entries runs
+    // (it may run a command line that asks for exactly that).
+    mutable std::atomic<int> DAqCallDepth{0};
+    mutable std::atomic<int> DAnCallDepth{0};
     // Source-code settings: bit 1 the user's choice, bit 2 unavailable.
     int LMFIncludeDAqSource = 1;
     int LMFIncludeDAnSource = 1;

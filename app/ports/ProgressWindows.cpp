@@ -4,14 +4,6 @@
 
 namespace {
 
-class HeadlessProgressWindow : public IProgressWindow {
-public:
-    bool Create() override { return true; }
-    void SetStep() override {}
-    void StepIt() override {}
-    bool CheckCancelButton() override { return false; }
-};
-
 class HeadlessTerminationWindow : public ITerminationWindow {
 public:
     void SetText(const std::string&) override {}
@@ -28,10 +20,6 @@ constinit ServiceSlot<IWindowFactory> g_slot(g_headless);
 
 }  // namespace
 
-std::unique_ptr<IProgressWindow> IWindowFactory::CreateProgressWindow(int) {
-    return std::make_unique<HeadlessProgressWindow>();
-}
-
 std::unique_ptr<ITerminationWindow> IWindowFactory::CreateTerminationWindow() {
     return std::make_unique<HeadlessTerminationWindow>();
 }
@@ -41,4 +29,9 @@ std::unique_ptr<IStatusWindow> IWindowFactory::CreateStatusWindow(CVarnexDoc*, s
 }
 
 IWindowFactory& GetWindowFactory() { return g_slot.Get(); }
-IWindowFactory* SetWindowFactory(IWindowFactory* factory) { return g_slot.Set(factory); }
+IWindowFactory* SetWindowFactory(IWindowFactory* factory) {
+    // The kernels of the engine reach the progress windows through their own
+    // slot; it always holds the same factory as this one.
+    SetProgressWindowFactory(factory);
+    return g_slot.Set(factory);
+}

@@ -6,26 +6,13 @@
 // cancelled, FORCE is never pressed, a status window closes at once.
 #pragma once
 
+#include "engine/smoothing/ProgressWindow.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 
 class CVarnexDoc;
-
-// The modeless progress window; the main window is disabled while it is up.
-class IProgressWindow {
-public:
-    virtual ~IProgressWindow() = default;
-    // Shows the window; true when created.
-    virtual bool Create() = 0;
-    // Step 1 on a bar of 0 ... 100.
-    virtual void SetStep() = 0;
-    // Pumps the window's messages and advances the bar one step.
-    virtual void StepIt() = 0;
-    // Pumps the window's messages; true when Cancel was pressed since the
-    // last call (the flag is cleared).
-    virtual bool CheckCancelButton() = 0;
-};
 
 // The termination window of a stopper: hidden at first, shown after 5 s of
 // waiting; its FORCE button ends the wait. Made on the thread that waits.
@@ -53,11 +40,10 @@ public:
     virtual int ShowStatusWindow(int requestCode) = 0;
 };
 
-class IWindowFactory {
+// The progress window (IProgressWindow, captionId the string-table number
+// of the caption text) comes from the engine's progress-window factory.
+class IWindowFactory : public IProgressWindowFactory {
 public:
-    virtual ~IWindowFactory() = default;
-    // captionId: the string-table number of the caption text.
-    virtual std::unique_ptr<IProgressWindow> CreateProgressWindow(int captionId);
     // May be called on any thread.
     virtual std::unique_ptr<ITerminationWindow> CreateTerminationWindow();
     // May be called on any thread (rate and status threads).
@@ -67,5 +53,6 @@ public:
 
 // The installed factory (never nullptr: the headless stand-ins).
 IWindowFactory& GetWindowFactory();
-// Installs a factory (nullptr: the headless one); returns the previous one.
+// Installs a factory (nullptr: the headless one) and makes it the engine's
+// progress-window factory as well; returns the previous one.
 IWindowFactory* SetWindowFactory(IWindowFactory* factory);

@@ -77,10 +77,22 @@ public:
     virtual void ShowWaitMenu() = 0;
     virtual void RestoreMainMenu() = 0;
 
+    // Opens the help at the keyword (its index when the keyword has no
+    // page); an empty keyword opens the help's contents.
     virtual void ShowHelpKeyword(const std::string& keyword) = 0;
     // The system close command (EXIT at the top level); returns after the
     // window's close handling.
     virtual void CloseMainWindow() = 0;
+    // The same, telling whether the window really closed: the save-modified
+    // question can cancel the close, and the window refuses it while the
+    // waiting look of WAIT is shown. A frame that can refuse overrides this.
+    virtual bool TryCloseMainWindow() {
+        CloseMainWindow();
+        return true;
+    }
+    // True when the mouse wheel was turned since the last call: a running
+    // command file takes it as the user's request to stop.
+    virtual bool TakeMouseWheelTurn() { return false; }
     // A private pane message (WM_SHOW_*, WM_SET_FILE_COUNTER); may be called
     // from a worker thread and is then carried out on the user-interface
     // thread before it returns.
@@ -108,6 +120,9 @@ public:
     virtual void UpdateView(int hint) = 0;
     virtual void DeleteFastBitmap() = 0;
     virtual void PrintDirect() = 0;
+    // Starts the automatic-update timer (10000) of UPDATESPECTRUM with this
+    // interval; the view keeps the interval for its restarts.
+    virtual void StartAutoUpdateTimer(int intervalMs) {}
     // Stops the automatic-update timer (10000).
     virtual void KillAutoUpdateTimer() = 0;
     // The view's file runner (recent command files, Execute menu).

@@ -35,8 +35,10 @@ public:
     virtual CLMFHistory* GetLastLMFHistory() = 0;  // null when the list is empty
 
     // Application: folders, recent files, options, version text.
-    // Changes to the default list-mode folder and returns it ("" when none).
-    virtual std::string ChangeToDefaultLMFPath() = 0;
+    // The default list-mode folder ("" when none). Relative file names are
+    // resolved against it; the working folder is never changed, since worker
+    // threads and the user interface resolve paths at the same time.
+    virtual std::string GetDefaultLMFPath() = 0;
     virtual void SetLMFPath(const std::string& folder) = 0;
     virtual void AddToRecentLMFList(const std::string& path) = 0;
     // State of the multi-file run, -1 when none exists.
@@ -78,4 +80,32 @@ public:
     // The DAn module's source items as (file name, source text); empty when
     // the module offers none.
     virtual std::vector<std::pair<std::string, std::string>> GetDAnSourceTexts() = 0;
+
+    // The entries of a run's start, its events and its preparation. A missing
+    // entry answers as a failing module would (-1, 0, false), except that a
+    // missing AnalysisProcessEvent does nothing.
+    virtual int DAqInitialize(CDoubleArray* parameters, std::int32_t* dataFormat, std::uint64_t requestedEvents) {
+        return -1;
+    }
+    virtual int DAqOnlineReadEvent(CArchive* ar, CDoubleArray* eventData, CDoubleArray* parameters,
+                                   LMFPreEventData* preEventData) {
+        return 0;
+    }
+    virtual bool HasDAqLMFWriteUserHeader() const { return false; }
+    // Found false when the module does not export DAqGetParameters; the
+    // module's own result otherwise (false is success).
+    virtual bool DAqGetParameters(CArchive* ar, CDoubleArray* parameters, std::uint32_t headerWord,
+                                  std::uint64_t userHeaderSize, bool& found) {
+        found = false;
+        return true;
+    }
+    virtual int AnalysisInitialize(CDoubleArray* eventData, CDoubleArray* parameters,
+                                   CDoubleArray* weighParameters) {
+        return 1;
+    }
+    virtual void AnalysisProcessEvent(CDoubleArray* eventData, CDoubleArray* parameters,
+                                      CDoubleArray* weighParameters, LMFPreEventData* preEventData) {}
+    // Whether a DAq and a DAn module are loaded.
+    virtual bool HasDAqModule() const { return true; }
+    virtual bool HasDAnModule() const { return true; }
 };

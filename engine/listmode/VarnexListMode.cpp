@@ -1,6 +1,7 @@
 #include "engine/listmode/VarnexListMode.h"
 
 #include "engine/records/LMFHistory.h"
+#include "platform/Paths.h"
 #include "platform/Prompt.h"
 
 #include <algorithm>
@@ -21,6 +22,14 @@ std::string FolderOf(const std::string& path) {
 }
 
 std::string Num(std::uint64_t v) { return std::to_string(v); }
+
+// A relative file name lies in the default list-mode folder.
+std::string InFolder(const std::string& folder, const std::string& path) {
+    if (folder.empty() || path.empty()) return path;
+    const std::filesystem::path p(NormalizeSeparators(path));
+    if (p.is_absolute()) return path;
+    return (std::filesystem::path(NormalizeSeparators(folder)) / p).lexically_normal().string();
+}
 
 }  // namespace
 
@@ -73,10 +82,10 @@ void CVarnexListMode::ApplyHeaderRecord(const LMFHeaderRecord& rec) {
 
 int CVarnexListMode::ReadLMFHeader(const NewRunRequest& request) {
     if (!m_host || !m_modules) return 0;
-    const std::string folder = m_host->ChangeToDefaultLMFPath();
+    const std::string folder = m_host->GetDefaultLMFPath();
     const bool raw = m_modules->IsDAqModuleRAW();
 
-    std::string path = request.FileName;
+    std::string path = InFolder(folder, request.FileName);
     if (path.empty() && !m_host->AskListModeFileToOpen(kLMFSelectTitle, "lmf", kLMFFilter, folder, path)) return -1;
     LMFPathName = path;
 
@@ -178,8 +187,8 @@ bool CVarnexListMode::SeekLMFUserHeader(CArchiveStream& file, std::uint32_t& hea
 
 int CVarnexListMode::WriteLMFHeader(const std::string& fileName, const NewRunRequest& request) {
     if (!m_host || !m_modules) return 0;
-    const std::string folder = m_host->ChangeToDefaultLMFPath();
-    std::string path = fileName;
+    const std::string folder = m_host->GetDefaultLMFPath();
+    std::string path = InFolder(folder, fileName);
     if (path.empty() && !m_host->AskListModeFileToSave(kLMFSaveTitle, "lmf", kLMFFilter, folder, path)) return 0;
     LMFPathName = path;
 

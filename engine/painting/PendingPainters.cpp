@@ -2,6 +2,5 @@
 // deletes it here and defines it in its own file.
 #include "engine/painting/SpectrumPainter.h"
 
-void PaintData(CVarnexDocSpectrum&, CDeviceContext&, COLORREF) {}
 void PaintConditionLimits(CVarnexDocSpectrum&, const PaintingHost&, CDeviceContext&) {}
 void PaintIntegrationBox(CVarnexDocSpectrum&, CDeviceContext&) {}

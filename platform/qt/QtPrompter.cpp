@@ -1,5 +1,7 @@
 #include "platform/qt/QtPrompter.h"
 
+#include "platform/qt/QtText.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -41,27 +43,18 @@ QMessageBox::Icon IconOf(unsigned type) {
     }
 }
 
-// Texts are 8-bit bytes: shown as UTF-8 where they are valid, else as
-// Windows-1252 (whose printable range Latin-1 covers but for a few signs).
-QString DisplayText(const std::string& bytes) {
-    const QByteArray raw = QByteArray::fromStdString(bytes);
-    QString text = QString::fromUtf8(raw);
-    if (text.contains(QChar::ReplacementCharacter)) text = QString::fromLatin1(raw);
-    return text;
-}
-
 bool OnGuiThread() { return qApp && QThread::currentThread() == qApp->thread(); }
-
-bool NobodyToAsk() {
-    return !qobject_cast<QApplication*>(QCoreApplication::instance()) ||
-           QGuiApplication::platformName() == QLatin1String("offscreen");
-}
 
 }  // namespace
 
-QtPrompter::QtPrompter() : m_previous(SetPrompter(this)) {}
+QtPrompter::QtPrompter(bool askOffscreen) : m_askOffscreen(askOffscreen), m_previous(SetPrompter(this)) {}
 
 QtPrompter::~QtPrompter() { SetPrompter(m_previous); }
+
+bool QtPrompter::NobodyToAsk() const {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return true;
+    return !m_askOffscreen && QGuiApplication::platformName() == QLatin1String("offscreen");
+}
 
 void QtPrompter::SetOwnerWindow(QWidget* owner) { g_owner = owner; }
 
@@ -77,7 +70,7 @@ int QtPrompter::Show(const PromptRequest& request) {
 }
 
 int QtPrompter::ShowOnThisThread(const PromptRequest& request) {
-    QMessageBox box(IconOf(request.type), DisplayText(request.caption), DisplayText(request.text),
+    QMessageBox box(IconOf(request.type), ToDisplayText(request.caption), ToDisplayText(request.text),
                     QMessageBox::NoButton, g_owner.data());
     const std::vector<ButtonChoice> buttons = ButtonsOf(request.type);
     for (const ButtonChoice& choice : buttons) box.addButton(choice.button);

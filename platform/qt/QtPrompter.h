@@ -11,7 +11,9 @@ class QWidget;
 class QtPrompter : public Prompter {
 public:
     // Installs itself; the destructor puts back the prompter it replaced.
-    QtPrompter();
+    // With askOffscreen the dialogs are shown on the offscreen platform too
+    // (a test that presses their buttons itself).
+    explicit QtPrompter(bool askOffscreen = false);
     ~QtPrompter() override;
     QtPrompter(const QtPrompter&) = delete;
     QtPrompter& operator=(const QtPrompter&) = delete;
@@ -24,6 +26,9 @@ public:
 private:
     int ShowOnThisThread(const PromptRequest& request);
 
+    bool NobodyToAsk() const;
+
+    bool m_askOffscreen;
     Prompter* m_previous;
     HeadlessPrompter m_headless;
 };

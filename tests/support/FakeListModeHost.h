@@ -49,7 +49,7 @@ public:
     void SetCommandError() override { ++commandErrors; }
     void AppendLMFHistory(std::unique_ptr<CLMFHistory> entry) override { history.push_back(std::move(entry)); }
     CLMFHistory* GetLastLMFHistory() override { return history.empty() ? nullptr : history.back().get(); }
-    std::string ChangeToDefaultLMFPath() override { return defaultFolder; }
+    std::string GetDefaultLMFPath() override { return defaultFolder; }
     void SetLMFPath(const std::string& folder) override { lmfPaths.push_back(folder); }
     void AddToRecentLMFList(const std::string& path) override { recentFiles.push_back(path); }
     int GetMultiFileState() const override { return multiFileState; }

@@ -38,6 +38,20 @@ public:
     void RestoreMainMenu() override { events.push_back("RestoreMainMenu"); }
     void ShowHelpKeyword(const std::string& keyword) override { events.push_back("Help " + keyword); }
     void CloseMainWindow() override { events.push_back("Close"); }
+    // The close is recorded as "Close"; closeAccepted answers whether the
+    // window really closed.
+    bool closeAccepted = true;
+    bool TryCloseMainWindow() override {
+        events.push_back("Close");
+        return closeAccepted;
+    }
+    // Turns of the mouse wheel not yet taken.
+    int mouseWheelTurns = 0;
+    bool TakeMouseWheelTurn() override {
+        if (mouseWheelTurns == 0) return false;
+        --mouseWheelTurns;
+        return true;
+    }
     void SendFrameMessage(unsigned message, long wParam, long lParam) override;
 
 private:

@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QMainWindow>
-#include <QRect>
 
 CCommandBar::CCommandBar(QWidget* parent) : QToolBar(parent) {
     setObjectName(QStringLiteral("CommandBar"));
@@ -29,13 +28,9 @@ bool CCommandBar::CreateBar(QMainWindow* frame, QAction* deleteHistory) {
     return LayoutInputBox(nullptr, frame);
 }
 
-bool CCommandBar::LayoutInputBox(const QRect* rect, QMainWindow* frame) {
-    // The bar's layout gives the box every pixel the button leaves; a floating
-    // bar keeps the width it was given when it floated.
-    if (m_inputBox) {
-        const int width = rect ? rect->width() : (frame ? frame->width() : 0);
-        if (!isFloating() && width > 0) m_inputBox->setMinimumWidth(std::max(120, width / 3));
-        m_inputBox->show();
-    }
+bool CCommandBar::LayoutInputBox(const QRect*, QMainWindow*) {
+    // The bar's own layout gives the box, which expands, every pixel the
+    // button leaves, at any width of the frame; it only has to be shown.
+    if (m_inputBox) m_inputBox->show();
     return true;
 }

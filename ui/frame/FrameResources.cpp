@@ -302,7 +302,7 @@ QIcon CommandIcon(int command) {
         case ID_COPY_INTEGRATION_DATA: return LetterIcon(QStringLiteral("I"), blue);
         case ID_CLEAR_CLIPBOARD: return standard(QStyle::SP_DialogDiscardButton);
         case ID_ZOOM: return LetterIcon(QStringLiteral("Z"), grey);
-        case ID_VIEW_FULLSCREEN: return standard(QStyle::SP_TitleBarMaxButton);
+        case ID_VIEW_FULLSCREEN: return LetterIcon(QStringLiteral("FS"), grey);
         case ID_FILE_PRINT_PREVIEW: return standard(QStyle::SP_FileDialogContentsView);
         case ID_FILE_PRINT: return LetterIcon(QStringLiteral("Pr"), grey);
         case ID_APP_ABOUT: return standard(QStyle::SP_MessageBoxInformation);

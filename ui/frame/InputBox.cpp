@@ -125,7 +125,10 @@ void CInputBox::SetEditText(const std::string& text) { setEditText(ToDisplayText
 bool CInputBox::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && PreTranslateMessage(key)) return true;
+        // Alt+Enter is the full-screen accelerator, not a line.
+        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                           !(key->modifiers() & Qt::AltModifier);
+        if (enter && PreTranslateMessage(key)) return true;
     }
     return QComboBox::eventFilter(watched, event);
 }

@@ -1,12 +1,14 @@
 #include "ui/frame/MainFrame.h"
 
 #include "app/application/VarnexApp.h"
+#include "app/commands/WaitCommands.h"
 #include "app/document/VarnexDoc.h"
 #include "app/interpreter/VarnexCommand.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include "platform/qt/QtPrompter.h"
 #include "platform/qt/QtText.h"
+#include "ui/frame/BarState.h"
 #include "ui/frame/CommandActions.h"
 #include "ui/frame/CommandBar.h"
 #include "ui/frame/CustomizeDialog.h"
@@ -14,6 +16,7 @@
 #include "ui/frame/FrameResources.h"
 #include "ui/frame/InputBox.h"
 #include "ui/frame/VarnexStatusBar.h"
+#include "utilities/ColorTable.h"
 #include "utilities/XMLProfile.h"
 
 #include <QAction>
@@ -73,6 +76,7 @@ CMainFrame::CMainFrame() {
     m_commands = new CCommandActions(this);
     g_frame = this;
     m_previousFrame = SetMainFrame(this);
+    if (QCoreApplication* application = QCoreApplication::instance()) application->installEventFilter(this);
 }
 
 CMainFrame::~CMainFrame() {
@@ -152,6 +156,11 @@ bool CMainFrame::LoadFrame() {
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks);
 
     LoadUserImages();
+    resize(1024, 640);
+    // The bars as the last session left them (the command bar stays at the
+    // bottom, wherever a stored layout would put it).
+    if (LoadBarState(*this) && toolBarArea(m_commandBar) != Qt::BottomToolBarArea)
+        addToolBar(Qt::BottomToolBarArea, m_commandBar);
     StartPaneTimers();
 
     // Enabled and checked states of the toolbar buttons follow the program's
@@ -165,7 +174,6 @@ bool CMainFrame::LoadFrame() {
                            QStringLiteral(" - VarnexPC"));
     });
     idle->start(250);
-    resize(1024, 720);
     return true;
 }
 
@@ -196,6 +204,9 @@ void CMainFrame::ResetToolBar(QToolBar* bar) {
 }
 
 void CMainFrame::FillMenu(QMenu* menu, const std::vector<MenuEntry>& entries) {
+    // The command states are brought up to date before the items below copy
+    // them (connections run in the order they were made).
+    connect(menu, &QMenu::aboutToShow, m_commands, &CCommandActions::UpdateAll);
     for (const MenuEntry& entry : entries) {
         if (!entry.Popup.empty()) {
             QMenu* sub = menu->addMenu(entry.Text);
@@ -203,6 +214,7 @@ void CMainFrame::FillMenu(QMenu* menu, const std::vector<MenuEntry>& entries) {
                 // The framework's list of panes replaces the placeholder.
                 connect(sub, &QMenu::aboutToShow, this, [this, sub] {
                     sub->clear();
+                    qDeleteAll(sub->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly));
                     QMenu* panes = createPopupMenu();
                     for (QAction* action : panes->actions()) sub->addAction(action);
                     panes->setParent(sub);
@@ -231,15 +243,12 @@ void CMainFrame::FillMenu(QMenu* menu, const std::vector<MenuEntry>& entries) {
             menu->addAction(item);
         }
     }
-    connect(menu, &QMenu::aboutToShow, m_commands, &CCommandActions::UpdateAll, Qt::DirectConnection);
 }
 
 void CMainFrame::BuildMenus() {
     auto build = [this](const std::vector<MenuEntry>& popups, std::vector<QAction*>& out) {
         for (const MenuEntry& popup : popups) {
             auto* menu = new QMenu(popup.Text, this);
-            // The states are brought up to date before the items copy them.
-            connect(menu, &QMenu::aboutToShow, m_commands, &CCommandActions::UpdateAll);
             FillMenu(menu, popup.Popup);
             out.push_back(menuBar()->addMenu(menu));
         }
@@ -329,6 +338,8 @@ void CMainFrame::RegisterDocumentCommands() {
     withDocument(ID_FILE_OPEN, &CVarnexDoc::OnFileOpen);
     withDocument(ID_FILE_SAVE, &CVarnexDoc::OnFileSave);
     withDocument(ID_FILE_SAVE_AS, &CVarnexDoc::OnFileSaveAs);
+    // "Quit Wait function" of the waiting look ends the pending WAIT.
+    m_commands->SetHandler(ID_QUIT_WAIT, [this] { RestoreRunMenu(Document()); });
 }
 
 void CMainFrame::ToggleFullScreen() {
@@ -420,7 +431,7 @@ void CMainFrame::ApplyFocusRule() {
 }
 
 void CMainFrame::ShowHelpKeyword(const std::string& keyword) {
-    const QString folder = ToDisplayText(ProgramFolder()) + QStringLiteral("/help/");
+    const QString folder = ToDisplayText(ProgramFolder()) + QStringLiteral("help/");
     const std::string page = HelpPageName(keyword);
     QString file = folder + ToDisplayText(page) + QStringLiteral(".html");
     // A keyword without a page shows the index.
@@ -434,6 +445,19 @@ void CMainFrame::ShowHelpKeyword(const std::string& keyword) {
 
 void CMainFrame::CloseMainWindow() {
     OnGuiThread([this] { close(); });
+}
+
+bool CMainFrame::TryCloseMainWindow() {
+    if (QThread::currentThread() != thread()) {
+        CloseMainWindow();
+        return true;
+    }
+    return close();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel) m_wheelTurned = true;
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::SendFrameMessage(unsigned message, long wParam, long lParam) {
@@ -503,7 +527,10 @@ void CMainFrame::WriteClosingSettings() {
     CXMLProfile* profile = GetActualXMLProfile();
     if (!profile) return;
     try {
+        CXMLProfileUpdate update(profile);  // one save for all of them
         profile->SetXMLProfileInt("Settings", "IniVersion", kIniVersion);
+        WriteColorDefinitions();
+        update.Commit();
     } catch (const CComError&) {
         // A profile that cannot be written keeps its old entries; closing goes on.
     }
@@ -531,6 +558,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     KillPaneTimers();
+    SaveBarState(*this);
     // Refused while a run is active; the closing goes on either way.
     VarnexApp().Modules.UnloadDAqModule();
     if (doc) doc->OnCloseDocument();

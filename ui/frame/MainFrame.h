@@ -49,6 +49,10 @@ public:
     void RestoreMainMenu() override;
     void ShowHelpKeyword(const std::string& keyword) override;
     void CloseMainWindow() override;
+    // On the user-interface thread: whether the window accepted the close
+    // (the save question or a pending WAIT may refuse it).
+    bool TryCloseMainWindow() override;
+    bool TakeMouseWheelTurn() override { return m_wheelTurned.exchange(false); }
     void SendFrameMessage(unsigned message, long wParam, long lParam) override;
 
     // ---- the frame's commands -------------------------------------------------
@@ -90,6 +94,9 @@ signals:
     void FrameClosed();
 
 protected:
+    // Notes every turn of the mouse wheel (which then goes on as usual), for
+    // a running command file.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
@@ -122,6 +129,7 @@ private:
     std::map<int, int> m_paneTimers;  // Qt timer id -> pane id
     QPixmap m_userImages;
     bool m_waitLook = false;
+    std::atomic<bool> m_wheelTurned{false};
     IMainFrame* m_previousFrame = nullptr;
 };
 

@@ -13,6 +13,9 @@ public:
     CQtPorts(const CQtPorts&) = delete;
     CQtPorts& operator=(const CQtPorts&) = delete;
 
+    // The message boxes, for the program's list of services.
+    QtPrompter& MessageBoxes() { return m_prompter; }
+
 private:
     QtPrompter m_prompter;
     QtPump m_pump;

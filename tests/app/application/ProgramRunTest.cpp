@@ -12,7 +12,12 @@
 #include <sstream>
 #include <string>
 
+#include "app/document/VarnexDoc.h"
+#include "engine/records/LMFHistory.h"
+#include "engine/spectra/VarnexDocSpectrum.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/Pump.h"
+#include "support/DocumentFixture.h"
 #include "support/ScratchFolder.h"
 #include "utilities/XMLProfile.h"
 
@@ -47,10 +52,11 @@ protected:
 
     // Runs the program in the scratch folder without a display; the exit
     // code, standard output and standard error are kept.
-    int Run(const std::string& arguments, const std::string& environment = "") {
+    int Run(const std::string& arguments, const std::string& environment = "",
+            const std::string& program = "VarnexPC") {
         const std::string command = "cd " + Quoted(folder.Path().string()) +
                                     " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME=" +
-                                    Quoted(folder.File("config")) + " " + environment + " " + Quoted(bin + "/VarnexPC") +
+                                    Quoted(folder.File("config")) + " " + environment + " " + Quoted(bin + "/" + program) +
                                     " " + arguments + " >out.txt 2>err.txt";
         const int status = std::system(command.c_str());
         out = Text(folder.File("out.txt"));
@@ -77,6 +83,56 @@ TEST_F(ProgramRunTest, ACommandFileRunsHeadlessAndTheProgramEndsWithZero) {
         EXPECT_EQ(StoredFirstCall(), 0);
         EXPECT_EQ(err.find("failed"), std::string::npos) << err;
     }
+}
+
+TEST_F(ProgramRunTest, ABatchJobRecordsAndReplaysARunWaitingForEachAndEndsWithExit) {
+    const std::string dir = folder.Path().string() + "/";
+    std::ofstream(folder.File("batch.qcm"))
+        << "PARAMETER 0,3\nPARAMETER 1,7\nCOORDINATE c0,c1,c2\n"
+        << "DEFINE1DIMENSIONALSPECTRUM 0,4095,16,c0,,none,always,B\n"
+        << "NEWACQUISITION HARD," << dir << "recorded,ANALYSIS,20000\nSTARTACQUISITION\nWAIT\n"
+        << "SAVE " << dir << "recorded.qdf\n"
+        << "CLEARSPECTRUM ALL\n"
+        << "NEWACQUISITION FILEREAD," << dir << "recorded.lmf\nSTARTACQUISITION\nWAIT\n"
+        << "SAVE " << dir << "replayed.qdf\n"
+        << "EXIT\n"
+        << "SAVE " << dir << "never.qdf\n";
+    // A recording is refused while another instance of the program runs, and
+    // the other program tests may run at the same time. Under a name of its
+    // own this copy neither counts as one for them nor for itself; should two
+    // others run at once, the job is repeated.
+    fs::copy_file(bin + "/VarnexPC", bin + "/VarnexBatch");
+    int code = -1;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        code = Run("batch.qcm", "", "VarnexBatch");
+        if (err.find("only one instance") == std::string::npos) break;
+        fs::remove(folder.File("recorded.qdf"));
+        fs::remove(folder.File("replayed.qdf"));
+        Sleep(250);
+    }
+    ASSERT_EQ(code, 0) << err;
+    EXPECT_EQ(err.find("Continue with command execution?"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(folder.File("never.qdf")));  // EXIT ended the file
+
+    // The recording and its replay filled the same spectrum: each WAIT held
+    // the file until its run had ended.
+    DocumentFixture f("varnex-program-docs");
+    CVarnexDoc replayed;
+    ASSERT_TRUE(f.doc.OnOpenDocument(dir + "recorded.qdf"));
+    ASSERT_TRUE(replayed.OnOpenDocument(dir + "replayed.qdf"));
+    ASSERT_EQ(f.doc.Spectra.size(), 1u);
+    ASSERT_EQ(replayed.Spectra.size(), 1u);
+    const CDoubleArray& a = f.doc.Spectra[0]->Counts;
+    const CDoubleArray& b = replayed.Spectra[0]->Counts;
+    ASSERT_EQ(a.GetSize(), b.GetSize());
+    double total = 0;
+    for (int i = 0; i < a.GetSize(); ++i) {
+        EXPECT_EQ(a.GetAt(i), b.GetAt(i)) << "bin " << i;
+        total += a.GetAt(i);
+    }
+    EXPECT_GT(total, 0);
+    ASSERT_FALSE(replayed.LMFHistoryList.empty());
+    EXPECT_EQ(replayed.LMFHistoryList.back()->Events, 20000);
 }
 
 TEST_F(ProgramRunTest, AFailedStartUpEndsNonZeroWithItsMessageOnStandardError) {

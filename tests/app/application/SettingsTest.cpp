@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/application/VarnexApp.h"
+#include "engine/painting/DataPlotHost.h"
+#include "support/FakeCommandDialogs.h"
 #include "platform/Prompt.h"
 #include "support/ScratchFolder.h"
 #include "utilities/XMLProfile.h"
@@ -168,6 +170,18 @@ TEST_F(SettingsTest, BarColoursHaveTheirDefaultsAndOneKeyPerComponent) {
     next.LoadBarColors();
     EXPECT_EQ(next.BarColors[3], RGB(1, 2, 3));
     EXPECT_EQ(next.BarColors[6], RGB(255, 17, 0));
+
+    // The installed application is the data plot's host: its colours feed
+    // the colour ramp, and the colour-bar dialog is the command dialogs'.
+    CApplicationServices* before = SetApplicationServices(&next);
+    EXPECT_EQ(GetDataPlotHost().GetColorBarColors()[6], RGB(255, 17, 0));
+    FakeCommandDialogs dialogs;
+    dialogs.results = {DIALOG_OK, DIALOG_CANCEL};
+    EXPECT_TRUE(GetDataPlotHost().RunColorBarDialog());
+    EXPECT_FALSE(GetDataPlotHost().RunColorBarDialog());
+    EXPECT_EQ(dialogs.opened, (std::vector<std::string>{"ColorBarSize", "ColorBarSize"}));
+    SetApplicationServices(before);
+    EXPECT_EQ(GetDataPlotHost().GetColorBarColors(), kBuiltInColorBarColors);
 }
 
 TEST_F(SettingsTest, ThePrintPreviewPagesGoWithTheRecentFileLists) {

@@ -128,7 +128,8 @@ TEST_F(VarnexDocListModeTest, DestroyingDuringARecordingWritesEveryEventBeforeTh
 }
 
 TEST_F(VarnexDocListModeTest, ReadingUsesTheApplicationsListModeFolderAndRecentList) {
-    // The working folder follows the default list-mode folder; put it back.
+    // The working folder is never changed (worker threads and the user
+    // interface resolve paths meanwhile); put it back should it be.
     struct WorkingFolderGuard {
         std::filesystem::path saved = std::filesystem::current_path();
         ~WorkingFolderGuard() { std::filesystem::current_path(saved); }
@@ -150,10 +151,22 @@ TEST_F(VarnexDocListModeTest, ReadingUsesTheApplicationsListModeFolderAndRecentL
     EXPECT_EQ(asked.DefaultExtension, "lmf");
     EXPECT_EQ(asked.Filter, "ListMode File (*lmf*) |*lmf*|Runs (*.r*)|*.r*|All Files (*.*)|*.*||");
     EXPECT_EQ(asked.InitialFolder, folder.Folder() + "/");
-    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(folder.Folder()));
+    EXPECT_EQ(std::filesystem::current_path(), guard.saved);
     EXPECT_EQ(app.recentLMFFiles, (std::vector<std::string>{path}));
     EXPECT_EQ(app.LMFPath, folder.Folder() + "/");
     EXPECT_EQ(app.ChangeToDefaultPath(DEFAULT_PATH_LISTMODE), folder.Folder() + "/");
+    doc->ListMode.EndListModeRun();
+}
+
+TEST_F(VarnexDocListModeTest, RelativeNamesLieInTheListModeFolder) {
+    LMFFixtureHeader h;
+    WriteFileBytes(folder.Path("relative.lmf"), BuildMagic64Header(h).bytes);
+    app.LMFPath = folder.Folder() + "/";
+    NewRunRequest req;
+    req.FileName = "relative.lmf";
+    EXPECT_EQ(doc->ListMode.ReadLMFHeader(req), 1);
+    EXPECT_EQ(doc->ListMode.LMFPathName, folder.Path("relative.lmf"));
+    EXPECT_NE(std::filesystem::current_path(), std::filesystem::path(folder.Folder()));
     doc->ListMode.EndListModeRun();
 }
 

@@ -1,6 +1,7 @@
 // Title boxes, frame and axes of spectrum pictures, drawn on the recording
 // device context (text metrics: a font of height h and width 0 has characters
 // (h + 1) / 2 wide, so ten zeros of the axis font are W = 330 wide, H = 65 high).
+#include "engine/painting/DataPlot.h"
 #include "engine/painting/FrameAndAxes.h"
 #include "engine/painting/SpectrumPainter.h"
 #include "engine/painting/SpectrumScaling.h"
@@ -203,7 +204,10 @@ TEST_F(SpectrumPicture, NewLogarithmicSpectrumPaintsItsAxis) {
     const auto labels = YLabels(dc);
     ASSERT_FALSE(labels.empty());
     for (const std::string& l : labels) EXPECT_NE(l, " ");
+    // The axis lines; the data line of the empty counts lies below the
+    // window, clipped to the plot area.
     for (const P* p : dc.OfKind(P::line)) {
+        if (p->clip) continue;
         EXPECT_GE(p->points[0].y, 0);
         EXPECT_LE(p->points[0].y, 2100);
     }
@@ -331,7 +335,10 @@ TEST_F(SpectrumPicture, ZScaleOnlyForColourCodedMaps) {
     auto logZ = MakeSpectrum2D(0, 9, 1, 0, 9, 1, [](int x, int y) { return 1.0 + x + 100.0 * y; }, "COLOR", true);
     CRecordingDC dcLog;
     Paint(*logZ, dcLog);
-    EXPECT_DOUBLE_EQ(logZ->ZScale, 1200.0 / std::log10(910.0));
+    // The axes store the units per decade; the data plot then replaces them
+    // by the colour scale of the map: the highest colour index per decade.
+    const double n = static_cast<double>(BuildColorRamp(kBuiltInColorBarColors).size()) - 2;
+    EXPECT_DOUBLE_EQ(logZ->ZScale, n / std::log10(910.0));
 }
 
 // A new map with a logarithmic z is flat: its z scale has no decades and

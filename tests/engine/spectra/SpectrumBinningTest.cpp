@@ -1,6 +1,6 @@
 // Binning by world value, the bin operations and the display-window helpers
 // of the spectrum record.
-#include "support/FakeSpectrumDefinitionHost.h"
+#include "support/TestSpectra.h"
 #include "engine/spectra/SpectrumDefinition.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 #include "platform/Prompt.h"
@@ -15,27 +15,13 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-FakeSpectrumDefinitionHost& Host() {
-    static FakeSpectrumDefinitionHost host = [] {
-        FakeSpectrumDefinitionHost h;
-        h.coordinates = {"X", "Y"};
-        return h;
-    }();
-    return host;
-}
-
 std::unique_ptr<CVarnexDocSpectrum> Make1D(double min, double max, double bin, bool yLog = false) {
-    auto s = std::make_unique<CVarnexDocSpectrum>();
-    EXPECT_TRUE(DefineSpectrum1D(Host(), s.get(), 0, min, max, bin, "X", "always", "t", false, yLog, "", "none"));
-    return s;
+    return MakeTestSpectrum1D(min, max, bin, yLog);
 }
 
 std::unique_ptr<CVarnexDocSpectrum> Make2D(double xmin, double xmax, double xbin, double ymin, double ymax,
                                            double ybin) {
-    auto s = std::make_unique<CVarnexDocSpectrum>();
-    EXPECT_TRUE(DefineSpectrum2D(Host(), s.get(), 0, xmin, xmax, xbin, ymin, ymax, ybin, "X", "Y", "always", "t",
-                                 "", false, "", "", "none"));
-    return s;
+    return MakeTestSpectrum2D(xmin, xmax, xbin, ymin, ymax, ybin);
 }
 
 struct ChannelCase {

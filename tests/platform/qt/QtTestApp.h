@@ -11,6 +11,8 @@ inline QApplication& QtTestApp() {
     static int argc = 1;
     static char name[] = "varnex-qt-test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: at exit Qt's own statics may already be gone, and an
+    // application that saw input events would crash tearing down its devices.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }

@@ -5,9 +5,9 @@
 #include "support/PaintingFixtures.h"
 #include "utilities/ColorTable.h"
 
+#include "PictureImage.h"
 #include "QtTestApp.h"
 
-#include <QDir>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -25,37 +25,11 @@ protected:
         host.distortionDivisor = 3;
     }
 
-    // The page on an image of half its size in logical units.
     QImage Render(CVarnexDocSpectrum& s, bool printColours, const char* name) {
-        QImage image(1485, 1050, QImage::Format_RGB32);
-        {
-            CQtImageDC dc(image);
-            if (printColours) TogglePrintScreenColors();
-            dc.SetMapMode(MM_ANISOTROPIC);
-            dc.SetWindowExt(2970, 2100);
-            dc.SetViewportExt(1485, 1050);
-            const COLORREF background = GetQelColor(dc, BACKGROUND);
-            dc.FillSolidRect(CRect(0, 0, 2970, 2100), background);
-            PaintSpectrum(s, dc, background, host);
-            if (printColours) TogglePrintScreenColors();
-        }
-        QDir().mkpath(QStringLiteral(VARNEX_RENDER_DIR));
-        const QString file = QStringLiteral(VARNEX_RENDER_DIR "/") + QString::fromLatin1(name);
-        EXPECT_TRUE(image.save(file)) << file.toStdString();
-        return image;
+        return RenderPicture(s, host, name, printColours);
     }
-    static COLORREF At(const QImage& image, int x, int y) {
-        const QRgb c = image.pixel(x, y);
-        return RGB(qRed(c), qGreen(c), qBlue(c));
-    }
-    // Pixels of one colour inside a rectangle of the image.
-    static int Count(const QImage& image, QRect r, COLORREF colour) {
-        int n = 0;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
-                if (At(image, x, y) == colour) ++n;
-        return n;
-    }
+    static COLORREF At(const QImage& image, int x, int y) { return PixelAt(image, x, y); }
+    static int Count(const QImage& image, QRect r, COLORREF colour) { return CountPixels(image, r, colour); }
 
     FakePaintingHost host;
 };

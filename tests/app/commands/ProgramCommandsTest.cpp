@@ -1,6 +1,7 @@
 // EXPORTCOMMANDHISTORY hands its file name (or none, so the box asks) to the
 // command line's history; a failed export, or no command line at all, is a
-// command error.
+// command error. HELP hands its keyword (or none: the contents) to the main
+// window.
 #include "support/DocumentFixture.h"
 
 #include "app/interpreter/VarnexCommand.h"
@@ -12,9 +13,9 @@
 
 namespace {
 
-class ExchangeCommandsTest : public ::testing::Test, public DocumentFixture {
+class ProgramCommandsTest : public ::testing::Test, public DocumentFixture {
 protected:
-    ExchangeCommandsTest() : DocumentFixture("varnex-exchange") { doc.OnNewDocument(); }
+    ProgramCommandsTest() : DocumentFixture("varnex-program-commands") { doc.OnNewDocument(); }
 
     void Run(const std::string& line) {
         std::string work = line;
@@ -22,7 +23,7 @@ protected:
     }
 };
 
-TEST_F(ExchangeCommandsTest, ExportCommandHistoryGivesTheBoxItsFileName) {
+TEST_F(ProgramCommandsTest, ExportCommandHistoryGivesTheBoxItsFileName) {
     struct Case {
         std::string line;
         bool exportSucceeds;
@@ -41,11 +42,19 @@ TEST_F(ExchangeCommandsTest, ExportCommandHistoryGivesTheBoxItsFileName) {
     }
 }
 
-TEST_F(ExchangeCommandsTest, WithoutACommandLineThereIsNothingToExport) {
+TEST_F(ProgramCommandsTest, WithoutACommandLineThereIsNothingToExport) {
     frame.hasCommandBar = false;
     Run("ExportCommandHistory history.log");
     EXPECT_TRUE(doc.CommandError.load());
     EXPECT_TRUE(frame.history.exportedFiles.empty());
+}
+
+TEST_F(ProgramCommandsTest, HelpOpensTheMainWindowsHelpAtItsKeyword) {
+    Run("Help");
+    Run("help Condition");
+    Run("HELP SPECTRUM, ignored");
+    EXPECT_EQ(frame.events, (std::vector<std::string>{"Help ", "Help Condition", "Help SPECTRUM"}));
+    EXPECT_FALSE(doc.CommandError.load());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Commands that exchange data with files outside the document: the command
-// history export. (The clipboard and data-file words of the view join this
-// family.)
+// Commands that reach beyond the document to the program around it: the
+// command history export and the help. (The print, clipboard and data-file
+// words of the view join this family.)
 #include "app/interpreter/CommandHandlers.h"
 #include "app/ports/UserInterface.h"
 
@@ -11,5 +11,12 @@ int HandleExportCommandHistory(CommandCall& call) {
     IMainFrame* frame = GetMainFrame();
     ICommandHistory* history = frame ? frame->GetCommandHistory() : nullptr;
     if (!history || !history->ExportHistory(call.Token(1))) call.Fail();
+    return 1;
+}
+
+// HELP [keyword]: the help looked up at the keyword; without one the help's
+// contents.
+int HandleHelp(CommandCall& call) {
+    if (IMainFrame* frame = GetMainFrame()) frame->ShowHelpKeyword(call.Token(1));
     return 1;
 }

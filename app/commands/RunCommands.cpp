@@ -1,0 +1,369 @@
+// The run commands: NEWACQUISITION (and "_NEW"), STARTACQUISITION,
+// PAUSEACQUISITION, REWINDLISTMODEFILE, STOPACQUISITION, GETDAQPARAMETERS,
+// UPDATESPECTRUM and FORCELMFFLUSHAFTEREVENT.
+//
+// A request to the run is a compare-and-swap on ListModeStatus (see
+// engine/runs/ListModeStatus.h); the commands then wait, pumping messages,
+// until the acquisition thread has carried it out.
+#include "app/interpreter/CommandHandlers.h"
+
+#include "app/application/ApplicationServices.h"
+#include "app/application/VarnexApp.h"
+#include "app/document/VarnexDoc.h"
+#include "app/loader/ModuleLoader.h"
+#include "app/ports/FileDialogs.h"
+#include "app/ports/RunDialogs.h"
+#include "app/ports/UserInterface.h"
+#include "engine/listmode/ListModeFlags.h"
+#include "engine/listmode/VarnexListMode.h"
+#include "engine/runs/ListModeStatus.h"
+#include "engine/runs/RunPreparation.h"
+#include "engine/spectra/VarnexDocSpectrum.h"
+#include "platform/Compat.h"
+#include "platform/Paths.h"
+#include "platform/Prompt.h"
+#include "platform/Pump.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+
+namespace {
+
+// Texts of the string table.
+const char* const kRunAlreadyOpen = "An event-file is already\nopen.\nType 'stop' to close file";  // 5017
+const char* const kRunMultiRunning = "LMF Multi is running\nStop before using new command!";
+const char* const kRunNoDAq = "No DAq module name given. Please select one!\n   Menu->File->%s";
+const char* const kRunNoDAn = "No DAn module name given. Please select one!\n   Menu->File->%s";
+const char* const kRunNoWriteHeader = "New Command failed!\n\nPlease contact Tesmarin for further help.";
+const char* const kRunNoParameters = "New Command failed!\n\nNo Parameters defined.";
+const char* const kRunMultiNotAvailable =
+    "Numbered multi-file runs are not available in this version.\nNo run has been prepared.";
+const char* const kGetParametersNoEntry =
+    "GetDAqParameters:\nDAqGetParameters function not found in DAq Module or \nfunction return an error like "
+    "Hardware not found!";
+const char* const kGetParametersSeek = "GetDAqParameters:\nFile seek operation failed in DAqGetParameters function!";
+const char* const kGetParametersFile =
+    "GetDAqParameters:\nDAqGetParameters function not found in DAq Module or \nfunction return an error!";
+
+constexpr std::uint64_t kUnlimitedHardware = 0x7FFFFFFFFFFFFFFFull;
+constexpr std::uint64_t kUnlimitedFile = 0xFFFFFFFFFFFFFFFFull;
+
+std::string LeftTrimmed(std::string text) {
+    text.erase(0, std::min(text.find_first_not_of(" \t"), text.size()));
+    return text;
+}
+
+bool IsPrefixOf(const std::string& text, std::string_view word) { return word.substr(0, text.size()) == text; }
+
+bool EndsWithNoCase(const std::string& text, std::string_view tail) {
+    return text.size() >= tail.size() && ToLowerAscii(text.substr(text.size() - tail.size())) == tail;
+}
+
+// A base name loses its extension and a trailing ".nnnnn" number.
+std::string NumberedBase(std::string base, std::string_view extension) {
+    if (EndsWithNoCase(base, extension)) base.erase(base.size() - extension.size());
+    if (base.size() >= 6 && base[base.size() - 6] == '.' &&
+        base.find_first_not_of("0123456789", base.size() - 5) == std::string::npos)
+        base.erase(base.size() - 6);
+    return base;
+}
+
+// The file name of a run: its folder, the name without extension, ".lmf".
+std::string ListModeFileName(const std::string& name) {
+    const std::string normal = NormalizeSeparators(name);
+    const std::string folder = GetFolderPart(normal);
+    std::string stem = RemoveFileExtension(GetFileNamePart(normal));
+    if (stem.empty()) stem = GetFileNamePart(normal);
+    std::string file = stem + ".lmf";
+    if (folder.empty()) return file;
+    return folder.back() == '/' ? folder + file : folder + "/" + file;
+}
+
+std::int64_t LeadingNumber(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
+
+void RedrawAllViews(CVarnexDoc& doc) {
+    if (IVarnexView* view = doc.GetDocActiveView()) view->UpdateView(0);
+}
+
+void ResetSpectrumWindow(CVarnexDocSpectrum& s) {
+    s.ResetDisplayWindow(false, s.Type == SPECTRUM_1D, true);
+    FindDisplayExtremes(s);
+}
+
+// The settings of the run from the parameters (two or more).
+void RequestFromParameters(const CommandCall& call, NewRunRequest& r) {
+    const int n = call.ParameterCount();
+    r.FileName = call.Token(2);
+    if (n >= 3) r.Analysis = std::string_view("ANALYSIS").find(ToUpperAscii(LeftTrimmed(call.Token(3)))) !=
+                             std::string_view::npos;
+    if (n >= 4) {
+        const std::int64_t v = LeadingNumber(call.Token(4));
+        if (r.Hardware)
+            r.EventCount = static_cast<std::uint64_t>(v);
+        else
+            r.StartEvent = v < 0 ? 0 : static_cast<std::uint64_t>(v);
+    }
+    if (n >= 5) {
+        if (r.Hardware) {
+            std::string comment = call.Token(5);
+            if (n == 5) {
+                for (std::size_t at; (at = comment.find("\\n")) != std::string::npos;) comment.replace(at, 2, "\r\n");
+            }
+            r.Comment = comment;
+        } else {
+            r.EventCount = static_cast<std::uint64_t>(LeadingNumber(call.Token(5)));
+        }
+    }
+    if (n >= 6) {
+        r.MultiFile = true;
+        r.FirstNumber = CompatAtoi(call.Token(6).c_str());
+    }
+    if (n >= 7) r.LastNumber = CompatAtoi(call.Token(7).c_str());
+    if (n >= 8) r.CommandFileBase = call.Token(8);
+    if (n >= 9) r.FlagB = ToUpperAscii(call.Token(9)).rfind('Y', 0) == 0;
+    if (n >= 10) r.FlagA = ToUpperAscii(call.Token(10)).rfind('Y', 0) == 0;
+    if (r.MultiFile) r.LMFBase = r.FileName;
+}
+
+bool IsHardwareWord(const std::string& token) {
+    const std::string word = ToUpperAscii(LeftTrimmed(token));
+    return std::string_view("HARDWARE").find(word) != std::string_view::npos;
+}
+
+}  // namespace
+
+// ---- NEWACQUISITION ----------------------------------------------------------------
+
+int HandleNewAcquisition(CommandCall& call) {
+    CVarnexDoc& doc = *call.Document;
+    CVarnexApp& app = VarnexApp();
+    CVarnexListMode& lm = doc.ListMode;
+    const bool internal = call.Token(0) == "_NEW";
+
+    if (lm.RunPrepared) {
+        AfxMessageBox(kRunAlreadyOpen, MB_OK);
+        call.Fail();
+        return false;
+    }
+    if (!internal && doc.GetMultiFile()) {
+        AfxMessageBox(kRunMultiRunning, MB_OK | MB_ICONSTOP);
+        call.Fail();
+        return false;
+    }
+    IListModeModules& modules = *doc.ListModeModules;
+    if (!modules.HasDAqModule()) {
+        AfxMessageBox(FormatString(kRunNoDAq, app.MenuItemText(ID_LOAD_DAQ_MODULE).c_str()), MB_OK | MB_ICONEXCLAMATION);
+        call.Fail();
+        return false;
+    }
+    if (!modules.HasDAnModule()) {
+        AfxMessageBox(FormatString(kRunNoDAn, app.MenuItemText(ID_LOAD_DAN_MODULE).c_str()), MB_OK | MB_ICONEXCLAMATION);
+        call.Fail();
+        return false;
+    }
+    lm.ListModeFlags = 0;
+
+    NewRunRequest request;
+    const int n = call.ParameterCount();
+    if (n == 0) {
+        if (!GetRunDialogs().RunNewAcquisitionWizard(request)) return false;
+        if (!request.Hardware && request.FileName.empty()) {
+            FileDialogRequest open;
+            open.Open = true;
+            open.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+            open.Title = kLMFSelectTitle;
+            open.DefaultExtension = "lmf";
+            open.Filter = kLMFFilter;
+            open.InitialFolder = GetApplicationServices().LMFPath;
+            if (GetFileDialogs().DoModal(open) != DIALOG_OK) return false;
+            request.FileName = open.PathName;
+            if (GetFileNamePart(request.FileName).find('.') == std::string::npos) request.FileName += ".lmf";
+        }
+    } else {
+        request.Hardware = IsHardwareWord(call.Token(1));
+        request.EventCount = 0;
+        if (n == 1) {
+            if (!request.Hardware) request.FileName = call.Token(1);
+        } else {
+            RequestFromParameters(call, request);
+        }
+    }
+
+    if (!(internal && doc.GetMultiFile()) && !GetRunDialogs().ConfirmOverwrite("lmf", request)) return false;
+
+    if (request.MultiFile) {
+        if (request.FirstNumber == request.LastNumber) {
+            const std::string text = std::string("Multi File option is selected and\n") +
+                                     "the start and end base numbers are equally\n" +
+                                     FormatString("set to %d!\n", request.FirstNumber) + "\n" +
+                                     "To proceed with these settings press ok!";
+            if (AfxMessageBox(text, MB_OKCANCEL) == IDCANCEL) return false;
+        }
+        request.CommandFileBase = NumberedBase(request.CommandFileBase, ".qcm");
+        request.LMFBase = NumberedBase(request.LMFBase, ".lmf");
+    }
+    if (!request.FileName.empty()) request.FileName = ListModeFileName(request.FileName);
+
+    if (request.Hardware && !modules.HasDAqLMFWriteUserHeader()) {
+        AfxMessageBox(kRunNoWriteHeader, MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    if (request.MultiFile) {
+        // The numbered series is run file by file by the multi-file object,
+        // which this version does not have: nothing is prepared.
+        AfxMessageBox(kRunMultiNotAvailable, MB_OK | MB_ICONSTOP);
+        call.Fail();
+        return false;
+    }
+
+    // A single run.
+    if (!request.FileName.empty() && !EndsWithNoCase(request.FileName, ".lmf")) request.FileName += ".lmf";
+    if (static_cast<std::int64_t>(request.EventCount) <= 0)
+        request.EventCount = request.Hardware ? kUnlimitedHardware : kUnlimitedFile;
+    if (doc.Parameters.Values.GetSize() == 0) {
+        AfxMessageBox(kRunNoParameters, MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    const int result = request.Hardware
+                           ? StartOnlineRun(lm, modules, *doc.ListModeHost, request, &doc.Parameters.Values)
+                           : lm.ReadLMFHeader(request);
+    doc.ListModeStatus = result == 1 ? LM_STATUS_PAUSE : LM_STATUS_IDLE;
+    return doc.ListModeStatus != LM_STATUS_IDLE;
+}
+
+// ---- run control ---------------------------------------------------------------------
+
+int HandleStartAcquisition(CommandCall& call) {
+    CVarnexDoc& doc = *call.Document;
+    if (doc.IsRunPrepared()) {
+        // A rewind under way ends in the paused state; the start follows it.
+        if (doc.ListModeStatus == LM_STATUS_REWIND) CVarnexCommand::WaitForAcquisitionState(&doc, LM_STATUS_PAUSE);
+        RequestListModeStart(doc.ListModeStatus);
+    }
+    CVarnexCommand::WaitForAcquisitionState(&doc, LM_STATUS_RUNNING);
+    return CMDRESULT_DONE;
+}
+
+int HandleStopAcquisition(CommandCall& call) {
+    CVarnexDoc& doc = *call.Document;
+    // STOPACQUISITION MULTIFILEMODE ends a multi-file run after its current
+    // file; this version has no multi-file runs.
+    if (doc.IsRunPrepared()) RequestListModeStop(doc.ListModeStatus);
+    CVarnexCommand::WaitForAcquisitionState(&doc, LM_STATUS_IDLE);
+    return CMDRESULT_DONE;
+}
+
+int HandlePauseAcquisition(CommandCall& call) {
+    CVarnexDoc& doc = *call.Document;
+    RequestListModePause(doc.ListModeStatus);
+    CVarnexCommand::WaitForAcquisitionState(&doc, LM_STATUS_PAUSE);
+    return CMDRESULT_DONE;
+}
+
+int HandleRewindListModeFile(CommandCall& call) {
+    CVarnexDoc& doc = *call.Document;
+    if (doc.IsRunPrepared() && (doc.ListMode.ListModeFlags & LM_FILEREAD)) RequestListModeRewind(doc.ListModeStatus);
+    return CMDRESULT_DONE;
+}
+
+// ---- GETDAQPARAMETERS ------------------------------------------------------------------
+
+int HandleGetDAqParameters(CommandCall& call) {
+    CVarnexDoc& doc = *call.Document;
+    IListModeModules& modules = *doc.ListModeModules;
+    CDoubleArray* parameters = &doc.Parameters.Values;
+    bool failed = false;
+    if (call.ParameterCount() == 0) {
+        bool found = false;
+        bool result = true;
+        try {
+            result = modules.DAqGetParameters(nullptr, parameters, 0, 0, found);
+        } catch (...) {
+            found = false;
+        }
+        failed = !found || result;
+        if (failed && !call.IsTryMode()) AfxMessageBox(kGetParametersNoEntry, MB_OK | MB_ICONSTOP);
+    } else {
+        std::string name = call.Token(1);
+        if (name.find('.') == std::string::npos) name += ".lmf";
+        CLMFFile file;
+        if (!file.Open(name, CLMFFile::modeRead)) return CMDRESULT_DONE;
+        std::uint32_t headerWord = 0;
+        std::uint64_t userHeaderSize = 0;
+        if (!CVarnexListMode::SeekLMFUserHeader(file, headerWord, userHeaderSize)) {
+            failed = true;
+            if (!call.IsTryMode()) AfxMessageBox(kGetParametersSeek, MB_OK | MB_ICONSTOP);
+        } else {
+            bool found = false;
+            bool result = true;
+            try {
+                CLMFBufferedArchive archive(file, CArchive::load, CVarnexListMode::kHeaderBufferSize, name);
+                result = modules.DAqGetParameters(&archive.Archive(), parameters, headerWord, userHeaderSize, found);
+                archive.Abandon();
+            } catch (...) {
+                found = false;
+            }
+            failed = !found || result;
+            if (failed && !call.IsTryMode()) AfxMessageBox(kGetParametersFile, MB_OK | MB_ICONSTOP);
+        }
+        doc.SetModifiedFlag();
+        file.Abort();
+    }
+    doc.CommandError = failed;
+    return CMDRESULT_DONE;
+}
+
+// ---- UPDATESPECTRUM and FORCELMFFLUSHAFTEREVENT ----------------------------------------
+
+int HandleUpdateSpectrum(CommandCall& call) {
+    CVarnexDoc& doc = *call.Document;
+    const int n = call.ParameterCount();
+    std::string first = ToLowerAscii(call.Token(1));
+    if (first.find("all") != std::string::npos) {
+        {
+            auto guard = doc.Lock();
+            for (auto& s : doc.Spectra)
+                if (s) ResetSpectrumWindow(*s);
+        }
+        RedrawAllViews(doc);
+        return CMDRESULT_DONE;
+    }
+    if (!doc.CurrentSpectrum || doc.AutoUpdateActive) return CMDRESULT_DONE;
+    if (n == 0) RedrawAllViews(doc);
+
+    int seconds = 0;
+    if (first.find('s') != std::string::npos) {
+        doc.AutoUpdateMode = 1;
+        seconds = CompatAtoi(first.c_str());
+    } else if (first.find('c') != std::string::npos) {
+        doc.AutoUpdateMode = 2;
+        const std::int64_t step = LeadingNumber(first);
+        doc.AutoUpdateEventStep = step;
+        doc.AutoUpdateEventTarget = doc.EventCounter.load() + step;
+        seconds = 1;
+    } else if (first.empty()) {
+        {
+            auto guard = doc.Lock();
+            if (doc.CurrentSpectrum) ResetSpectrumWindow(*doc.CurrentSpectrum);
+        }
+        RedrawAllViews(doc);
+        return CMDRESULT_DONE;
+    } else {
+        doc.AutoUpdateMode = 1;
+        seconds = 30;
+    }
+    doc.AutoUpdateClearCount = 0;
+    const std::string second = ToLowerAscii(call.Token(2));
+    doc.AutoUpdateClearPeriod = (n == 2 && second.find('d') != std::string::npos) ? CompatAtoi(second.c_str()) : 0;
+    if (IVarnexView* view = doc.GetDocActiveView()) view->StartAutoUpdateTimer(seconds * 1000);
+    doc.AutoUpdateActive = true;
+    return CMDRESULT_DONE;
+}
+
+int HandleForceLMFFlushAfterEvent(CommandCall& call) {
+    if (call.ParameterCount() != 1) return CMDRESULT_DONE;
+    const std::string word = ToLowerAscii(LeftTrimmed(call.Token(1)));
+    call.Document->ForceLMFFlushAfterEvent = IsPrefixOf(word, "enabled");
+    return CMDRESULT_DONE;
+}

@@ -1,0 +1,158 @@
+#include "app/document/DocumentRunThreads.h"
+
+#include "app/commands/WaitCheck.h"
+#include "app/document/VarnexDoc.h"
+#include "app/ports/UserInterface.h"
+#include "utilities/Bridge.h"
+
+// ---- the host -------------------------------------------------------------------
+
+CDocumentRunHost::CDocumentRunHost(CVarnexDoc& doc) : m_doc(doc) {
+    m_data.ListModeStatus = &doc.ListModeStatus;
+    m_data.EventCounter = &doc.EventCounter;
+    m_data.SpectrumEventCount = &doc.SpectrumEventCount;
+    m_data.RunStartTime = &doc.RunStartTime;
+    m_data.DistortionDivisor = &doc.DistortionDivisor;
+    m_data.DistortionHalf = &doc.DistortionHalf;
+    m_data.ClearEventDataNow = &doc.ClearEventDataNow;
+    m_data.ForceLMFFlushAfterEvent = &doc.ForceLMFFlushAfterEvent;
+    m_data.CommandError = &doc.CommandError;
+    m_data.ForcedStop = &doc.ForcedStop;
+    m_data.WaitMode = &WaitMode;
+    m_data.Lock = &doc.DocumentLock();
+    m_data.ListMode = &doc.ListMode;
+    m_data.Spectra = &doc.Spectra;
+    m_data.Conditions = &doc.Conditions;
+    m_data.Coordinates = &doc.Coordinates;
+    m_data.CoordinateSets = &doc.CoordinateSets;
+    m_data.WeighParameterSets = &doc.WeighParameterSets;
+    m_data.Parameters = &doc.Parameters.Values;
+    m_data.WeighParameters = &doc.WeighParameters.Values;
+}
+
+namespace {
+// Without bound modules every entry counts as missing.
+class NoModules : public IListModeModules {
+public:
+    bool IsDAqModuleRAW() const override { return false; }
+    void DAqSetLMHeaderVersion(std::uint32_t) override {}
+    bool DAqLMFReadUserHeader(CArchive*, CDoubleArray*, std::uint64_t) override { return false; }
+    bool DAqLMFWriteUserHeader(CArchive*, CDoubleArray*, std::uint64_t*) override { return false; }
+    int DAqOfflineReadEvent(CArchive*, CDoubleArray*, CDoubleArray*, LMFPreEventData*) override { return 0; }
+    void DAqOnlineFinalize(CArchive*, CDoubleArray*) override {}
+    void DAqOfflineFinalize(CArchive*, CDoubleArray*) override {}
+    void DAqFinalize(CDoubleArray*) override {}
+    bool DAqGetLastStartTime(std::int64_t&) override { return false; }
+    void AnalysisFinalize(CDoubleArray*, CDoubleArray*, CDoubleArray*) override {}
+    std::vector<std::pair<std::string, std::string>> GetDAnSourceTexts() override { return {}; }
+    int AnalysisInitialize(CDoubleArray*, CDoubleArray*, CDoubleArray*) override { return 0; }
+    bool HasDAqModule() const override { return false; }
+    bool HasDAnModule() const override { return false; }
+};
+NoModules g_noModules;
+}  // namespace
+
+IListModeModules& CDocumentRunHost::Modules() {
+    return m_doc.ListModeModules ? *m_doc.ListModeModules : static_cast<IListModeModules&>(g_noModules);
+}
+
+void CDocumentRunHost::SetModifiedFlag() { m_doc.SetModifiedFlag(true); }
+
+void CDocumentRunHost::SendPaneMessages(bool show) {
+    IMainFrame* frame = GetMainFrame();
+    if (!frame) return;
+    const long on = show ? 1 : 0;
+    for (unsigned message : {WM_SHOW_EVENTS_PANE, WM_SHOW_RATE_PANE, WM_SHOW_PROGRESS_PANE, WM_SHOW_EST_PANE})
+        frame->SendFrameMessage(message, on, 0);
+}
+
+void CDocumentRunHost::SetRunState(std::int32_t state) {
+    if (IMainFrame* frame = GetMainFrame()) frame->RunState = state;
+}
+
+void CDocumentRunHost::CheckWaitEnded() { ::CheckWaitEnded(m_doc); }
+
+bool CDocumentRunHost::ClearEventDataSetting() { return IsClearEventDataArraySet(); }
+
+bool CDocumentRunHost::HasMultiFileRun() { return m_doc.GetMultiFile() != nullptr; }
+
+// ---- the threads ----------------------------------------------------------------
+
+CDocumentRunThreads::~CDocumentRunThreads() {
+    std::map<CVarnexDoc*, Entry> documents;
+    {
+        std::lock_guard guard(m_mutex);
+        documents.swap(m_documents);
+    }
+    for (auto& [doc, entry] : documents) {
+        entry.threads->WaitForRateThreadTermination();
+        entry.threads->WaitForStatusThreadTermination();
+        entry.threads->WaitForLmfThreadTermination();
+        entry.threads->WaitForThreadTermination();
+        if (entry.threads->HasRunawayThread()) {
+            entry.threads.release();  // a forced thread still refers to it
+            entry.host.release();
+        }
+    }
+}
+
+void CDocumentRunThreads::StartThreads(CVarnexDoc& doc) {
+    Entry entry;
+    entry.host = std::make_unique<CDocumentRunHost>(doc);
+    entry.threads = std::make_unique<CRunThreads>(*entry.host);
+    CRunThreads* threads = entry.threads.get();
+    {
+        std::lock_guard guard(m_mutex);
+        m_documents[&doc] = std::move(entry);
+    }
+    threads->StartThreads();
+}
+
+CRunThreads* CDocumentRunThreads::ThreadsOf(CVarnexDoc& doc) {
+    std::lock_guard guard(m_mutex);
+    auto it = m_documents.find(&doc);
+    return it == m_documents.end() ? nullptr : it->second.threads.get();
+}
+
+void CDocumentRunThreads::ForgetWhenEnded(CVarnexDoc& doc) {
+    Entry entry;
+    {
+        std::lock_guard guard(m_mutex);
+        auto it = m_documents.find(&doc);
+        if (it == m_documents.end()) return;
+        CRunThreads& t = *it->second.threads;
+        if (t.AcquisitionThreadState != THREAD_STOPPED && !t.HasRunawayThread()) return;
+        if (t.LmfThreadState != THREAD_STOPPED || t.RateThreadState != THREAD_STOPPED ||
+            t.StatusThreadState != THREAD_STOPPED)
+            if (!t.HasRunawayThread()) return;
+        entry = std::move(it->second);
+        m_documents.erase(it);
+    }
+    if (entry.threads->HasRunawayThread()) {
+        entry.threads.release();  // a forced thread still refers to it
+        entry.host.release();
+    }
+}
+
+void CDocumentRunThreads::WaitForDAqTermination(CVarnexDoc& doc) {
+    if (CRunThreads* t = ThreadsOf(doc)) t->WaitForDAqTermination();
+}
+
+void CDocumentRunThreads::WaitForThreadTermination(CVarnexDoc& doc) {
+    if (CRunThreads* t = ThreadsOf(doc)) {
+        t->WaitForThreadTermination();
+        ForgetWhenEnded(doc);
+    }
+}
+
+void CDocumentRunThreads::WaitForLmfThreadTermination(CVarnexDoc& doc) {
+    if (CRunThreads* t = ThreadsOf(doc)) t->WaitForLmfThreadTermination();
+}
+
+void CDocumentRunThreads::WaitForRateThreadTermination(CVarnexDoc& doc) {
+    if (CRunThreads* t = ThreadsOf(doc)) t->WaitForRateThreadTermination();
+}
+
+void CDocumentRunThreads::WaitForStatusThreadTermination(CVarnexDoc& doc) {
+    if (CRunThreads* t = ThreadsOf(doc)) t->WaitForStatusThreadTermination();
+}

@@ -1,0 +1,64 @@
+// The document's side of the worker threads: CDocumentRunHost shows a
+// document to the list-mode step and the threads (its words, arrays, main
+// frame and modules); CDocumentRunThreads is the implementation of
+// IWorkerThreads that runs the four threads of each document.
+#pragma once
+
+#include "app/ports/WorkerThreads.h"
+#include "engine/runs/RunHost.h"
+#include "engine/runs/RunThreads.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+class CVarnexDoc;
+
+class CDocumentRunHost : public IRunHost {
+public:
+    explicit CDocumentRunHost(CVarnexDoc& doc);
+
+    RunDocumentData& Data() override { return m_data; }
+    IListModeModules& Modules() override;
+    void SetModifiedFlag() override;
+    void SendPaneMessages(bool show) override;
+    void SetRunState(std::int32_t state) override;
+    void CheckWaitEnded() override;
+    bool ClearEventDataSetting() override;
+    bool HasMultiFileRun() override;
+
+    CVarnexDoc& Document() { return m_doc; }
+
+private:
+    CVarnexDoc& m_doc;
+    RunDocumentData m_data;
+};
+
+class CDocumentRunThreads : public IWorkerThreads {
+public:
+    CDocumentRunThreads() = default;
+    // Stops the threads of every document still known.
+    ~CDocumentRunThreads() override;
+
+    void StartThreads(CVarnexDoc& doc) override;
+    void WaitForDAqTermination(CVarnexDoc& doc) override;
+    void WaitForThreadTermination(CVarnexDoc& doc) override;
+    void WaitForLmfThreadTermination(CVarnexDoc& doc) override;
+    void WaitForRateThreadTermination(CVarnexDoc& doc) override;
+    void WaitForStatusThreadTermination(CVarnexDoc& doc) override;
+
+    // The threads of a document (nullptr when it has none); for tests.
+    CRunThreads* ThreadsOf(CVarnexDoc& doc);
+
+private:
+    struct Entry {
+        std::unique_ptr<CDocumentRunHost> host;
+        std::unique_ptr<CRunThreads> threads;
+    };
+    // Forgets the document once its acquisition thread has ended; the parts
+    // of a thread that FORCE left running stay alive for it.
+    void ForgetWhenEnded(CVarnexDoc& doc);
+
+    std::mutex m_mutex;
+    std::map<CVarnexDoc*, Entry> m_documents;
+};

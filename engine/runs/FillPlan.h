@@ -1,0 +1,64 @@
+// The per-event work of the spectra, laid out once: for every spectrum that
+// an event can fill, its gate, its binning and counts, and the coordinate
+// pairs and weights that one event puts into it, all as plain indices and
+// pointers. The list-mode step builds the plan under the document lock and
+// builds it again whenever the lock's generation shows that the arrays may
+// have changed, so that no index in it is ever out of range.
+//
+// Binning is the spectrum's own (CVarnexDocSpectrum::ValueToChannel): the
+// same arithmetic, done here without a call per value. A spectrum of a class
+// derived from CVarnexDocSpectrum is filled through its virtual operations.
+#pragma once
+
+#include "engine/runs/RunHost.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CFillPlan {
+public:
+    struct Axis {
+        double Min = 0, Bin = 1, Slack = 0, Low = 0, High = 0;
+        std::int32_t Channels = 0;
+    };
+    // One fill of one event: coordinate slots (Y -1 for 1D) and the weight
+    // (-1 for a plain count of 1, else the weigh-parameter index).
+    struct Item {
+        std::int32_t X = 0, Y = -1, Weight = -1;
+    };
+    struct Target {
+        const std::int32_t* Gate = nullptr;  // the condition's value; nullptr: always
+        CVarnexDocSpectrum* Derived = nullptr;  // filled through its virtual operations
+        double* Counts = nullptr;
+        std::int64_t CountSize = 0;
+        Axis X, Y;
+        std::int32_t Nx = 0;
+        bool TwoD = false;
+        bool Randomise = false;  // direct coordinates (or members) get the distortion offsets
+        std::uint32_t First = 0, Count = 0;  // range in Items
+    };
+
+    // Lays the plan out from the document's arrays (the caller holds the
+    // lock) for an event array of eventSize values.
+    void Build(const RunDocumentData& data, std::size_t eventSize, std::uint64_t generation);
+    bool IsBuiltFor(std::uint64_t generation, std::size_t eventSize) const {
+        return m_valid && generation == m_generation && eventSize == m_eventSize;
+    }
+    void Invalidate() { m_valid = false; }
+
+    // Fills every target from the current event. weigh: the weigh-parameter
+    // values (weighSize of them); divisor, half: the distortion settings.
+    void Fill(const double* event, const double* weigh, std::size_t weighSize, std::int32_t divisor,
+              std::int32_t half) const;
+
+    const std::vector<Target>& Targets() const { return m_targets; }
+    const std::vector<Item>& Items() const { return m_items; }
+
+private:
+    std::vector<Target> m_targets;
+    std::vector<Item> m_items;
+    std::uint64_t m_generation = 0;
+    std::size_t m_eventSize = 0;
+    bool m_valid = false;
+};

@@ -1,0 +1,258 @@
+#include "engine/runs/ListModeStep.h"
+
+#include "engine/listmode/ListModeFlags.h"
+#include "engine/listmode/VarnexListMode.h"
+#include "engine/records/VarnexDocCondition.h"
+#include "engine/records/VarnexDocCoordinate.h"
+#include "platform/Document.h"
+#include "platform/Prompt.h"
+
+#include <ctime>
+#include <limits>
+
+namespace {
+
+std::int64_t Now() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+// start + count without wrapping: an unlimited count stays unlimited.
+std::uint64_t EndOfRun(std::uint64_t start, std::uint64_t count) {
+    const std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
+    return count > max - start ? max : start + count;
+}
+
+}  // namespace
+
+bool CListModeStep::RunListModeStep(CArchive* archive) {
+    RunDocumentData& d = m_host.Data();
+    m_lastBatchFull = false;
+    switch (d.ListModeStatus->load()) {
+    case LM_STATUS_REWIND:
+        Rewind();
+        break;
+    case LM_STATUS_STOPPED:
+        EndRun();
+        break;
+    case LM_STATUS_PAUSE:
+        m_host.SetRunState(1);
+        m_host.CheckWaitEnded();
+        break;
+    case LM_STATUS_START:
+        Start();
+        break;
+    case LM_STATUS_IDLE:
+        m_host.CheckWaitEnded();
+        break;
+    default:
+        Batch(archive);
+        break;
+    }
+    return false;
+}
+
+void CListModeStep::Rewind() {
+    RunDocumentData& d = m_host.Data();
+    CVarnexListMode& lm = *d.ListMode;
+    bool ok = false;
+    try {
+        if (lm.IsFileOpen()) lm.LMFFile.Seek(0);
+        ok = lm.RewindLMF();
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    // A stop that came in meanwhile stands.
+    AdvanceListModeStatus(*d.ListModeStatus, LM_STATUS_REWIND, ok ? LM_STATUS_PAUSE : LM_STATUS_STOPPED);
+    *d.RunStartTime = 0;
+}
+
+void CListModeStep::EndRun() {
+    RunDocumentData& d = m_host.Data();
+    CVarnexListMode& lm = *d.ListMode;
+    m_host.SendPaneMessages(false);
+    if (lm.RunPrepared) {
+        if (lm.ListModeFlags & (LM_HARDWARE | LM_WRITEFILE)) lm.StopTime = Now();
+        // The history entry and the modules' finalize calls belong to the
+        // document's arrays.
+        CDocumentLock::YieldingGuard guard(*d.Lock);
+        lm.EndListModeRun();
+    }
+    m_plan.Invalidate();
+    AdvanceListModeStatus(*d.ListModeStatus, LM_STATUS_STOPPED, LM_STATUS_IDLE);
+    m_host.SetRunState(0);
+    m_host.CheckWaitEnded();
+    *d.RunStartTime = 0;
+}
+
+void CListModeStep::Start() {
+    RunDocumentData& d = m_host.Data();
+    CVarnexListMode& lm = *d.ListMode;
+    IListModeModules& modules = m_host.Modules();
+    m_host.SendPaneMessages(true);
+
+    CDocumentLock::YieldingGuard guard(*d.Lock);
+    const std::int64_t coordinates = static_cast<std::int64_t>(d.Coordinates->size());
+    const int allocated = lm.AllocateEventBuffer(coordinates);
+    const std::int32_t flags = lm.ListModeFlags;
+
+    bool refused = false;
+    if (flags & LM_HARDWARE) {
+        if (modules.IsDAqModuleRAW()) {
+            MessageBox(kRunRawOnlineRefused, "", MB_OK | MB_ICONSTOP);
+            refused = true;
+        } else {
+            const std::uint64_t values = lm.ValuesPerEvent;
+            if (static_cast<std::uint64_t>(coordinates) < values || values == 0 ||
+                allocated == LMF_TOO_FEW_COORDINATES) {
+                modules.DAqFinalize(d.Parameters);
+                // All ones: the module's initialisation had failed and said so.
+                if (values != std::numeric_limits<std::uint64_t>::max())
+                    MessageBox(kLMFNotEnoughCoordinates, "", MB_OK | MB_ICONSTOP);
+                refused = true;
+            } else if (allocated != LMF_BUFFER_READY) {
+                refused = true;
+            }
+        }
+    } else if (flags & LM_FILEREAD) {
+        if (allocated == LMF_TOO_FEW_COORDINATES) {
+            MessageBox(kLMFNotEnoughCoordinates, "", MB_OK | MB_ICONSTOP);
+            *d.CommandError = true;
+            refused = true;
+        } else if (allocated != LMF_BUFFER_READY) {
+            refused = true;
+        }
+    } else {
+        MessageBox(kRunNoSource, "", MB_OK | MB_ICONSTOP);
+        refused = true;
+    }
+    if (refused) {
+        AdvanceListModeStatus(*d.ListModeStatus, LM_STATUS_START, LM_STATUS_STOPPED);
+        lm.RunPrepared = 0;
+        return;
+    }
+
+    m_host.SetModifiedFlag();
+    *d.ClearEventDataNow = m_host.ClearEventDataSetting();
+    const std::int64_t now = Now();
+    if ((flags & (LM_HARDWARE | LM_WRITEFILE)) && d.EventCounter->load() == 0) lm.StartTime = now;
+    if (d.RunStartTime->load() == 0) *d.RunStartTime = now;
+
+    // The analysis is ready before the run is published as running, so that
+    // a STARTACQUISITION that returns finds it initialised.
+    bool analysisReady = true;
+    if (!(flags & LM_NOANALYSIS))
+        analysisReady = modules.AnalysisInitialize(&lm.EventData, d.Parameters, d.WeighParameters) != 0;
+    if (!analysisReady) {
+        MessageBox(kRunAnalysisRefused, "", MB_OK | MB_ICONSTOP);
+        AdvanceListModeStatus(*d.ListModeStatus, LM_STATUS_START, LM_STATUS_STOPPED);
+        return;
+    }
+    m_plan.Invalidate();
+    AdvanceListModeStatus(*d.ListModeStatus, LM_STATUS_START, LM_STATUS_RUNNING);
+    m_host.SetRunState(2);
+}
+
+void CListModeStep::EnsurePlan() {
+    RunDocumentData& d = m_host.Data();
+    const std::size_t eventSize = static_cast<std::size_t>(d.ListMode->EventData.GetSize());
+    const std::uint64_t generation = d.Lock->Generation();
+    if (m_plan.IsBuiltFor(generation, eventSize)) return;
+    m_plan.Build(d, eventSize, generation);
+    ++m_planBuilds;
+}
+
+void CListModeStep::Publish(Counters& c) {
+    RunDocumentData& d = m_host.Data();
+    d.EventCounter->store(c.Events);
+    if (c.SpectrumDelta) d.SpectrumEventCount->fetch_add(c.SpectrumDelta);
+    c.SpectrumDelta = 0;
+}
+
+void CListModeStep::Batch(CArchive* archive) {
+    RunDocumentData& d = m_host.Data();
+    if (d.ListModeStatus->load() != LM_STATUS_RUNNING) return;  // a request came in: the next step
+    CDocumentLock::YieldingGuard guard(*d.Lock);
+    m_host.SetModifiedFlag();
+    EnsurePlan();
+
+    Counters counters;
+    counters.Events = d.EventCounter->load();
+    int done = 0;
+    for (; done < kBatchSize; ++done) {
+        // A pending WAIT may end before this event (time, event count or the
+        // run's end); the command file then goes on at once.
+        const std::int32_t wait = d.WaitMode->load(std::memory_order_relaxed);
+        if (wait != 0) {
+            Publish(counters);
+            m_host.CheckWaitEnded();
+            if (d.WaitMode->load() != wait) break;
+        }
+        const EventResult r = OneEvent(archive, counters);
+        if (r == EventResult::Done) continue;
+        if (r == EventResult::Ended)
+            AdvanceListModeStatus(*d.ListModeStatus, LM_STATUS_RUNNING, LM_STATUS_STOP);
+        break;  // Idle or a request: the next pass
+    }
+    Publish(counters);
+    m_lastBatchFull = done == kBatchSize;
+}
+
+CListModeStep::EventResult CListModeStep::OneEvent(CArchive* archive, Counters& c) {
+    RunDocumentData& d = m_host.Data();
+    CVarnexListMode& lm = *d.ListMode;
+    const std::int32_t status = d.ListModeStatus->load(std::memory_order_acquire);
+    if (status == LM_STATUS_START || status == LM_STATUS_PAUSE) return EventResult::Idle;
+    if (status != LM_STATUS_RUNNING) return EventResult::Request;
+
+    if (d.ClearEventDataNow->load(std::memory_order_relaxed)) {
+        double* ev = lm.EventData.GetData();
+        for (int i = 0, n = lm.EventData.GetSize(); i < n; ++i) ev[i] = 0.0;
+    }
+    if (static_cast<std::uint64_t>(c.Events) == EndOfRun(lm.StartEvent, lm.EventCount)) return EventResult::Ended;
+
+    const std::int32_t flags = lm.ListModeFlags.load(std::memory_order_relaxed);
+    IListModeModules& modules = m_host.Modules();
+    std::int64_t n = 0;
+    if (flags & LM_HARDWARE) {
+        n = modules.DAqOnlineReadEvent((flags & LM_WRITEFILE) ? archive : nullptr, &lm.EventData, d.Parameters,
+                                       lm.PreEventData);
+        if (n == -1) return EventResult::Idle;  // nothing ready yet
+        if (n <= 0) return EventResult::Ended;
+        if (archive && (flags & LM_WRITEFILE) && d.ForceLMFFlushAfterEvent->load(std::memory_order_relaxed))
+            archive->Flush();
+    } else if (flags & LM_FILEREAD) {
+        n = lm.ReadLMFEvent(archive);
+        if (n == 0) return EventResult::Ended;
+    } else {
+        return EventResult::Ended;
+    }
+
+    if (static_cast<std::uint64_t>(c.Events) < lm.StartEvent) {
+        c.Events += n;
+        c.SpectrumDelta += n;
+        return EventResult::Done;
+    }
+    if (!(flags & LM_NOANALYSIS))
+        modules.AnalysisProcessEvent(&lm.EventData, d.Parameters, d.WeighParameters, lm.PreEventData);
+    c.Events += n;
+    c.SpectrumDelta += n;
+
+    // A module's call may have given the lock up (a command line, a box):
+    // the arrays may have changed meanwhile.
+    EnsurePlan();
+    const double* event = lm.EventData.GetData();
+    const std::size_t eventSize = static_cast<std::size_t>(lm.EventData.GetSize());
+    EvaluateConditions(*d.Conditions, event, eventSize);
+    m_plan.Fill(event, d.WeighParameters->GetData(), static_cast<std::size_t>(d.WeighParameters->GetSize()),
+                d.DistortionDivisor->load(std::memory_order_relaxed), d.DistortionHalf->load(std::memory_order_relaxed));
+    return EventResult::Done;
+}
+
+bool CListModeStep::ProcessEvent(CArchive* archive) {
+    RunDocumentData& d = m_host.Data();
+    CDocumentLock::YieldingGuard guard(*d.Lock);
+    EnsurePlan();
+    Counters c;
+    c.Events = d.EventCounter->load();
+    const EventResult r = OneEvent(archive, c);
+    Publish(c);
+    return r == EventResult::Done || r == EventResult::Idle;
+}

@@ -1,0 +1,66 @@
+// The list-mode step: called by the acquisition thread once per pass, it
+// carries out the request in ListModeStatus (rewind, end of run, pause,
+// start) and, while the run is running, processes a batch of at most 10,000
+// events: read, analyse, evaluate the conditions, fill the spectra.
+//
+// The batch holds the document lock (a yielding hold: a module's blocking
+// call gives it up for its wait). The spectra are filled through a fill plan
+// that is rebuilt under the lock whenever the lock's generation changed. The
+// event counters and the modified flag are published once per batch (and
+// before a pending WAIT is checked), so the other threads see whole batches.
+#pragma once
+
+#include "engine/runs/FillPlan.h"
+#include "engine/runs/RunHost.h"
+
+#include <cstdint>
+#include <string>
+
+class CArchive;
+
+// Texts of the string table used by the step.
+inline constexpr const char* kRunAnalysisRefused =  // string 5035
+    "You have not defined all required\ncoordinates or parameters\nfor the analysis.";
+inline constexpr const char* kRunRawOnlineRefused = "RAW DAq Module not supported\nwith Online VarnexPC functions!";
+inline constexpr const char* kRunNoSource = "no LM_HARDWARE nor LM_FILEREAD detected";
+
+class CListModeStep {
+public:
+    static constexpr int kBatchSize = 10000;
+
+    explicit CListModeStep(IRunHost& host) : m_host(host) {}
+    CListModeStep(const CListModeStep&) = delete;
+    CListModeStep& operator=(const CListModeStep&) = delete;
+
+    // One step with the acquisition thread's archive (or none). Always false.
+    bool RunListModeStep(CArchive* archive);
+    // One event: true when the run may go on, false when it must stop (or a
+    // request other than running is pending). Takes the lock when the caller
+    // does not hold it.
+    bool ProcessEvent(CArchive* archive);
+    // True when the last step processed a whole batch: the acquisition
+    // thread then goes on without sleeping.
+    bool LastBatchFull() const { return m_lastBatchFull; }
+    // How many times the fill plan was laid out (for tests).
+    std::uint64_t PlanBuilds() const { return m_planBuilds; }
+
+private:
+    enum class EventResult { Done, Idle, Ended, Request };
+    struct Counters {
+        std::int64_t Events = 0;
+        std::int64_t SpectrumDelta = 0;
+    };
+
+    void Rewind();
+    void EndRun();
+    void Start();
+    void Batch(CArchive* archive);
+    EventResult OneEvent(CArchive* archive, Counters& counters);
+    void Publish(Counters& counters);
+    void EnsurePlan();
+
+    IRunHost& m_host;
+    CFillPlan m_plan;
+    bool m_lastBatchFull = false;
+    std::uint64_t m_planBuilds = 0;
+};

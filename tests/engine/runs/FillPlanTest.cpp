@@ -1,0 +1,216 @@
+// The fill plan: which bins one event fills, for directly named coordinates,
+// coordinate sets (a "NONE" member is skipped), gates, weights, weigh sets
+// and the distortion offsets; and that a changed document gives a new plan.
+#include <gtest/gtest.h>
+
+#include "engine/records/VarnexDocCondition.h"
+#include "engine/records/VarnexDocCoordinate.h"
+#include "engine/records/VarnexDocCoordinateSet.h"
+#include "engine/records/WeighParameterSet.h"
+#include "engine/runs/FillPlan.h"
+#include "engine/spectra/SpectrumDefinition.h"
+#include "engine/spectra/VarnexDocSpectrum.h"
+#include "platform/Compat.h"
+#include "utilities/DoubleArray.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct PlanRig {
+    std::vector<std::unique_ptr<CVarnexDocSpectrum>> spectra;
+    std::vector<std::unique_ptr<CVarnexDocCondition>> conditions;
+    std::vector<std::unique_ptr<CVarnexDocCoordinateSet>> sets;
+    std::vector<std::unique_ptr<CWeighParameterSet>> weighSets;
+    CDoubleArray weigh;
+    RunDocumentData data;
+
+    PlanRig() {
+        data.Spectra = &spectra;
+        data.Conditions = &conditions;
+        data.CoordinateSets = &sets;
+        data.WeighParameterSets = &weighSets;
+        data.WeighParameters = &weigh;
+    }
+    // 0 .. 9 in bins of 1 (x and, for 2D, y).
+    CVarnexDocSpectrum& Add(int type) {
+        auto s = std::make_unique<CVarnexDocSpectrum>();
+        s->Type = type;
+        s->XMin = 0, s->XMax = 9, s->XBin = 1;
+        s->YMin = 0, s->YMax = 9, s->YBin = 1;
+        s->SlackX = SpectrumSlack(0, 9, 1), s->SlackY = s->SlackX;
+        s->ChannelsX = 10;
+        s->ChannelsY = type == SPECTRUM_2D ? 10 : 0;
+        s->Counts.SetSize(type == SPECTRUM_2D ? 100 : 10);
+        spectra.push_back(std::move(s));
+        return *spectra.back();
+    }
+    void AddSet(std::vector<std::uint32_t> members) {
+        sets.push_back(std::make_unique<CVarnexDocCoordinateSet>());
+        sets.back()->Members = std::move(members);
+    }
+    std::vector<double> Fill(const std::vector<double>& event, int events = 1) {
+        CFillPlan plan;
+        plan.Build(data, event.size(), 0);
+        for (int i = 0; i < events; ++i) plan.Fill(event.data(), weigh.GetData(), weigh.GetSize(), 0, 0);
+        const CDoubleArray& c = spectra.back()->Counts;
+        return std::vector<double>(c.GetData(), c.GetData() + c.GetSize());
+    }
+};
+
+std::vector<double> Bins(std::initializer_list<std::pair<int, double>> filled, int size = 10) {
+    std::vector<double> v(static_cast<std::size_t>(size), 0.0);
+    for (auto [i, w] : filled) v[static_cast<std::size_t>(i)] += w;
+    return v;
+}
+
+TEST(FillPlan, OneDimensionalFillsFromCoordinatesAndSets) {
+    {
+        PlanRig r;
+        r.Add(SPECTRUM_1D).CoordinateX = 1;
+        EXPECT_EQ(r.Fill({7, 3, 5}), Bins({{3, 1}}));
+    }
+    {
+        // A set of three members: three entries per event, in member order.
+        PlanRig r;
+        r.AddSet({0, 1, 2});
+        auto& s = r.Add(SPECTRUM_1D);
+        s.CoordinateX = -1, s.CoordinateSetX = 0;
+        EXPECT_EQ(r.Fill({7, 3, 5}), Bins({{7, 1}, {3, 1}, {5, 1}}));
+    }
+    {
+        // A "NONE" member and one outside the event are skipped, not read.
+        PlanRig r;
+        r.AddSet({0, 0x7FFFFFFF, 2, 99});
+        auto& s = r.Add(SPECTRUM_1D);
+        s.CoordinateX = -1, s.CoordinateSetX = 0;
+        EXPECT_EQ(r.Fill({7, 3, 5}), Bins({{7, 1}, {5, 1}}));
+    }
+    {
+        // No coordinate, a coordinate outside the event, a missing set: nothing.
+        for (auto [x, set] : {std::pair{0x7FFFFFFF, -1}, std::pair{5, -1}, std::pair{-1, 3}}) {
+            PlanRig r;
+            auto& s = r.Add(SPECTRUM_1D);
+            s.CoordinateX = x, s.CoordinateSetX = set;
+            EXPECT_EQ(r.Fill({7, 3, 5}), Bins({})) << x << " " << set;
+        }
+    }
+}
+
+TEST(FillPlan, TwoDimensionalPairsSetMembersAsTheDefinitionSays) {
+    {
+        PlanRig r;
+        auto& s = r.Add(SPECTRUM_2D);
+        s.CoordinateX = 0, s.CoordinateY = 2;
+        EXPECT_EQ(r.Fill({7, 3, 5}), Bins({{5 * 10 + 7, 1}}, 100));
+    }
+    {
+        // Both axes from sets: the k-th with the k-th.
+        PlanRig r;
+        r.AddSet({0, 1});
+        r.AddSet({2, 0});
+        auto& s = r.Add(SPECTRUM_2D);
+        s.CoordinateX = -1, s.CoordinateSetX = 0, s.CoordinateY = -1, s.CoordinateSetY = 1;
+        EXPECT_EQ(r.Fill({7, 3, 5}), Bins({{5 * 10 + 7, 1}, {7 * 10 + 3, 1}}, 100));
+    }
+    {
+        // One axis from a set of one member: one entry.
+        PlanRig r;
+        r.AddSet({1});
+        auto& s = r.Add(SPECTRUM_2D);
+        s.CoordinateX = 0, s.CoordinateY = -1, s.CoordinateSetY = 0;
+        EXPECT_EQ(r.Fill({7, 3, 5}), Bins({{3 * 10 + 7, 1}}, 100));
+    }
+}
+
+TEST(FillPlan, GatesAndWeights) {
+    {
+        PlanRig r;
+        r.conditions.push_back(std::make_unique<CVarnexDocCondition>());
+        auto& s = r.Add(SPECTRUM_1D);
+        s.CoordinateX = 0, s.ConditionIndex = 0;
+        r.conditions[0]->Value = 0;
+        EXPECT_EQ(r.Fill({4}), Bins({}));
+        r.conditions[0]->Value = 1;
+        EXPECT_EQ(r.Fill({4}), Bins({{4, 1}}));
+    }
+    {
+        // A gate that names no condition never opens.
+        PlanRig r;
+        auto& s = r.Add(SPECTRUM_1D);
+        s.CoordinateX = 0, s.ConditionIndex = 3;
+        EXPECT_EQ(r.Fill({4}), Bins({}));
+    }
+    {
+        PlanRig r;
+        r.weigh.SetSize(3);
+        r.weigh[1] = 2.5;
+        auto& s = r.Add(SPECTRUM_1D);
+        s.CoordinateX = 0, s.WeighIndex = 1;
+        EXPECT_EQ(r.Fill({4}, 2), Bins({{4, 5.0}}));
+    }
+    {
+        // A weigh-parameter set: the k-th member of the coordinate set takes
+        // the weight named by the k-th member of the weigh set.
+        PlanRig r;
+        r.weigh.SetSize(3);
+        r.weigh[0] = 10, r.weigh[2] = 0.5;
+        r.AddSet({0, 1});
+        r.weighSets.push_back(std::make_unique<CWeighParameterSet>());
+        r.weighSets[0]->Members = {2, 0};
+        auto& s = r.Add(SPECTRUM_1D);
+        s.CoordinateX = -1, s.CoordinateSetX = 0, s.WeighIndex = -2, s.WeighSetIndex = 0;
+        EXPECT_EQ(r.Fill({4, 6}), Bins({{4, 0.5}, {6, 10}}));
+    }
+}
+
+TEST(FillPlan, BinningIsTheSpectrumsOwn) {
+    PlanRig r;
+    auto& s = r.Add(SPECTRUM_1D);
+    s.CoordinateX = 0;
+    CFillPlan plan;
+    const std::vector<double> values = {-0.6, -0.5, -0.4, 0, 0.49, 0.5, 3.7, 8.5, 9, 9.4, 9.5, 10, 1e300, -1e300, NAN};
+    plan.Build(r.data, 1, 0);
+    CVarnexDocSpectrum reference;
+    reference.Type = SPECTRUM_1D;
+    reference.XMin = 0, reference.XMax = 9, reference.XBin = 1, reference.SlackX = s.SlackX, reference.ChannelsX = 10;
+    reference.Counts.SetSize(10);
+    for (double v : values) {
+        plan.Fill(&v, nullptr, 0, 0, 0);
+        reference.Fill1D(v);
+    }
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(s.Counts[i], reference.Counts[i]) << i;
+}
+
+TEST(FillPlan, DistortionOffsetsLieWithinTheDivisorsRange) {
+    // D = 4: offsets of -2 .. 1 bin widths around the value.
+    PlanRig r;
+    auto& s = r.Add(SPECTRUM_1D);
+    s.CoordinateX = 0;
+    CFillPlan plan;
+    plan.Build(r.data, 1, 0);
+    CompatSrand(1);
+    const double value = 5;
+    for (int i = 0; i < 4000; ++i) plan.Fill(&value, nullptr, 0, 4, 2);
+    for (int i = 0; i < 10; ++i) {
+        if (i >= 3 && i <= 6)
+            EXPECT_GT(s.Counts[i], 800) << i;
+        else
+            EXPECT_EQ(s.Counts[i], 0) << i;
+    }
+}
+
+TEST(FillPlan, KnowsWhichGenerationAndEventSizeItWasBuiltFor) {
+    PlanRig r;
+    r.Add(SPECTRUM_1D).CoordinateX = 0;
+    CFillPlan plan;
+    plan.Build(r.data, 3, 7);
+    EXPECT_TRUE(plan.IsBuiltFor(7, 3));
+    EXPECT_FALSE(plan.IsBuiltFor(8, 3));
+    EXPECT_FALSE(plan.IsBuiltFor(7, 4));
+    plan.Invalidate();
+    EXPECT_FALSE(plan.IsBuiltFor(7, 3));
+}
+
+}  // namespace

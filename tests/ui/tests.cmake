@@ -1,0 +1,18 @@
+# The GUI tests link the user-interface library and run on Qt's offscreen
+# platform (set for every test by the folder loop).
+foreach(t ${VARNEX_FOLDER_TESTS})
+  target_link_libraries(${t} PRIVATE VarnexPCui)
+endforeach()
+
+# The picture of the main window, taken under Xvfb into the build folder
+# (build/screenshots/main-window.png) for a person to look at.
+add_executable(ui_MainWindowScreenshot ${CMAKE_CURRENT_SOURCE_DIR}/ui/MainWindowScreenshot.cpp)
+set_target_properties(ui_MainWindowScreenshot PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_libraries(ui_MainWindowScreenshot PRIVATE VarnexPCui varnex_test_support)
+find_program(VARNEX_XVFB_RUN xvfb-run)
+if(VARNEX_XVFB_RUN)
+  add_test(NAME ui.MainWindowScreenshot
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_screenshot.sh $<TARGET_FILE:ui_MainWindowScreenshot>
+                   ${CMAKE_BINARY_DIR}/screenshots/main-window.png $<$<TARGET_EXISTS:VarnexPC>:$<TARGET_FILE:VarnexPC>>)
+  set_tests_properties(ui.MainWindowScreenshot PROPERTIES LABELS ui TIMEOUT 120)
+endif()
