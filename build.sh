@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and tests VarnexPC on a Debian machine.
 #   ./build.sh          install what is missing, configure and build (release)
-#   ./build.sh test     the same, then run every test, and the core tests again
-#                       under the address and undefined-behaviour sanitizers
+#   ./build.sh test     the same, then run every test, the core tests again
+#                       under the address and undefined-behaviour sanitizers,
+#                       and the threaded run tests under the thread sanitizer
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -38,6 +39,8 @@ case "${1:-build}" in
     ctest --preset release
     build_preset asan
     ctest --preset asan
+    build_preset tsan
+    ctest --preset tsan
     ;;
   *)
     echo "usage: $0 [build|test]" >&2

@@ -26,6 +26,7 @@
 
 #include "platform/Prompt.h"
 
+#include <optional>
 #include <algorithm>
 #include <new>
 #include <utility>
@@ -181,22 +182,55 @@ ICommandHistory* FrameHistory() {
 
 // ---- storing -------------------------------------------------------------------------
 
+// Points every spectrum at a copy of its counts for the life of the scope.
+class CountsSnapshot {
+public:
+    explicit CountsSnapshot(CVarnexDoc& doc) : m_doc(doc) {
+        for (auto& s : doc.Spectra) {
+            if (!s) continue;
+            m_copies.push_back(std::make_unique<CDoubleArray>(s->Counts));
+            s->StoreCountsFrom = m_copies.back().get();
+        }
+    }
+    ~CountsSnapshot() {
+        for (auto& s : m_doc.Spectra)
+            if (s) s->StoreCountsFrom = nullptr;
+    }
+    CountsSnapshot(const CountsSnapshot&) = delete;
+    CountsSnapshot& operator=(const CountsSnapshot&) = delete;
+
+private:
+    CVarnexDoc& m_doc;
+    std::vector<std::unique_ptr<CDoubleArray>> m_copies;
+};
+
 void StoreDocument(CVarnexDoc& doc, CArchive& ar) {
     doc.LoadError = false;
     doc.DocVersion = kDocumentVersion;
-    // The lock keeps a running acquisition from changing counts and lists
-    // while they are written; storing shows nothing and waits for nothing.
-    const CVarnexDoc::LockGuard guard = doc.Lock();
-    ar << kVersionCurrent;
-    ar << static_cast<std::int64_t>(doc.SpectrumEventCount.load());
-    ar << static_cast<std::int32_t>(doc.DistortionDivisor.load());
-    ar << doc.ExperimentTitle << doc.ExperimentCaption;
-    WriteDAnSourceBlock(ar, doc);
-    WriteObjects(ar, doc.Coordinates);
-    WriteObjects(ar, doc.CoordinateSets);
-    doc.Parameters.Serialize(ar);
-    WriteObjects(ar, doc.Conditions);
+    // Storing runs on the user-interface thread, which alone changes the
+    // document's structure, and shows nothing and waits for nothing. A
+    // running acquisition still writes counts, condition hits and the
+    // parameters in place: the lock keeps it out while those are written or
+    // copied. The counts, whose compression takes long, are copied under the
+    // lock and compressed and written outside it, so a hardware run is not
+    // stalled by a save.
+    std::optional<CountsSnapshot> snapshot;
+    {
+        const CVarnexDoc::LockGuard guard = doc.Lock();
+        ar << kVersionCurrent;
+        ar << static_cast<std::int64_t>(doc.SpectrumEventCount.load());
+        ar << static_cast<std::int32_t>(doc.DistortionDivisor.load());
+        ar << doc.ExperimentTitle << doc.ExperimentCaption;
+        WriteDAnSourceBlock(ar, doc);
+        WriteObjects(ar, doc.Coordinates);
+        WriteObjects(ar, doc.CoordinateSets);
+        doc.Parameters.Serialize(ar);
+        WriteObjects(ar, doc.Conditions);
+        snapshot.emplace(doc);
+    }
     WriteObjects(ar, doc.Spectra);
+    snapshot.reset();
+    const CVarnexDoc::LockGuard guard = doc.Lock();
     WriteWords(ar, doc.IntegrationSpectrum);
     WriteWords(ar, doc.IntegrationBFlag);
     for (CDoubleArray* list : {&doc.IntegrationValue, &doc.IntegrationXFrom, &doc.IntegrationXTo,

@@ -172,7 +172,10 @@ void CVarnexDocSpectrum::SerializeTail(CArchive& ar) {
     // A value list that could not be read has shown its own message; when it
     // was written by a newer program the bytes after it are out of step, so
     // the record is refused before anything more is read.
-    Counts.Serialize(ar);
+    if (ar.IsStoring() && StoreCountsFrom)
+        StoreCountsFrom->Serialize(ar);
+    else
+        Counts.Serialize(ar);
     if (ar.IsLoading() && Counts.HasError()) RefuseRecord(*this, "its counts could not be read");
     Fit.Serialize(ar);
     if (ar.IsLoading() && Fit.HasError()) RefuseRecord(*this, "its fit values could not be read");
