@@ -10,8 +10,9 @@
 // DELETE SPECTRUM keeps every reference to a spectrum pointing at the same
 // spectrum: pages of pictures and overlay lists lose the deleted one and
 // follow the new numbers of the spectra after it, and so do the integration
-// rows. A spectrum is deleted under the document lock, so that a running
-// acquisition never fills a spectrum that is being taken out of the list.
+// rows. A spectrum is deleted under the document lock, and the deletion is
+// noted as a change of the arrays, so that a running acquisition never fills
+// a spectrum that is being taken out of the list or one that has moved.
 #include "app/commands/CommandLists.h"
 #include "app/commands/SpectrumCommandSupport.h"
 #include "app/document/IntegrationRows.h"
@@ -235,6 +236,9 @@ void DeleteSpectrumNumber(CVarnexDoc& doc, std::int32_t number) {
         doc.RemoveSpectrum(s);
         for (std::size_t i = static_cast<std::size_t>(number); i < doc.Spectra.size(); ++i)
             --doc.Spectra[i]->SpectrumNumber;
+        // The run's fill plan holds the spectra by place: it must be built
+        // again before the next batch.
+        doc.DocumentLock().NoteStructureChange();
     }
     if (dropBitmap) DropFastBitmap(doc);
     doc.SetModifiedFlag();
@@ -272,7 +276,7 @@ int HandleRemove(CommandCall& call) {
         case REMOVE_MARKER: RemoveEntries(doc, parameters, kMarkers); break;
         case REMOVE_OVERLAY: RemoveEntries(doc, parameters, kOverlays); break;
         case REMOVE_CONDITION: RemoveConditionDrawing(doc, parameters); break;
-        case REMOVE_UPDATE: doc.AutoUpdateActive = false; break;
+        case REMOVE_UPDATE: doc.OnRemoveUpdate(); break;
         default: break;
     }
     return 0;

@@ -399,12 +399,14 @@ TEST_F(RemoveDeleteCommands, DeleteReportsNumbersThatNameNoSpectrum) {
 }
 
 TEST_F(RemoveDeleteCommands, DeleteWhileARunStepHoldsTheDocument) {
-    // A stand-in for the list-mode step: under the document lock it walks the
-    // spectra as the event filling does and checks that their numbers are
-    // their places. Deletions on this thread must never let it see a list
-    // that is half changed.
+    // A stand-in for the list-mode step: under its yielding hold of the
+    // document lock it walks the spectra as the event filling does and checks
+    // that their numbers are their places. Deletions on this thread must
+    // never let it see a list that is half changed, and must show in the
+    // lock's generation, from which the step knows to rebuild its fill plan.
     std::atomic<bool> done{false};
-    std::atomic<int> passes{0}, broken{0};
+    std::atomic<int> passes{0}, broken{0}, rebuilds{0};
+    std::uint64_t generation = f.doc.DocumentLock().Generation();
     for (int i = 0; i < 200; ++i) {
         Add(Spectrum1D(0, 4, 1, {1, 2, 3, 4, 5}));
         S(static_cast<int>(f.doc.Spectra.size()) - 1).Title = "extra";
@@ -412,7 +414,9 @@ TEST_F(RemoveDeleteCommands, DeleteWhileARunStepHoldsTheDocument) {
     std::thread step([&] {
         while (!done) {
             {
-                auto guard = f.doc.Lock();
+                CDocumentLock::YieldingGuard guard(f.doc.DocumentLock());
+                if (f.doc.DocumentLock().Generation() != generation) ++rebuilds;
+                generation = f.doc.DocumentLock().Generation();
                 for (std::size_t i = 0; i < f.doc.Spectra.size(); ++i) {
                     const CVarnexDocSpectrum* s = f.doc.Spectra[i].get();
                     double v = 0.0;
@@ -431,6 +435,7 @@ TEST_F(RemoveDeleteCommands, DeleteWhileARunStepHoldsTheDocument) {
     step.join();
     EXPECT_GT(passes.load(), 0);
     EXPECT_EQ(broken.load(), 0);
+    EXPECT_GT(rebuilds.load(), 0) << "the step saw that the arrays changed";
     EXPECT_EQ(f.doc.Spectra.size(), 57u);
     for (int i = 0; i < static_cast<int>(f.doc.Spectra.size()); ++i) EXPECT_EQ(S(i).SpectrumNumber, i);
 }
