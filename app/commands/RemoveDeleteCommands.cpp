@@ -71,7 +71,8 @@ std::vector<CVarnexDocSpectrum*> ChosenSpectra(CVarnexDoc& doc, std::span<const 
     return chosen;
 }
 
-// Common tail of a changed spectrum.
+// Common tail of a changed spectrum (a spectrum that a REMOVE left as it
+// was keeps the document unmodified).
 void Changed(CVarnexDoc& doc, const CVarnexDocSpectrum& s) {
     doc.SetModifiedFlag();
     UpdateViewsIfCurrent(doc, s.SpectrumNumber);
@@ -90,6 +91,7 @@ void RemoveCalibrations(CVarnexDoc& doc, std::span<const std::string> lists) {
 
 void RemoveFitData(CVarnexDoc& doc, std::span<const std::string> lists) {
     for (CVarnexDocSpectrum* s : ChosenSpectra(doc, lists)) {
+        if (s->Fit.GetSize() == 0 && s->FitPresent == 0) continue;
         {
             auto guard = doc.Lock();
             s->Fit.SetSize(0);
@@ -101,12 +103,13 @@ void RemoveFitData(CVarnexDoc& doc, std::span<const std::string> lists) {
 
 // The rows of one spectrum and its integration box.
 void RemoveIntegrationOf(CVarnexDoc& doc, CVarnexDocSpectrum& s) {
+    bool changed = s.IntegrationPresent != 0;
     {
         auto guard = doc.Lock();
         s.IntegrationPresent = 0;
-        RemoveIntegrationRowsOf(doc, s.SpectrumNumber);
+        changed = RemoveIntegrationRowsOf(doc, s.SpectrumNumber) || changed;
     }
-    Changed(doc, s);
+    if (changed) Changed(doc, s);
 }
 
 void RemoveIntegrationData(CVarnexDoc& doc, std::span<const std::string> parameters) {
@@ -171,6 +174,7 @@ void RemoveEntries(CVarnexDoc& doc, std::span<const std::string> parameters, con
         all = parameters.size() < 2 || IsAllWord(parameters[1]);
         if (!all) lists = parameters.subspan(1);
     }
+    const int before = removal.Count(*s);
     {
         auto guard = doc.Lock();
         if (all)
@@ -178,12 +182,13 @@ void RemoveEntries(CVarnexDoc& doc, std::span<const std::string> parameters, con
         else
             for (std::int32_t m : ParseNumberList(lists, removal.Count(*s))) removal.RemoveOne(*s, m);
     }
-    Changed(doc, *s);
+    if (removal.Count(*s) != before) Changed(doc, *s);
 }
 
 void RemoveConditionDrawing(CVarnexDoc& doc, std::span<const std::string> lists) {
     if (lists.empty()) return;
     for (CVarnexDocSpectrum* s : ChosenSpectra(doc, lists)) {
+        if (s->ShowConditions == 0) continue;
         s->ShowConditions = 0;
         Changed(doc, *s);
     }

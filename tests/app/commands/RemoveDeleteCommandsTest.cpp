@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -294,6 +295,7 @@ TEST_F(RemoveDeleteCommands, MarkerSelections) {
         EXPECT_EQ(fresh.CursorNumbers(3), numbers) << c.line;
         EXPECT_FALSE(fresh.f.doc.CommandError.load()) << c.line;
         EXPECT_TRUE(fresh.f.prompter.Texts().empty()) << c.line;
+        EXPECT_EQ(fresh.f.doc.IsModified(), c.left0 != all || c.left3 != all) << c.line;
     }
 }
 
@@ -428,9 +430,15 @@ TEST_F(RemoveDeleteCommands, DeleteWhileARunStepHoldsTheDocument) {
             std::this_thread::yield();
         }
     });
-    // Bounded: the stand-in must have run before the deletions end.
-    for (int wait = 0; passes == 0 && wait < 1000000; ++wait) std::this_thread::yield();
+    // Bounded polling with a generous limit: the stand-in has run before the
+    // deletions start and runs again after the last one.
+    auto waitForPassAfter = [&](int seen) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (passes == seen && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    };
+    waitForPassAfter(0);
     for (int k = 0; k < 150; ++k) Run("DELETE SPECTRUM,1");
+    waitForPassAfter(passes);
     done = true;
     step.join();
     EXPECT_GT(passes.load(), 0);
