@@ -420,8 +420,14 @@ bool CVarnexListMode::RewindLMF() {
 CArchive* CVarnexListMode::OpenRunArchive() {
     if (m_runArchive) return &m_runArchive->Archive();
     if (!LMFFile.IsOpen()) return nullptr;
-    if (m_runBuffer.size() != kRunBufferSize) m_runBuffer.assign(kRunBufferSize, 0);
     const CArchive::Mode mode = (ListModeFlags & LM_FILEREAD) ? CArchive::load : CArchive::store;
+    if (mode == CArchive::load && IsStandardLMFFormat(DataFormat)) {
+        // The block reader reads the records (ReadLMFEvent): the archive
+        // itself needs no buffer of the run's size.
+        m_runArchive = std::make_unique<CLMFBufferedArchive>(LMFFile, mode, kHeaderBufferSize, LMFPathName);
+        return &m_runArchive->Archive();
+    }
+    if (m_runBuffer.size() != kRunBufferSize) m_runBuffer.assign(kRunBufferSize, 0);
     m_runArchive = std::make_unique<CLMFBufferedArchive>(LMFFile, mode, m_runBuffer, LMFPathName);
     return &m_runArchive->Archive();
 }
