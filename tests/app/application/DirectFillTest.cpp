@@ -43,6 +43,7 @@ TEST(DirectFill, OfferedOnlyToTheThreadThatHoldsTheLock) {
 
 TEST(DirectFill, EveryChangeOfTheSpectrumListMovesTheStamp) {
     DirectFillFixture f;
+    CVarnexDoc other;  // made before the lock is taken: its start-up may show a box
     auto guard = f.doc.Lock();  // held throughout: the changes below are nested holds
     std::uint64_t before = 0, after = 0;
     ASSERT_TRUE(f.app.BeginDocumentDirectFills(&f.doc, before));
@@ -58,7 +59,6 @@ TEST(DirectFill, EveryChangeOfTheSpectrumListMovesTheStamp) {
     f.doc.DeleteSpectrumContents();
     moved("emptied");
     // A second document never shows the first one's stamps.
-    CVarnexDoc other;
     auto otherGuard = other.Lock();
     std::uint64_t otherStamp = 0;
     ASSERT_TRUE(f.app.BeginDocumentDirectFills(&other, otherStamp));
