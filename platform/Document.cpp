@@ -42,10 +42,12 @@ void CDocumentLock::Acquire(bool countChange) {
     if (!m_mutex.try_lock()) {
         // Someone else holds it. While waiting, the hook serves what the
         // holder may be waiting for (a call sent to this thread).
+        ++m_waiters;
         for (;;) {
             if (auto hook = WaitHook()) (*hook)();
             if (m_mutex.try_lock_for(std::chrono::microseconds(500))) break;
         }
+        --m_waiters;
     }
     if (m_depth++ == 0) {
         m_owner.store(std::this_thread::get_id());
@@ -74,6 +76,13 @@ bool CDocumentLock::HeldByCaller() const { return m_owner.load() == std::this_th
 bool CDocumentLock::CallerMayYield() { return t_yieldingLock != nullptr && t_yieldingLock->HeldByCaller(); }
 
 CDocumentLock::YieldingGuard::YieldingGuard(CDocumentLock& lock) : m_lock(lock), m_previous(t_yieldingLock) {
+    // Threads that wait for the lock go first (a bounded courtesy: a waiter
+    // that cannot take it, because a third thread holds it, does not stop
+    // the step for long).
+    if (!m_lock.HeldByCaller()) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+        while (m_lock.m_waiters.load() > 0 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    }
     m_lock.Acquire(false);
     t_yieldingLock = &m_lock;
 }

@@ -56,7 +56,11 @@ public:
     };
 
     // The list-mode step's hold of the lock: no structure change is counted,
-    // and blocking calls made meanwhile release the lock for their wait.
+    // and blocking calls made meanwhile release the lock for their wait. The
+    // step takes the lock again straight after each batch; so that a thread
+    // waiting for it (the user interface painting the spectra) waits for one
+    // batch and not for many, a yielding hold lets waiting threads take the
+    // lock first when it is free.
     class YieldingGuard {
     public:
         explicit YieldingGuard(CDocumentLock& lock);
@@ -119,6 +123,8 @@ private:
     std::recursive_timed_mutex m_mutex;
     std::atomic<std::thread::id> m_owner{};
     std::atomic<std::uint64_t> m_generation{0};
+    // Threads waiting in lock(); a yielding holder lets them go first.
+    std::atomic<int> m_waiters{0};
     int m_depth = 0;  // touched only by the owner
 };
 
