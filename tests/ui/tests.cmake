@@ -14,7 +14,7 @@ if(VARNEX_XVFB_RUN)
   add_test(NAME ui.MainWindowScreenshot
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_screenshot.sh $<TARGET_FILE:ui_MainWindowScreenshot>
                    ${CMAKE_BINARY_DIR}/screenshots/main-window.png $<$<TARGET_EXISTS:VarnexPC>:$<TARGET_FILE:VarnexPC>>)
-  set_tests_properties(ui.MainWindowScreenshot PROPERTIES LABELS ui TIMEOUT 120)
+  set_tests_properties(ui.MainWindowScreenshot PROPERTIES LABELS ui TIMEOUT 120 RESOURCE_LOCK varnex_program_instances)
 endif()
 
 # The spectrum view after the demonstration's replay (build/screenshots/

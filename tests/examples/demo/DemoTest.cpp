@@ -4,12 +4,14 @@
 // them through the analysis and saves the document, which is checked here.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 
 #include "app/document/VarnexDoc.h"
 #include "engine/records/LMFHistory.h"
@@ -67,7 +69,16 @@ protected:
 };
 
 TEST_F(DemoTest, TheHeadlessDemoRecordsReplaysAndSavesTheAnalysedDocument) {
-    ASSERT_EQ(RunDemo(), 0) << err;
+    // A recording is refused while another instance of the program runs (a
+    // person's, or one that a test outside the shared resource lock starts):
+    // the demo is then run again.
+    int code = -1;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        code = RunDemo();
+        if (err.find("only one instance") == std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    ASSERT_EQ(code, 0) << err;
     // Every line ran: no command failed, and no module needed another name.
     EXPECT_EQ(err.find("Continue with command execution?"), std::string::npos) << err;
     EXPECT_EQ(err.find("used instead"), std::string::npos) << err;
