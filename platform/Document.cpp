@@ -20,6 +20,8 @@ namespace {
 
 // The lock that the calling thread holds through a YieldingGuard.
 thread_local CDocumentLock* t_yieldingLock = nullptr;
+// Levels of document locks the calling thread holds, every kind counted.
+thread_local int t_heldLevels = 0;
 
 std::mutex g_waitHookMutex;
 std::shared_ptr<const std::function<void()>> g_waitHook;
@@ -41,14 +43,17 @@ std::function<void()> CDocumentLock::SetWaitHook(std::function<void()> hook) {
 void CDocumentLock::Acquire(bool countChange) {
     if (!m_mutex.try_lock()) {
         // Someone else holds it. While waiting, the hook serves what the
-        // holder may be waiting for (a call sent to this thread).
-        ++m_waiters;
+        // holder may be waiting for (a call sent to this thread); the waiter
+        // count lets the list-mode step, between its batches, let us in.
+        m_waiters.fetch_add(1);
         for (;;) {
             if (auto hook = WaitHook()) (*hook)();
-            if (m_mutex.try_lock_for(std::chrono::microseconds(500))) break;
+            if (m_mutex.try_lock()) break;
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
-        --m_waiters;
+        m_waiters.fetch_sub(1);
     }
+    ++t_heldLevels;
     if (m_depth++ == 0) {
         m_owner.store(std::this_thread::get_id());
         if (countChange) m_generation.fetch_add(1, std::memory_order_acq_rel);
@@ -59,6 +64,7 @@ void CDocumentLock::lock() { Acquire(true); }
 
 bool CDocumentLock::try_lock() {
     if (!m_mutex.try_lock()) return false;
+    ++t_heldLevels;
     if (m_depth++ == 0) {
         m_owner.store(std::this_thread::get_id());
         m_generation.fetch_add(1, std::memory_order_acq_rel);
@@ -67,22 +73,27 @@ bool CDocumentLock::try_lock() {
 }
 
 void CDocumentLock::unlock() {
+    --t_heldLevels;
     if (--m_depth == 0) m_owner.store(std::thread::id{});
     m_mutex.unlock();
 }
 
 bool CDocumentLock::HeldByCaller() const { return m_owner.load() == std::this_thread::get_id(); }
 
+bool CDocumentLock::CallerHoldsLockAcrossWait() {
+    if (t_heldLevels == 0) return false;
+    // All levels held through the yielding hold are given up by a wait.
+    return !(t_yieldingLock && t_yieldingLock->HeldByCaller() && t_yieldingLock->m_depth == t_heldLevels);
+}
+
 bool CDocumentLock::CallerMayYield() { return t_yieldingLock != nullptr && t_yieldingLock->HeldByCaller(); }
 
 CDocumentLock::YieldingGuard::YieldingGuard(CDocumentLock& lock) : m_lock(lock), m_previous(t_yieldingLock) {
-    // Threads that wait for the lock go first (a bounded courtesy: a waiter
-    // that cannot take it, because a third thread holds it, does not stop
-    // the step for long).
-    if (!m_lock.HeldByCaller()) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
-        while (m_lock.m_waiters.load() > 0 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
-    }
+    // Commands waiting for the lock go first (for a while at most): one batch
+    // follows the other, and the short gap between them would else hardly
+    // ever be theirs.
+    for (int i = 0; i < 2000 && m_lock.m_waiters.load() > 0 && !m_lock.HeldByCaller(); ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
     m_lock.Acquire(false);
     t_yieldingLock = &m_lock;
 }

@@ -28,7 +28,8 @@ class CArchive;
 // possible change of the arrays and raises Generation(). The list-mode step
 // takes the lock through a YieldingGuard, which does not count: it compares
 // the generation with the one its fill plan was built for and rebuilds the
-// plan when they differ.
+// plan when they differ. A YieldingGuard lets commands that wait for the
+// lock go first, so the gap between two batches is theirs.
 //
 // Blocking calls: a thread that holds the lock through a YieldingGuard gives
 // it up for the length of a ReleaseForBlockingCall scope (a call sent to the
@@ -55,12 +56,9 @@ public:
         CDocumentLock* m_lock;
     };
 
-    // The list-mode step's hold of the lock: no structure change is counted,
-    // and blocking calls made meanwhile release the lock for their wait. The
-    // step takes the lock again straight after each batch; so that a thread
-    // waiting for it (the user interface painting the spectra) waits for one
-    // batch and not for many, a yielding hold lets waiting threads take the
-    // lock first when it is free.
+    // A hold for work that changes values, not the arrays (the list-mode
+    // step's batches, math programs): no structure change is counted, and
+    // blocking calls made meanwhile release the lock for their wait.
     class YieldingGuard {
     public:
         explicit YieldingGuard(CDocumentLock& lock);
@@ -73,9 +71,9 @@ public:
         CDocumentLock* m_previous;
     };
 
-    // A hold by a reader that changes no array (the view painting the
-    // spectra, the automatic update rescaling them): like a Guard, but it
-    // counts no structure change, so the list-mode step keeps its fill plan.
+    // A hold by a reader that changes neither values nor arrays (the view
+    // painting the spectra): like a Guard, but it counts no structure change,
+    // so the list-mode step keeps its fill plan.
     class ReadingGuard {
     public:
         explicit ReadingGuard(CDocumentLock& lock) : m_lock(lock) { m_lock.Acquire(false); }
@@ -112,6 +110,10 @@ public:
     // True when the calling thread holds a document lock that a blocking
     // call would release (a YieldingGuard).
     static bool CallerMayYield();
+    // True when the calling thread holds a document lock that it would keep
+    // across a blocking call: a message box or a pump must not run then
+    // (debug builds assert it).
+    static bool CallerHoldsLockAcrossWait();
 
     // Runs while a thread waits for any document lock; an empty function
     // removes it. Returns the previous hook.
@@ -120,11 +122,10 @@ public:
 private:
     void Acquire(bool countChange);
 
-    std::recursive_timed_mutex m_mutex;
+    std::recursive_mutex m_mutex;
     std::atomic<std::thread::id> m_owner{};
-    std::atomic<std::uint64_t> m_generation{0};
-    // Threads waiting in lock(); a yielding holder lets them go first.
     std::atomic<int> m_waiters{0};
+    std::atomic<std::uint64_t> m_generation{0};
     int m_depth = 0;  // touched only by the owner
 };
 

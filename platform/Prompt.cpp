@@ -3,6 +3,7 @@
 #include "platform/Document.h"
 
 #include <atomic>
+#include <cassert>
 #include <cstdio>
 
 namespace {
@@ -40,6 +41,7 @@ int MessageBox(std::string_view text, std::string_view caption, unsigned type) {
     // A box waits for a person (or for the user-interface thread that shows
     // it): the list-mode step gives the document lock up meanwhile.
     const CDocumentLock::ReleaseForBlockingCall release;
+    assert(!CDocumentLock::CallerHoldsLockAcrossWait() && "a message box under the document lock");
     return g_prompter.load()->Show(r);
 }
 

@@ -1,6 +1,7 @@
 #include "utilities/Bridge.h"
 
 #include <atomic>
+#include <cassert>
 #include <condition_variable>
 #include <ctime>
 #include <deque>
@@ -28,7 +29,11 @@ struct SentCall {
     std::function<void()> call;
     bool done = false;
     bool dropped = false;
+    bool fromRunThread = false;  // the sender runs the list-mode step
 };
+
+thread_local bool t_isRunThread = false;
+thread_local int t_servingRunThread = 0;
 
 struct SentQueue {
     std::mutex mutex;
@@ -284,6 +289,7 @@ bool SendToGuiThread(std::function<void()> call) {
     }
     auto sent = std::make_shared<SentCall>();
     sent->call = std::move(call);
+    sent->fromRunThread = t_isRunThread;
     // The user-interface thread may be waiting for the document lock that
     // the list-mode step holds: the step gives it up for the wait.
     const CDocumentLock::ReleaseForBlockingCall release;
@@ -313,14 +319,17 @@ int ProcessSentCalls() {
             q.calls.pop_front();
         }
         // A call that throws must not leave its sender waiting for ever.
+        if (next->fromRunThread) ++t_servingRunThread;
         try {
             next->call();
         } catch (...) {
+            if (next->fromRunThread) --t_servingRunThread;
             std::lock_guard lock(q.mutex);
             next->done = true;
             q.finished.notify_all();
             throw;
         }
+        if (next->fromRunThread) --t_servingRunThread;
         {
             std::lock_guard lock(q.mutex);
             next->done = true;
@@ -330,6 +339,10 @@ int ProcessSentCalls() {
     }
     return count;
 }
+
+void MarkRunThread() { t_isRunThread = true; }
+
+bool IsServingRunThread() { return t_servingRunThread > 0; }
 
 void SetSentCallNotifier(std::function<void()> notifier) {
     SentQueue& q = Queue();
@@ -351,6 +364,9 @@ bool ServesUserInterface() {
 }  // namespace
 
 int PumpMessagesNoIdle() {
+    // A pump may run anything, a command that waits for a run among it: the
+    // document lock is never held across one.
+    assert(!CDocumentLock::CallerHoldsLockAcrossWait() && "a message pump under the document lock");
     if (!ServesUserInterface()) return 0;
     ProcessSentCalls();
     RunPumpHook();

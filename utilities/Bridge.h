@@ -133,6 +133,12 @@ VARNEX_UTILITIES_API void SetGuiThread();
 VARNEX_UTILITIES_API bool SendToGuiThread(std::function<void()> call);
 // Queues the call for the user-interface thread without waiting.
 VARNEX_UTILITIES_API void PostToGuiThread(std::function<void()> call);
+// Marks the calling thread as the one that runs the list-mode step.
+VARNEX_UTILITIES_API void MarkRunThread();
+// True while the user-interface thread runs a call that the list-mode step's
+// thread sent: that thread waits for the call, so nothing here may wait for
+// the run to move on.
+VARNEX_UTILITIES_API bool IsServingRunThread();
 // User-interface thread: runs every queued call; returns how many ran.
 VARNEX_UTILITIES_API int ProcessSentCalls();
 // Told (on the queuing thread) whenever a call is queued, so that an event loop

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "app/interpreter/CommandHandlers.h"
 #include "app/application/VarnexApp.h"
@@ -109,9 +110,20 @@ int HandleParseMathCommand(CommandCall& call) {
         call.Fail();
         return CMDRESULT_DONE;
     }
-    if (!doMath(call.Tokens.data(), VARNEX_TOKEN_CAPACITY,
-                static_cast<unsigned>(call.ParameterCount()))) {
-        call.Fail();
+    // A math program reads and writes the event data and the parameters that
+    // a running run uses, and its fills reach the spectra: it runs under the
+    // document lock like any other command that touches the arrays.
+    // Adding a line to the program touches nothing of the document.
+    const std::string word = ToLowerAscii(call.Token(1));
+    const bool runs = word == "execute" || word == "reset";
+    // A program changes values, not the arrays, so the hold is one that a
+    // message box of the parser gives up while it waits.
+    bool ok = false;
+    {
+        std::optional<CDocumentLock::YieldingGuard> guard;
+        if (runs) guard.emplace(call.Document->DocumentLock());
+        ok = doMath(call.Tokens.data(), VARNEX_TOKEN_CAPACITY, static_cast<unsigned>(call.ParameterCount()));
     }
+    if (!ok) call.Fail();
     return CMDRESULT_DONE;
 }

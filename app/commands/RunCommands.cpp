@@ -5,6 +5,7 @@
 // A request to the run is a compare-and-swap on ListModeStatus (see
 // engine/runs/ListModeStatus.h); the commands then wait, pumping messages,
 // until the acquisition thread has carried it out.
+#include "app/commands/RunCommands.h"
 #include "app/interpreter/CommandHandlers.h"
 
 #include "app/application/ApplicationServices.h"
@@ -135,7 +136,9 @@ bool IsHardwareWord(const std::string& token) {
 
 // ---- NEWACQUISITION ----------------------------------------------------------------
 
-int HandleNewAcquisition(CommandCall& call) {
+// True when a run is left prepared (the dispatcher then waits for the
+// paused state).
+bool NewCommand(CommandCall& call) {
     CVarnexDoc& doc = *call.Document;
     CVarnexApp& app = VarnexApp();
     CVarnexListMode& lm = doc.ListMode;
@@ -232,6 +235,8 @@ int HandleNewAcquisition(CommandCall& call) {
     return doc.ListModeStatus != LM_STATUS_IDLE;
 }
 
+int HandleNewAcquisition(CommandCall& call) { return NewCommand(call); }
+
 // ---- run control ---------------------------------------------------------------------
 
 int HandleStartAcquisition(CommandCall& call) {
@@ -269,7 +274,8 @@ int HandleRewindListModeFile(CommandCall& call) {
 
 // ---- GETDAQPARAMETERS ------------------------------------------------------------------
 
-int HandleGetDAqParameters(CommandCall& call) {
+// The new value of CommandError: true when the parameters could not be had.
+bool GetDAqParameters(CommandCall& call) {
     CVarnexDoc& doc = *call.Document;
     IListModeModules& modules = *doc.ListModeModules;
     CDoubleArray* parameters = &doc.Parameters.Values;
@@ -288,7 +294,7 @@ int HandleGetDAqParameters(CommandCall& call) {
         std::string name = call.Token(1);
         if (name.find('.') == std::string::npos) name += ".lmf";
         CLMFFile file;
-        if (!file.Open(name, CLMFFile::modeRead)) return CMDRESULT_DONE;
+        if (!file.Open(name, CLMFFile::modeRead)) return true;
         std::uint32_t headerWord = 0;
         std::uint64_t userHeaderSize = 0;
         if (!CVarnexListMode::SeekLMFUserHeader(file, headerWord, userHeaderSize)) {
@@ -311,12 +317,17 @@ int HandleGetDAqParameters(CommandCall& call) {
         file.Abort();
     }
     doc.CommandError = failed;
+    return failed;
+}
+
+int HandleGetDAqParameters(CommandCall& call) {
+    GetDAqParameters(call);
     return CMDRESULT_DONE;
 }
 
 // ---- UPDATESPECTRUM and FORCELMFFLUSHAFTEREVENT ----------------------------------------
 
-int HandleUpdateSpectrum(CommandCall& call) {
+void UpdateSpectrumCommand(CommandCall& call) {
     CVarnexDoc& doc = *call.Document;
     const int n = call.ParameterCount();
     std::string first = ToLowerAscii(call.Token(1));
@@ -327,9 +338,9 @@ int HandleUpdateSpectrum(CommandCall& call) {
                 if (s) ResetSpectrumWindow(*s);
         }
         RedrawAllViews(doc);
-        return CMDRESULT_DONE;
+        return;
     }
-    if (!doc.CurrentSpectrum || doc.AutoUpdateActive) return CMDRESULT_DONE;
+    if (!doc.CurrentSpectrum || doc.AutoUpdateActive) return;
     if (n == 0) RedrawAllViews(doc);
 
     int seconds = 0;
@@ -348,7 +359,7 @@ int HandleUpdateSpectrum(CommandCall& call) {
             if (doc.CurrentSpectrum) ResetSpectrumWindow(*doc.CurrentSpectrum);
         }
         RedrawAllViews(doc);
-        return CMDRESULT_DONE;
+        return;
     } else {
         doc.AutoUpdateMode = 1;
         seconds = 30;
@@ -358,12 +369,21 @@ int HandleUpdateSpectrum(CommandCall& call) {
     doc.AutoUpdateClearPeriod = (n == 2 && second.find('d') != std::string::npos) ? CompatAtoi(second.c_str()) : 0;
     if (IVarnexView* view = doc.GetDocActiveView()) view->StartAutoUpdateTimer(seconds * 1000);
     doc.AutoUpdateActive = true;
+    return;
+}
+
+int HandleUpdateSpectrum(CommandCall& call) {
+    UpdateSpectrumCommand(call);
     return CMDRESULT_DONE;
 }
 
-int HandleForceLMFFlushAfterEvent(CommandCall& call) {
-    if (call.ParameterCount() != 1) return CMDRESULT_DONE;
+void SetForceLMFFlushAfterEvent(CommandCall& call) {
+    if (call.ParameterCount() != 1) return;
     const std::string word = ToLowerAscii(LeftTrimmed(call.Token(1)));
     call.Document->ForceLMFFlushAfterEvent = IsPrefixOf(word, "enabled");
+}
+
+int HandleForceLMFFlushAfterEvent(CommandCall& call) {
+    SetForceLMFFlushAfterEvent(call);
     return CMDRESULT_DONE;
 }

@@ -5,6 +5,9 @@
 #include "app/ports/UserInterface.h"
 #include "utilities/Bridge.h"
 
+#include <chrono>
+#include <thread>
+
 // ---- the host -------------------------------------------------------------------
 
 CDocumentRunHost::CDocumentRunHost(CVarnexDoc& doc) : m_doc(doc) {
@@ -89,11 +92,36 @@ CDocumentRunThreads::~CDocumentRunThreads() {
         entry.threads->WaitForStatusThreadTermination();
         entry.threads->WaitForLmfThreadTermination();
         entry.threads->WaitForThreadTermination();
-        if (entry.threads->HasRunawayThread()) {
-            entry.threads.release();  // a forced thread still refers to it
+        if (entry.threads->HasRunawayThread()) Park(std::move(entry));
+    }
+    // Forced threads have been asked to stop and no longer reach a document;
+    // they end after their pass. One that never does keeps its parts.
+    std::vector<Entry> parked;
+    {
+        std::lock_guard guard(m_mutex);
+        parked.swap(m_parked);
+    }
+    for (Entry& entry : parked) {
+        CRunThreads& t = *entry.threads;
+        bool ended = false;
+        for (int i = 0; i < 5000 && !ended; ++i) {
+            ended = t.AcquisitionThreadState == THREAD_STOPPED && t.LmfThreadState == THREAD_STOPPED &&
+                    t.RateThreadState == THREAD_STOPPED && t.StatusThreadState == THREAD_STOPPED;
+            if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (ended) {
+            // The last word is written just before the thread returns.
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } else {
+            entry.threads.release();
             entry.host.release();
         }
     }
+}
+
+void CDocumentRunThreads::Park(Entry entry) {
+    std::lock_guard guard(m_mutex);
+    m_parked.push_back(std::move(entry));
 }
 
 void CDocumentRunThreads::StartThreads(CVarnexDoc& doc) {
@@ -128,10 +156,7 @@ void CDocumentRunThreads::ForgetWhenEnded(CVarnexDoc& doc) {
         entry = std::move(it->second);
         m_documents.erase(it);
     }
-    if (entry.threads->HasRunawayThread()) {
-        entry.threads.release();  // a forced thread still refers to it
-        entry.host.release();
-    }
+    if (entry.threads->HasRunawayThread()) Park(std::move(entry));
 }
 
 void CDocumentRunThreads::WaitForDAqTermination(CVarnexDoc& doc) {

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class CVarnexDoc;
 
@@ -59,6 +60,10 @@ private:
     // of a thread that FORCE left running stay alive for it.
     void ForgetWhenEnded(CVarnexDoc& doc);
 
+    // Parks a forced document's threads until they have ended.
+    void Park(Entry entry);
+
     std::mutex m_mutex;
     std::map<CVarnexDoc*, Entry> m_documents;
+    std::vector<Entry> m_parked;  // threads that FORCE left running
 };

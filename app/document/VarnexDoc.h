@@ -116,6 +116,14 @@ public:
     void OnFileOpen();
     void OnFileSave();
     void OnFileSaveAs();
+    // Remove Update (32833): ends the automatic update of UPDATESPECTRUM;
+    // enabled while it is active. Clear All Spectra (32836): runs
+    // "ClearSpectrum All" through the active view, into the history; enabled
+    // while the document has a spectrum.
+    void OnRemoveUpdate();
+    bool CanRemoveUpdate() const { return AutoUpdateActive.load(); }
+    void OnClearAllSpectra();
+    bool CanClearAllSpectra() const { return !Spectra.empty(); }
 
     // ---- document operations ---------------------------------------------
     // The active view of the main frame; nullptr without a main frame.

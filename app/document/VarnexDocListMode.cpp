@@ -8,6 +8,7 @@
 #include "engine/records/LMFHistory.h"
 #include "app/loader/ListModeModuleEntries.h"
 #include "app/loader/ModuleLoader.h"
+#include "app/interpreter/VarnexCommand.h"
 #include "app/ports/UserInterface.h"
 
 #include <filesystem>
@@ -103,3 +104,10 @@ bool CVarnexDoc::IsRunPrepared() const { return ListMode.RunPrepared != 0; }
 void CVarnexDoc::EndListModeRunOnClose() {
     if (ListMode.EndRunOnClose()) ListModeStatus = LM_STATUS_IDLE;
 }
+
+void CVarnexDoc::OnRemoveUpdate() {
+    // The view's timer handler stops the timer when it sees the flag clear.
+    AutoUpdateActive = false;
+}
+
+void CVarnexDoc::OnClearAllSpectra() { RunInActiveView("ClearSpectrum All", true); }

@@ -5,8 +5,10 @@
 // ".dmp" is read as the older big-endian document instead.
 //
 // Loading ends at the first record that cannot be read in step with the file
-// (a newer record version anywhere, a bad value block): LoadError is then set
-// and the open replaces what was read by a new document. A damaged file
+// (a newer record version anywhere, a value block the file does not hold):
+// LoadError is then set and the open replaces what was read by a new
+// document. A value block that was read but cannot be decoded has shown its
+// message and left its values at 0.0; loading goes on. A damaged file
 // (truncated, a count past its end, a wrong object in an array) is reported
 // with its reason and ends the same way; nothing is read past the end.
 #include "app/document/VarnexDoc.h"
@@ -26,6 +28,7 @@
 
 #include "platform/Prompt.h"
 
+#include <optional>
 #include <algorithm>
 #include <new>
 #include <utility>
@@ -181,22 +184,55 @@ ICommandHistory* FrameHistory() {
 
 // ---- storing -------------------------------------------------------------------------
 
+// Points every spectrum at a copy of its counts for the life of the scope.
+class CountsSnapshot {
+public:
+    explicit CountsSnapshot(CVarnexDoc& doc) : m_doc(doc) {
+        for (auto& s : doc.Spectra) {
+            if (!s) continue;
+            m_copies.push_back(std::make_unique<CDoubleArray>(s->Counts));
+            s->StoreCountsFrom = m_copies.back().get();
+        }
+    }
+    ~CountsSnapshot() {
+        for (auto& s : m_doc.Spectra)
+            if (s) s->StoreCountsFrom = nullptr;
+    }
+    CountsSnapshot(const CountsSnapshot&) = delete;
+    CountsSnapshot& operator=(const CountsSnapshot&) = delete;
+
+private:
+    CVarnexDoc& m_doc;
+    std::vector<std::unique_ptr<CDoubleArray>> m_copies;
+};
+
 void StoreDocument(CVarnexDoc& doc, CArchive& ar) {
     doc.LoadError = false;
     doc.DocVersion = kDocumentVersion;
-    // The lock keeps a running acquisition from changing counts and lists
-    // while they are written; storing shows nothing and waits for nothing.
-    const CVarnexDoc::LockGuard guard = doc.Lock();
-    ar << kVersionCurrent;
-    ar << static_cast<std::int64_t>(doc.SpectrumEventCount.load());
-    ar << static_cast<std::int32_t>(doc.DistortionDivisor.load());
-    ar << doc.ExperimentTitle << doc.ExperimentCaption;
-    WriteDAnSourceBlock(ar, doc);
-    WriteObjects(ar, doc.Coordinates);
-    WriteObjects(ar, doc.CoordinateSets);
-    doc.Parameters.Serialize(ar);
-    WriteObjects(ar, doc.Conditions);
+    // Storing runs on the user-interface thread, which alone changes the
+    // document's structure, and shows nothing and waits for nothing. A
+    // running acquisition still writes counts, condition hits and the
+    // parameters in place: the lock keeps it out while those are written or
+    // copied. The counts, whose compression takes long, are copied under the
+    // lock and compressed and written outside it, so a hardware run is not
+    // stalled by a save.
+    std::optional<CountsSnapshot> snapshot;
+    {
+        const CVarnexDoc::LockGuard guard = doc.Lock();
+        ar << kVersionCurrent;
+        ar << static_cast<std::int64_t>(doc.SpectrumEventCount.load());
+        ar << static_cast<std::int32_t>(doc.DistortionDivisor.load());
+        ar << doc.ExperimentTitle << doc.ExperimentCaption;
+        WriteDAnSourceBlock(ar, doc);
+        WriteObjects(ar, doc.Coordinates);
+        WriteObjects(ar, doc.CoordinateSets);
+        doc.Parameters.Serialize(ar);
+        WriteObjects(ar, doc.Conditions);
+        snapshot.emplace(doc);
+    }
     WriteObjects(ar, doc.Spectra);
+    snapshot.reset();
+    const CVarnexDoc::LockGuard guard = doc.Lock();
     WriteWords(ar, doc.IntegrationSpectrum);
     WriteWords(ar, doc.IntegrationBFlag);
     for (CDoubleArray* list : {&doc.IntegrationValue, &doc.IntegrationXFrom, &doc.IntegrationXTo,
@@ -289,7 +325,7 @@ private:
         } else {
             // Older files stored only the values, numbered from 1.
             m_doc.Parameters.Values.Serialize(m_ar);
-            if (m_doc.Parameters.Values.HasError()) return ValuesFailed(m_doc.Parameters.Values);
+            if (!m_doc.Parameters.Values.LoadLeftArchiveInStep()) return ValuesFailed(m_doc.Parameters.Values);
             m_doc.Parameters.Values.InsertAt(0, 0.0);
         }
         if (!Objects(VARNEX_RUNTIME_CLASS(CVarnexDocCondition), m_doc.Conditions)) return Failed();
@@ -315,7 +351,7 @@ private:
                                  &m_doc.IntegrationYFrom, &m_doc.IntegrationYTo};
         for (CDoubleArray* list : lists) {
             list->Serialize(m_ar);
-            if (list->HasError()) return ValuesFailed(*list);
+            if (!list->LoadLeftArchiveInStep()) return ValuesFailed(*list);
         }
         if (m_version < kVersionCurrent) {
             // Older files kept an empty first row.
@@ -360,7 +396,7 @@ private:
                 }
             } else {
                 m_doc.WeighParameters.Values.Serialize(m_ar);
-                if (m_doc.WeighParameters.Values.HasError()) {
+                if (!m_doc.WeighParameters.Values.LoadLeftArchiveInStep()) {
                     ValuesFailed(m_doc.WeighParameters.Values);
                     return;
                 }

@@ -425,6 +425,9 @@ void CVarnexCommand::WaitForAcquisitionState(CVarnexDoc* doc, std::int32_t wante
     // which needs the lock to move the run on.
     assert(!doc->CallerHoldsLock());
     if (doc->ListModeStatus == LM_STATUS_IDLE || !doc->IsRunPrepared()) return;
+    // A line that a module sent from the acquisition thread: that thread
+    // waits for the line, so the request stands and is carried out after it.
+    if (IsServingRunThread()) return;
     for (;;) {
         const std::int32_t status = doc->ListModeStatus;
         if (status == wanted || status == LM_STATUS_IDLE) return;

@@ -5,9 +5,12 @@
 #include "engine/records/VarnexDocCoordinateSet.h"
 #include "engine/records/WeighParameterSet.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
+#include "engine/listmode/VarnexListMode.h"
 #include "platform/Compat.h"
+#include "utilities/SourceCodeInformation.h"
 
 #include <cmath>
+#include <string>
 #include <typeinfo>
 
 namespace {
@@ -65,17 +68,86 @@ bool AxisSlots(const RunDocumentData& data, std::int32_t coordinate, std::int32_
 
 }  // namespace
 
-void CFillPlan::Build(const RunDocumentData& data, std::size_t eventSize, std::uint64_t generation) {
+namespace {
+// The operand values that name no condition.
+const std::int32_t kAlwaysValue = 1;
+const std::int32_t kMissingValue = 0;
+}  // namespace
+
+void CFillPlan::BuildGates(const RunDocumentData& data, std::size_t eventSize) {
+    m_gates.clear();
+    if (!data.Conditions) return;
+    const auto& conditions = *data.Conditions;
+    auto operand = [&](std::int32_t index) -> const std::int32_t* {
+        if (index == kNoObjectIndex) return &kAlwaysValue;
+        const CVarnexDocCondition* c = At(data.Conditions, index);
+        return c ? &c->Value : &kMissingValue;
+    };
+    for (const auto& owned : conditions) {
+        CVarnexDocCondition* c = owned.get();
+        if (!c) continue;
+        Gate g;
+        g.Value = &c->Value;
+        g.Hits = &c->Hits;
+        if (c->Type == CVarnexDocCondition::kWindow) {
+            g.Kind = 0;
+            g.Coordinate = c->Coordinate >= 0 && static_cast<std::size_t>(c->Coordinate) < eventSize ? c->Coordinate : -1;
+            g.Low = c->Low;
+            g.High = c->High;
+        } else if (c->Type == CVarnexDocCondition::kLogical && c->Operator >= CVarnexDocCondition::kAnd &&
+                   c->Operator <= CVarnexDocCondition::kNand) {
+            g.Kind = c->Operator;
+            g.A = operand(c->OperandA);
+            g.B = operand(c->OperandB);
+        } else {
+            continue;  // inactive or unknown: its value stays
+        }
+        m_gates.push_back(g);
+    }
+}
+
+void CFillPlan::EvaluateConditions(const double* event) const {
+    for (const Gate& g : m_gates) {
+        bool result;
+        if (g.Kind == 0) {
+            result = false;
+            if (g.Coordinate >= 0) {
+                const double x = event[g.Coordinate];
+                result = g.Low <= x && x <= g.High;  // false for NaN
+            }
+        } else {
+            const std::int32_t a = *g.A, b = *g.B;
+            switch (g.Kind) {
+            case CVarnexDocCondition::kAnd: result = a != 0 && b != 0; break;
+            case CVarnexDocCondition::kOr: result = a != 0 || b != 0; break;
+            case CVarnexDocCondition::kXor: result = (a ^ b) != 0; break;
+            case CVarnexDocCondition::kNot: result = b == 0; break;
+            default: result = a == 0 || b == 0; break;  // kNand
+            }
+        }
+        if (result) {
+            *g.Value = 1;
+            ++*g.Hits;
+        } else {
+            *g.Value = 0;
+        }
+    }
+}
+
+void CFillPlan::Build(const RunDocumentData& data, std::size_t eventSize, std::uint64_t generation, int only) {
     m_targets.clear();
     m_items.clear();
+    m_hasDerived = false;
+    BuildGates(data, eventSize);
     m_generation = generation;
     m_eventSize = eventSize;
     m_valid = true;
     if (!data.Spectra) return;
 
     std::vector<std::int32_t> xs, ys;
-    for (const auto& owned : *data.Spectra) {
-        CVarnexDocSpectrum* s = owned.get();
+    for (std::size_t index = 0; index < data.Spectra->size(); ++index) {
+        if (only >= 0 && index != static_cast<std::size_t>(only)) continue;
+        CVarnexDocSpectrum* s = (*data.Spectra)[index].get();
         if (!s || (s->Type != SPECTRUM_1D && s->Type != SPECTRUM_2D)) continue;
         const bool twoD = s->Type == SPECTRUM_2D;
 
@@ -137,8 +209,14 @@ void CFillPlan::Build(const RunDocumentData& data, std::size_t eventSize, std::u
 
         t.TwoD = twoD;
         t.Randomise = true;
+        if (t.Count == 1 && m_items[t.First].Weight < 0) {
+            t.Single = true;
+            t.SingleX = m_items[t.First].X;
+            t.SingleY = m_items[t.First].Y;
+        }
         if (typeid(*s) != typeid(CVarnexDocSpectrum)) {
             t.Derived = s;
+            m_hasDerived = true;
         } else {
             t.Counts = s->Counts.GetData();
             t.CountSize = s->Counts.GetSize();
@@ -153,6 +231,49 @@ void CFillPlan::Build(const RunDocumentData& data, std::size_t eventSize, std::u
 
 void CFillPlan::Fill(const double* event, const double* weigh, std::size_t weighSize, std::int32_t divisor,
                      std::int32_t half) const {
+    if (divisor != 0 || m_hasDerived) {
+        FillGeneral(event, weigh, weighSize, divisor, half);
+        return;
+    }
+    // The common case, kept tight: no offsets, every spectrum our own.
+    const Item* items = m_items.data();
+    for (const Target& t : m_targets) {
+        if (t.Gate && *t.Gate == 0) continue;
+        if (t.Single) {
+            const std::int32_t ix = Channel(t.X, event[t.SingleX]);
+            if (ix < 0) continue;
+            std::int64_t index = ix;
+            if (t.TwoD) {
+                const std::int32_t iy = Channel(t.Y, event[t.SingleY]);
+                if (iy < 0) continue;
+                index += static_cast<std::int64_t>(t.Nx) * iy;
+            }
+            if (index < t.CountSize) t.Counts[index] += 1.0;
+            continue;
+        }
+        const Item* item = items + t.First;
+        const Item* const end = item + t.Count;
+        for (; item != end; ++item) {
+            double w = 1.0;
+            if (item->Weight >= 0) {
+                if (static_cast<std::size_t>(item->Weight) >= weighSize) continue;
+                w = weigh[item->Weight];
+            }
+            const std::int32_t ix = Channel(t.X, event[item->X]);
+            if (ix < 0) continue;
+            std::int64_t index = ix;
+            if (t.TwoD) {
+                const std::int32_t iy = Channel(t.Y, event[item->Y]);
+                if (iy < 0) continue;
+                index += static_cast<std::int64_t>(t.Nx) * iy;
+            }
+            if (index < t.CountSize) t.Counts[index] += w;
+        }
+    }
+}
+
+void CFillPlan::FillGeneral(const double* event, const double* weigh, std::size_t weighSize, std::int32_t divisor,
+                            std::int32_t half) const {
     const Item* items = m_items.data();
     for (const Target& t : m_targets) {
         if (t.Gate && *t.Gate == 0) continue;
@@ -189,4 +310,17 @@ void CFillPlan::Fill(const double* event, const double* weigh, std::size_t weigh
             if (index < t.CountSize) t.Counts[index] += w;
         }
     }
+}
+
+void FillSpectrumFromEvent(const RunDocumentData& data, int index) {
+    if (!data.Spectra || index < 0 || static_cast<std::size_t>(index) >= data.Spectra->size())
+        throw CInvalidArgException("no spectrum with index " + std::to_string(index));
+    const CDoubleArray& event = data.ListMode->EventData;
+    CFillPlan plan;
+    plan.Build(data, static_cast<std::size_t>(event.GetSize()), 0, index);
+    const CDoubleArray* weigh = data.WeighParameters;
+    plan.Fill(event.GetData(), weigh ? weigh->GetData() : nullptr,
+              weigh ? static_cast<std::size_t>(weigh->GetSize()) : 0,
+              data.DistortionDivisor ? data.DistortionDivisor->load() : 0,
+              data.DistortionHalf ? data.DistortionHalf->load() : 0);
 }

@@ -37,11 +37,29 @@ public:
         bool TwoD = false;
         bool Randomise = false;  // direct coordinates (or members) get the distortion offsets
         std::uint32_t First = 0, Count = 0;  // range in Items
+        // The one fill of a spectrum on named coordinates without weight,
+        // kept in the target itself (the common case).
+        bool Single = false;
+        std::int32_t SingleX = 0, SingleY = 0;
+    };
+
+    // One condition as its evaluation needs it: a window on a coordinate or a
+    // combination of two values, written into the condition's own Value and
+    // Hits (the same results as CVarnexDocCondition::Evaluate, in index order).
+    struct Gate {
+        std::int32_t* Value = nullptr;
+        std::uint32_t* Hits = nullptr;
+        std::int32_t Kind = 0;  // 0 window, else the operator code
+        std::int32_t Coordinate = -1;  // -1: outside the event (always false)
+        double Low = 0, High = 0;
+        const std::int32_t* A = nullptr;
+        const std::int32_t* B = nullptr;
     };
 
     // Lays the plan out from the document's arrays (the caller holds the
     // lock) for an event array of eventSize values.
-    void Build(const RunDocumentData& data, std::size_t eventSize, std::uint64_t generation);
+    // With only >= 0, just the spectrum of that index.
+    void Build(const RunDocumentData& data, std::size_t eventSize, std::uint64_t generation, int only = -1);
     bool IsBuiltFor(std::uint64_t generation, std::size_t eventSize) const {
         return m_valid && generation == m_generation && eventSize == m_eventSize;
     }
@@ -52,13 +70,27 @@ public:
     void Fill(const double* event, const double* weigh, std::size_t weighSize, std::int32_t divisor,
               std::int32_t half) const;
 
+    // Evaluates every condition for the current event, in index order.
+    void EvaluateConditions(const double* event) const;
+
     const std::vector<Target>& Targets() const { return m_targets; }
     const std::vector<Item>& Items() const { return m_items; }
 
 private:
+    void BuildGates(const RunDocumentData& data, std::size_t eventSize);
+    void FillGeneral(const double* event, const double* weigh, std::size_t weighSize, std::int32_t divisor,
+                     std::int32_t half) const;
+
+    std::vector<Gate> m_gates;
     std::vector<Target> m_targets;
+    bool m_hasDerived = false;
     std::vector<Item> m_items;
     std::uint64_t m_generation = 0;
     std::size_t m_eventSize = 0;
     bool m_valid = false;
 };
+
+// Fills the spectrum of that index from the current event (the list-mode
+// object's event data) as a run's batch does; the caller holds the lock. An
+// index outside the spectrum list throws CInvalidArgException.
+void FillSpectrumFromEvent(const RunDocumentData& data, int index);

@@ -239,8 +239,7 @@ CListModeStep::EventResult CListModeStep::OneEvent(CArchive* archive, Counters& 
     // the arrays may have changed meanwhile.
     EnsurePlan();
     const double* event = lm.EventData.GetData();
-    const std::size_t eventSize = static_cast<std::size_t>(lm.EventData.GetSize());
-    EvaluateConditions(*d.Conditions, event, eventSize);
+    m_plan.EvaluateConditions(event);
     m_plan.Fill(event, d.WeighParameters->GetData(), static_cast<std::size_t>(d.WeighParameters->GetSize()),
                 d.DistortionDivisor->load(std::memory_order_relaxed), d.DistortionHalf->load(std::memory_order_relaxed));
     return EventResult::Done;

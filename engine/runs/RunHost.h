@@ -64,6 +64,6 @@ public:
     virtual void CheckWaitEnded() = 0;
     // The application setting "clear the event-data array".
     virtual bool ClearEventDataSetting() = 0;
-    // The number of the multi-file run's state, -1 when none exists.
+    // True while a numbered multi-file run exists.
     virtual bool HasMultiFileRun() { return false; }
 };

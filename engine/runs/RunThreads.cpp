@@ -103,6 +103,7 @@ bool CRunThreads::AcquisitionPass(IRunHost& host) {
 }
 
 void CRunThreads::AcquisitionThread() {
+    MarkRunThread();
     // The randomisation's generator of this thread, seeded once.
     CompatSrand(static_cast<unsigned>(std::time(nullptr)));
     while (AcquisitionThreadState.load() == THREAD_RUNNING) {

@@ -118,6 +118,11 @@ public:
     // Removes and deletes every cursor.
     void DeleteCursors();
 
+    // While set, storing writes these counts in place of Counts: a copy taken
+    // under the document lock, so that the record can be compressed and
+    // written outside it while a run goes on filling Counts.
+    CDoubleArray* StoreCountsFrom = nullptr;
+
     // The record's fields.
     BYTE WrongVersion = 0;
     std::string Title;

@@ -58,6 +58,8 @@ TEST(RunControl, SequencesOfRequestsGiveTheirStatesInOrder) {
         const char* name;
         int events;
         std::vector<Step> steps;
+        const char* prepare = "NEWACQUISITION FILEREAD,run.lmf";
+        double filled = -1;  // the spectrum's total afterwards, when known
     };
     const std::vector<Case> cases = {
         {"start, pause, start, rewind, stop",
@@ -78,14 +80,22 @@ TEST(RunControl, SequencesOfRequestsGiveTheirStatesInOrder) {
          {{"STOPACQUISITION", LM_STATUS_IDLE, 0}}},
         {"the run ends by itself at the end of the file",
          1000,
-         {{"STARTACQUISITION", LM_STATUS_IDLE, 0}}},
+         {{"STARTACQUISITION", LM_STATUS_IDLE, 0}},
+         "NEWACQUISITION FILEREAD,run.lmf",
+         1000},
+        {"the run ends by itself at its requested event count",
+         100000,
+         {{"STARTACQUISITION", LM_STATUS_IDLE, 0}},
+         "NEWACQUISITION FILEREAD,run.lmf,ANALYSIS,0,12345",
+         12345},
     };
     for (const Case& c : cases) {
         ControlRig r;
         ASSERT_TRUE(r.modulesLoaded);
         WriteFile(r.folder.File("run.lmf"), c.events);
-        r.Prepare("NEWACQUISITION FILEREAD,run.lmf");
+        r.Prepare(c.prepare);
         Play(r, c.steps, c.name);
+        if (c.filled >= 0) EXPECT_EQ(r.Total(0), c.filled) << c.name;
         EXPECT_FALSE(r.doc->IsRunPrepared()) << c.name;
         EXPECT_EQ(r.doc->EventCounter.load(), 0) << c.name;  // zeroed at the end of the run
         // Panes on at every start, off at the end, in their order.

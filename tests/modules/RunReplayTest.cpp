@@ -146,14 +146,9 @@ TEST(RunReplay, ClosingTheDocumentDuringARecordingKeepsEveryEvent) {
     f.Run("NEWACQUISITION HARD,closing");
     f.Run("STARTACQUISITION");
     ASSERT_TRUE(RunFixture::WaitFor([&] { return f.doc->EventCounter.load() > 30000; }));
-    f.frame.reset();
-    f.view.reset();
-    f.doc.reset();  // stops the run: the buffered events are written first
-
-    // Read the recording back: its header count equals its records.
-    f.doc = std::make_unique<CVarnexDoc>();
-    f.view = std::make_unique<FakeVarnexView>(f.doc.get());
-    f.frame = std::make_unique<FakeMainFrame>(f.view.get());
+    // Closing stops the run: the buffered events are written first. Then the
+    // recording is read back: its header count equals its records.
+    f.Reopen();
     DefineAnalysis(f);
     f.Run("NEWACQUISITION FILEREAD,closing.lmf");
     const std::uint64_t stated = f.doc->ListMode.EventCount;

@@ -38,6 +38,8 @@ public:
     void DeleteFastBitmap() override { ++fastBitmapDeletes; }
     void PrintDirect() override { ++printCount; }
     void KillAutoUpdateTimer() override { ++timerKills; }
+    std::vector<int> timerStarts;  // intervals in ms
+    void StartAutoUpdateTimer(int intervalMs) override { timerStarts.push_back(intervalMs); }
     bool ExecuteCommandFile(const std::string& path) override {
         commandFiles.push_back(path);
         return commandFileResult;

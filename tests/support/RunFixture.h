@@ -40,13 +40,24 @@ struct RunFixture {
         frame = std::make_unique<FakeMainFrame>(view.get());
     }
     ~RunFixture() {
-        frame.reset();
-        view.reset();
-        doc.reset();
+        Close();
         SetWorkerThreads(previousThreads);
         app.UnloadAllModules();
         app.Uninstall();
         SetProgramFolder("");
+    }
+    // The document goes first: its threads may still talk to the frame while
+    // they stop.
+    void Close() {
+        doc.reset();
+        frame.reset();
+        view.reset();
+    }
+    void Reopen() {
+        Close();
+        doc = std::make_unique<CVarnexDoc>();
+        view = std::make_unique<FakeVarnexView>(doc.get());
+        frame = std::make_unique<FakeMainFrame>(view.get());
     }
     RunFixture(const RunFixture&) = delete;
     RunFixture& operator=(const RunFixture&) = delete;

@@ -7,7 +7,9 @@
 #include "engine/records/VarnexDocCoordinate.h"
 #include "engine/records/VarnexDocCoordinateSet.h"
 #include "engine/records/WeighParameterSet.h"
+#include "engine/listmode/VarnexListMode.h"
 #include "engine/runs/FillPlan.h"
+#include "utilities/SourceCodeInformation.h"
 #include "engine/spectra/SpectrumDefinition.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 #include "platform/Compat.h"
@@ -199,6 +201,22 @@ TEST(FillPlan, DistortionOffsetsLieWithinTheDivisorsRange) {
         else
             EXPECT_EQ(s.Counts[i], 0) << i;
     }
+}
+
+TEST(FillPlan, OneSpectrumByItsIndex) {
+    PlanRig r;
+    r.Add(SPECTRUM_1D).CoordinateX = 0;
+    r.Add(SPECTRUM_1D).CoordinateX = 1;
+    CVarnexListMode lm;
+    lm.EventData.SetSize(2);
+    lm.EventData[0] = 2;
+    lm.EventData[1] = 7;
+    r.data.ListMode = &lm;
+    FillSpectrumFromEvent(r.data, 1);
+    EXPECT_EQ(r.spectra[0]->Counts[2], 0);
+    EXPECT_EQ(r.spectra[1]->Counts[7], 1);
+    EXPECT_THROW(FillSpectrumFromEvent(r.data, 2), CInvalidArgException);
+    EXPECT_THROW(FillSpectrumFromEvent(r.data, -1), CInvalidArgException);
 }
 
 TEST(FillPlan, KnowsWhichGenerationAndEventSizeItWasBuiltFor) {

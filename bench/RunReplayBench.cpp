@@ -1,0 +1,280 @@
+// Replay of a list-mode file through the list-mode step: 10 million events of
+// 8 16-bit values, 12 conditions (8 windows, 4 combinations), 20 1D and 4 2D
+// spectra, the standard analysis (coordinates are the raw values). Beside it
+// a plain loop that reads the same file with the same buffer size, converts
+// the values and does the same evaluation and binning in straight code. The
+// file is written once into the temporary folder and read warm from the page
+// cache. Both report events per second; the step should reach the plain
+// loop's rate.
+#include "app/document/DocumentRunThreads.h"
+#include "app/document/VarnexDoc.h"
+#include "app/interpreter/VarnexCommand.h"
+#include "engine/listmode/VarnexListMode.h"
+#include "engine/runs/ListModeStep.h"
+#include "engine/spectra/VarnexDocSpectrum.h"
+#include "platform/Prompt.h"
+#include "tests/support/FakeListModeHost.h"
+#include "tests/support/FakeListModeModules.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint64_t kEvents = 10'000'000;
+constexpr int kValues = 8;
+constexpr int kConditions = 12;
+constexpr int kSpectra1D = 20;
+constexpr int kSpectra2D = 4;
+
+struct Quiet : Prompter {
+    int Show(const PromptRequest& r) override { return DefaultAnswer(r.type); }
+};
+
+// Values 0 .. 4095 from a small generator of the benchmark's own.
+std::uint16_t ValueAt(std::uint64_t event, int i) {
+    std::uint64_t x = (event * 8 + static_cast<std::uint64_t>(i)) * 0x9E3779B97F4A7C15ull;
+    x ^= x >> 29;
+    return static_cast<std::uint16_t>(x & 4095);
+}
+
+const std::string& ReplayFile() {
+    static std::string path;
+    if (!path.empty()) return path;
+    path = (std::filesystem::temp_directory_path() / ("run-replay-bench-" + std::to_string(::getpid()) + ".lmf"))
+               .string();
+    FakeListModeHost host;
+    FakeListModeModules modules;
+    CVarnexListMode lm;
+    lm.SetOwnerDocument(&host);
+    lm.SetModuleEntries(&modules);
+    lm.SetRunLayout(LM_UINT16, kValues);
+    lm.ListModeFlags = LM_HARDWARE | LM_WRITEFILE;
+    NewRunRequest req;
+    if (lm.WriteLMFHeader(path, req) != 1 || !lm.WriteDAqUserHeader()) std::abort();
+    lm.RunPrepared = 1;
+    lm.EventData.SetSize(kValues);
+    if (lm.AllocateEventBuffer(kValues) != LMF_BUFFER_READY) std::abort();
+    CArchive* ar = lm.OpenRunArchive();
+    double values[kValues];
+    for (std::uint64_t k = 0; k < kEvents; ++k) {
+        for (int i = 0; i < kValues; ++i) values[i] = ValueAt(k, i);
+        WriteLMFEvent(*ar, LM_UINT16, LMF_TIME_NONE, k, values, kValues);
+        ++host.eventCounter;
+    }
+    lm.EndListModeRun();
+    std::atexit([] { std::filesystem::remove(path); });
+    return path;
+}
+
+// The analysis set-up, as command lines; the plain loop mirrors it below.
+struct Condition {
+    int coordinate = -1;  // window on this coordinate, or a combination
+    double low = 0, high = 0;
+    int a = -1, b = -1;  // AND of two earlier conditions
+};
+struct Spectrum {
+    int x = 0, y = -1, gate = -1;
+    double min = 0, max = 4095, bin = 8;
+};
+
+std::vector<Condition> Conditions() {
+    std::vector<Condition> c;
+    for (int i = 0; i < 8; ++i) c.push_back({i, 200.0 * i, 2000.0 + 200.0 * i});
+    for (int i = 0; i < 4; ++i) c.push_back({-1, 0, 0, 2 * i, 2 * i + 1});
+    return c;
+}
+std::vector<Spectrum> Spectra() {
+    std::vector<Spectrum> s;
+    for (int i = 0; i < kSpectra1D; ++i) s.push_back({i % kValues, -1, i % 5 == 4 ? -1 : i % kConditions, 0, 4095, 8});
+    for (int i = 0; i < kSpectra2D; ++i) s.push_back({i, i + 4, 8 + i, 0, 4095, 64});
+    return s;
+}
+
+class BenchDocument {
+public:
+    BenchDocument() : m_previous(SetPrompter(&m_quiet)) {
+        m_doc = std::make_unique<CVarnexDoc>();
+        m_doc->ListModeModules = std::make_unique<FakeListModeModules>();
+        m_doc->ListMode.SetModuleEntries(m_doc->ListModeModules.get());
+        auto interpreter = CVarnexCommand::Create();
+        interpreter->TargetDocument = m_doc.get();
+        auto run = [&](std::string line) { interpreter->Execute(line); };
+        run("PARAMETER 0,1");
+        std::string coordinates = "COORDINATE c0";
+        for (int i = 1; i < kValues; ++i) coordinates += ",c" + std::to_string(i);
+        run(coordinates);
+        const auto conditions = Conditions();
+        for (int i = 0; i < kConditions; ++i) {
+            const Condition& c = conditions[static_cast<std::size_t>(i)];
+            if (c.coordinate >= 0)
+                run("CONDITION c" + std::to_string(c.coordinate) + "," + std::to_string(c.low) + "," +
+                    std::to_string(c.high) + ",g" + std::to_string(i));
+            else
+                run("CONDITION g" + std::to_string(c.a) + ",and,g" + std::to_string(c.b) + ",g" + std::to_string(i));
+        }
+        int n = 0;
+        for (const Spectrum& s : Spectra()) {
+            const std::string gate = s.gate < 0 ? "always" : "g" + std::to_string(s.gate);
+            const std::string range = "0,4095," + std::to_string(static_cast<int>(s.bin));
+            if (s.y < 0)
+                run("DEFINE1DIMENSIONALSPECTRUM " + range + ",c" + std::to_string(s.x) + ",,none," + gate + ",S" +
+                    std::to_string(n++));
+            else
+                run("DEFINE2DIMENSIONALSPECTRUM " + range + ",c" + std::to_string(s.x) + ",," + range + ",c" +
+                    std::to_string(s.y) + ",,none," + gate + ",S" + std::to_string(n++));
+        }
+        if (m_doc->Spectra.size() != kSpectra1D + kSpectra2D || m_doc->Conditions.size() != kConditions) std::abort();
+        m_host = std::make_unique<CDocumentRunHost>(*m_doc);
+        m_step = std::make_unique<CListModeStep>(*m_host);
+    }
+    ~BenchDocument() {
+        m_step.reset();
+        m_host.reset();
+        m_doc.reset();
+        SetPrompter(m_previous);
+    }
+
+    // One whole replay through the step, as the acquisition thread runs it.
+    std::uint64_t Replay(const std::string& path) {
+        CVarnexListMode& lm = m_doc->ListMode;
+        NewRunRequest req;
+        req.FileName = path;
+        req.EventCount = UINT64_MAX;
+        if (lm.ReadLMFHeader(req) != 1) std::abort();
+        m_doc->ListModeStatus = LM_STATUS_PAUSE;
+        RequestListModeStart(m_doc->ListModeStatus);
+        m_step->RunListModeStep(nullptr);
+        if (m_doc->ListModeStatus != LM_STATUS_RUNNING) std::abort();
+        CArchive* ar = lm.OpenRunArchive();
+        while (m_doc->ListModeStatus == LM_STATUS_RUNNING) m_step->RunListModeStep(ar);
+        const auto events = static_cast<std::uint64_t>(m_doc->EventCounter.load());
+        lm.CloseRunArchive();
+        m_doc->ListModeStatus = LM_STATUS_STOPPED;
+        m_step->RunListModeStep(nullptr);
+        return events;
+    }
+    double Total(std::size_t spectrum) const {
+        const CDoubleArray& c = m_doc->Spectra[spectrum]->Counts;
+        double sum = 0;
+        for (int i = 0; i < c.GetSize(); ++i) sum += c.GetAt(i);
+        return sum;
+    }
+
+private:
+    Quiet m_quiet;
+    Prompter* m_previous;
+    std::unique_ptr<CVarnexDoc> m_doc;
+    std::unique_ptr<CDocumentRunHost> m_host;
+    std::unique_ptr<CListModeStep> m_step;
+};
+
+void StepReplay(benchmark::State& state) {
+    const std::string& path = ReplayFile();
+    BenchDocument doc;
+    std::uint64_t events = 0;
+    for (auto _ : state) events += doc.Replay(path);
+    if (events != kEvents * state.iterations()) state.SkipWithError("wrong event count");
+    state.SetItemsProcessed(static_cast<std::int64_t>(events));
+    state.counters["S0 total"] = doc.Total(0) / static_cast<double>(state.iterations());
+    state.SetLabel("list-mode step");
+}
+
+// The same work in straight code: read, convert, evaluate, bin.
+void PlainReplay(benchmark::State& state) {
+    const std::string& path = ReplayFile();
+    const auto conditions = Conditions();
+    const auto spectra = Spectra();
+    struct Target {
+        Spectrum s;
+        int nx = 0, ny = 0;
+        double slack = 0;
+        std::vector<double> counts;
+    };
+    std::vector<Target> targets;
+    for (const Spectrum& s : spectra) {
+        Target t;
+        t.s = s;
+        t.slack = s.bin / ((s.max - s.min) * 1e6);
+        t.nx = static_cast<int>((s.max - s.min + t.slack) / s.bin) + 1;
+        t.ny = s.y < 0 ? 1 : t.nx;
+        t.counts.assign(static_cast<std::size_t>(t.nx * t.ny), 0.0);
+        targets.push_back(std::move(t));
+    }
+    auto channel = [](const Target& t, double v, int n) -> int {
+        if (v < t.s.min || v > t.s.max + t.s.max / 1e9) return -1;
+        const double c = (v - t.s.min) / t.s.bin + 0.5 + t.slack;
+        return c >= 0 && c < n ? static_cast<int>(c) : -1;
+    };
+    std::vector<std::uint8_t> buffer(CVarnexListMode::kRunBufferSize);
+    std::uint64_t events = 0;
+    for (auto _ : state) {
+        for (auto& t : targets) std::fill(t.counts.begin(), t.counts.end(), 0.0);
+        CLMFFile file;
+        if (!file.Open(path, CLMFFile::modeRead)) std::abort();
+        std::uint32_t word = 0;
+        std::uint64_t userHeader = 0;
+        CVarnexListMode::SeekLMFUserHeader(file, word, userHeader);
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ::lseek(fd, static_cast<off_t>(file.Position() + userHeader), SEEK_SET);
+        constexpr std::size_t record = kValues * 2;
+        std::size_t have = 0;
+        double ev[kValues];
+        int value[kConditions];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer.data() + have, buffer.size() - have);
+            if (got <= 0) break;
+            have += static_cast<std::size_t>(got);
+            std::size_t at = 0;
+            for (; at + record <= have; at += record) {
+                for (int i = 0; i < kValues; ++i) {
+                    std::uint16_t v;
+                    std::memcpy(&v, buffer.data() + at + 2 * i, 2);
+                    ev[i] = v;
+                }
+                for (int c = 0; c < kConditions; ++c) {
+                    const Condition& k = conditions[static_cast<std::size_t>(c)];
+                    value[c] = k.coordinate >= 0 ? (ev[k.coordinate] >= k.low && ev[k.coordinate] <= k.high)
+                                                 : (value[k.a] && value[k.b]);
+                }
+                for (Target& t : targets) {
+                    if (t.s.gate >= 0 && !value[t.s.gate]) continue;
+                    const int ix = channel(t, ev[t.s.x], t.nx);
+                    if (ix < 0) continue;
+                    int index = ix;
+                    if (t.s.y >= 0) {
+                        const int iy = channel(t, ev[t.s.y], t.ny);
+                        if (iy < 0) continue;
+                        index += iy * t.nx;
+                    }
+                    t.counts[static_cast<std::size_t>(index)] += 1.0;
+                }
+                ++events;
+            }
+            std::memmove(buffer.data(), buffer.data() + at, have - at);
+            have -= at;
+        }
+        ::close(fd);
+    }
+    if (events != kEvents * state.iterations()) state.SkipWithError("wrong event count");
+    state.SetItemsProcessed(static_cast<std::int64_t>(events));
+    double total = 0;
+    for (double v : targets[0].counts) total += v;
+    state.counters["S0 total"] = total;
+    state.SetLabel("plain loop");
+}
+
+}  // namespace
+
+BENCHMARK(StepReplay)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PlainReplay)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_MAIN();

@@ -1,0 +1,254 @@
+// The run commands on a document without worker threads: NEWACQUISITION's
+// refusals and its parameters, GETDAQPARAMETERS in both forms, and
+// UPDATESPECTRUM's settings of the automatic update.
+#include <gtest/gtest.h>
+
+#include "support/DocumentFixture.h"
+#include "support/FakeListModeModules.h"
+#include "support/LMFFixtureWriter.h"
+
+#include "app/ports/RunDialogs.h"
+#include "engine/runs/RunPreparation.h"
+#include "engine/spectra/VarnexDocSpectrum.h"
+
+#include <filesystem>
+
+namespace {
+
+class CommandModules : public FakeListModeModules {
+public:
+    bool daq = true, dan = true, writeHeader = true, getParameters = true;
+    bool getParametersResult = false;  // false is success
+    std::vector<std::uint32_t> parameterHeaderWords;
+    bool HasDAqModule() const override { return daq; }
+    bool HasDAnModule() const override { return dan; }
+    bool HasDAqLMFWriteUserHeader() const override { return writeHeader; }
+    int DAqInitialize(CDoubleArray*, std::int32_t* format, std::uint64_t) override {
+        *format = 2;
+        return 2;
+    }
+    bool DAqGetParameters(CArchive*, CDoubleArray*, std::uint32_t word, std::uint64_t, bool& found) override {
+        found = getParameters;
+        parameterHeaderWords.push_back(word);
+        return getParametersResult;
+    }
+};
+
+struct CommandRig : DocumentFixture {
+    CommandModules* modules = nullptr;
+    CommandRig() {
+        auto owned = std::make_unique<CommandModules>();
+        modules = owned.get();
+        doc.ListModeModules = std::move(owned);
+        doc.ListMode.SetModuleEntries(modules);
+        Run("PARAMETER 0,1");
+        Run("COORDINATE a,b");
+        prompter.Clear();  // what the document said when it was made (a missing Histext)
+    }
+    ~CommandRig() {
+        if (doc.ListMode.RunPrepared) doc.ListMode.EndListModeRun();
+        doc.ListModeStatus = LM_STATUS_IDLE;
+    }
+    void Run(const std::string& line) {
+        std::string l = line;
+        RunCommandMessage(view, l);
+    }
+    void WriteFile(const std::string& name, std::uint64_t events) {
+        LMFFixtureHeader h;
+        h.valuesPerEvent = 2;
+        h.eventCount = events;
+        LMFBytes b = BuildMagic64Header(h);
+        for (std::uint64_t i = 0; i < events; ++i) b.U16(1).U16(2);
+        WriteFileBytes(folder.File(name), b.bytes);
+    }
+};
+
+TEST(NewAcquisition, RefusalsShowTheirMessageAndPrepareNothing) {
+    struct Case {
+        const char* name;
+        void (*setUp)(CommandRig&);
+        const char* line;
+        std::string message;
+        bool commandError;
+    };
+    const Case cases[] = {
+        {"no DAq module", [](CommandRig& r) { r.modules->daq = false; }, "NEWACQUISITION FILEREAD,x.lmf",
+         "No DAq module name given. Please select one!\n   Menu->File->Load DAq dll Module...", true},
+        {"no DAn module", [](CommandRig& r) { r.modules->dan = false; }, "NEWACQUISITION FILEREAD,x.lmf",
+         "No DAn module name given. Please select one!\n   Menu->File->Load DAn dll Module...", true},
+        {"no parameters", [](CommandRig& r) { r.doc.Parameters.Values.RemoveAll(); }, "NEWACQUISITION FILEREAD,x.lmf",
+         "New Command failed!\n\nNo Parameters defined.", false},
+        {"no user-header writer", [](CommandRig& r) { r.modules->writeHeader = false; }, "NEWACQUISITION HARD",
+         "New Command failed!\n\nPlease contact Tesmarin for further help.", false},
+        {"a multi-file run", [](CommandRig&) {}, "NEWACQUISITION FILEREAD,x.lmf,ANALYSIS,0,0,1,3",
+         "Numbered multi-file runs are not available in this version.\nNo run has been prepared.", true},
+        {"a prepared run", [](CommandRig& r) { r.Run("NEWACQUISITION FILEREAD,x.lmf"); r.prompter.Clear(); },
+         "NEWACQUISITION FILEREAD,x.lmf", "An event-file is already\nopen.\nType 'stop' to close file", true},
+    };
+    for (const Case& c : cases) {
+        CommandRig r;
+        r.WriteFile("x.lmf", 3);
+        c.setUp(r);
+        const bool preparedBefore = r.doc.IsRunPrepared();
+        r.Run(c.line);
+        EXPECT_EQ(r.prompter.Texts(), std::vector<std::string>{c.message}) << c.name;
+        EXPECT_EQ(r.doc.CommandError.load(), c.commandError) << c.name;
+        EXPECT_EQ(r.doc.IsRunPrepared(), preparedBefore) << c.name;
+    }
+}
+
+TEST(NewAcquisition, ParametersChooseTheRun) {
+    {
+        CommandRig r;
+        r.WriteFile("data.lmf", 20000);
+        r.Run("NEWACQUISITION FILEREAD,data.lmf,NOANALYSIS,100,5000");
+        EXPECT_EQ(r.doc.ListModeStatus.load(), LM_STATUS_PAUSE);
+        EXPECT_EQ(r.doc.ListMode.ListModeFlags.load(), LM_FILEREAD | LM_NOANALYSIS);
+        EXPECT_EQ(r.doc.ListMode.StartEvent, 100u);
+        EXPECT_EQ(r.doc.ListMode.EventCount, 5000u);
+    }
+    {
+        // One parameter: a file to read; more events asked than it holds.
+        CommandRig r;
+        r.WriteFile("data.lmf", 7);
+        r.Run("NEWACQUISITION data");
+        EXPECT_EQ(r.doc.ListMode.ListModeFlags.load(), LM_FILEREAD);
+        EXPECT_EQ(r.doc.ListMode.EventCount, 7u);
+        EXPECT_EQ(r.doc.ListMode.LMFPathName, "data.lmf");
+    }
+    {
+        // A hardware run that records, the folder written with '\'.
+        CommandRig r;
+        std::filesystem::create_directories(r.folder.File("sub"));
+        r.Run("NEWACQUISITION HARD,sub\\run1,ANALYSIS,250,first\\nsecond");
+        EXPECT_EQ(r.doc.ListModeStatus.load(), LM_STATUS_PAUSE);
+        EXPECT_EQ(r.doc.ListMode.ListModeFlags.load(), LM_HARDWARE | LM_WRITEFILE);
+        EXPECT_EQ(r.doc.ListMode.EventCount, 250u);
+        EXPECT_EQ(r.doc.ListMode.Comment, "first\r\nsecond");
+        EXPECT_TRUE(std::filesystem::exists(r.folder.File("sub/run1.lmf")));
+    }
+    {
+        // "HARDWARE" alone: no recording, unlimited.
+        CommandRig r;
+        r.Run("_NEW hardware");
+        EXPECT_EQ(r.doc.ListMode.ListModeFlags.load(), LM_HARDWARE);
+        EXPECT_EQ(r.doc.ListMode.EventCount, 0x7FFFFFFFFFFFFFFFu);
+    }
+}
+
+TEST(NewAcquisition, TheWizardsRequestIsPreparedAndItsCancelPreparesNothing) {
+    struct Wizard : IRunDialogs {
+        bool answer = false;
+        NewRunRequest request;
+        bool RunNewAcquisitionWizard(NewRunRequest& r) override {
+            r = request;
+            return answer;
+        }
+    } wizard;
+    IRunDialogs* previous = SetRunDialogs(&wizard);
+    {
+        CommandRig r;
+        r.Run("NEWACQUISITION");
+        EXPECT_FALSE(r.doc.IsRunPrepared());
+        EXPECT_TRUE(r.prompter.Texts().empty());
+    }
+    {
+        CommandRig r;
+        r.WriteFile("w.lmf", 4);
+        wizard.answer = true;
+        wizard.request.FileName = "w.lmf";
+        wizard.request.EventCount = 2;
+        r.Run("NEWACQUISITION");
+        EXPECT_TRUE(r.doc.IsRunPrepared());
+        EXPECT_EQ(r.doc.ListMode.EventCount, 2u);
+    }
+    SetRunDialogs(previous);
+}
+
+TEST(GetDAqParameters, BothFormsAndTheirMessages) {
+    const char* const noEntry =
+        "GetDAqParameters:\nDAqGetParameters function not found in DAq Module or \nfunction return an error like "
+        "Hardware not found!";
+    {
+        CommandRig r;
+        r.modules->getParameters = false;
+        r.Run("GETDAQPARAMETERS");
+        EXPECT_EQ(r.prompter.Texts(), std::vector<std::string>{noEntry});
+        EXPECT_TRUE(r.doc.CommandError.load());
+        r.prompter.Clear();
+        r.Run("try GETDAQPARAMETERS");
+        EXPECT_TRUE(r.prompter.Texts().empty());
+        EXPECT_TRUE(r.doc.CommandError.load());
+    }
+    {
+        CommandRig r;
+        r.Run("GETDAQPARAMETERS");
+        EXPECT_FALSE(r.doc.CommandError.load());  // the module answered 0: success
+        EXPECT_EQ(r.modules->parameterHeaderWords, std::vector<std::uint32_t>{0});
+    }
+    {
+        // File form: ".lmf" added, the header word handed on; a missing file
+        // fails silently.
+        CommandRig r;
+        r.WriteFile("p.lmf", 1);
+        r.Run("GETDAQPARAMETERS p");
+        EXPECT_FALSE(r.doc.CommandError.load());
+        EXPECT_EQ(r.modules->parameterHeaderWords, std::vector<std::uint32_t>{0x74657});
+        r.Run("GETDAQPARAMETERS nosuch");
+        EXPECT_TRUE(r.prompter.Texts().empty());
+        EXPECT_EQ(r.modules->parameterHeaderWords.size(), 1u);
+    }
+}
+
+TEST(UpdateSpectrum, ParametersSetTheAutomaticUpdate) {
+    struct Case {
+        const char* line;
+        std::int32_t mode;
+        int timer;  // -1: none started
+        std::int64_t step;
+        std::int32_t clearPeriod;
+    };
+    const Case cases[] = {
+        {"UPDATESPECTRUM 10s", 1, 10000, 0, 0},   {"UPDATESPECTRUM 5000c", 2, 1000, 5000, 0},
+        {"UPDATESPECTRUM xyz", 1, 30000, 0, 0},   {"UPDATESPECTRUM 2s,5d", 1, 2000, 0, 5},
+        {"UPDATESPECTRUM", 0, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CommandRig r;
+        r.Run("DEFINE1DIMENSIONALSPECTRUM 0,100,1,a,,none,always,A");
+        r.doc.CurrentSpectrum = r.doc.Spectra.at(0).get();
+        r.doc.EventCounter = 77;
+        r.Run(c.line);
+        EXPECT_EQ(r.doc.AutoUpdateMode.load(), c.mode) << c.line;
+        EXPECT_EQ(r.view.timerStarts, c.timer < 0 ? std::vector<int>{} : std::vector<int>{c.timer}) << c.line;
+        EXPECT_EQ(r.doc.AutoUpdateActive.load(), c.timer >= 0) << c.line;
+        if (c.mode == 2) {
+            EXPECT_EQ(r.doc.AutoUpdateEventStep.load(), c.step);
+            EXPECT_EQ(r.doc.AutoUpdateEventTarget.load(), 77 + c.step);
+        }
+        EXPECT_EQ(r.doc.AutoUpdateClearPeriod.load(), c.clearPeriod) << c.line;
+        // A second one while the update is active does nothing (without an
+        // active update it starts one).
+        r.Run("UPDATESPECTRUM 3s");
+        EXPECT_EQ(r.view.timerStarts.size(), 1u) << c.line;
+    }
+}
+
+TEST(UpdateSpectrum, MenuCommandsRemoveTheUpdateAndClearAllSpectra) {
+    CommandRig r;
+    EXPECT_FALSE(r.doc.CanClearAllSpectra());
+    r.Run("DEFINE1DIMENSIONALSPECTRUM 0,100,1,a,,none,always,A");
+    r.doc.CurrentSpectrum = r.doc.Spectra.at(0).get();
+    r.doc.Spectra[0]->Counts[3] = 5;
+    r.Run("UPDATESPECTRUM 10s");
+    EXPECT_TRUE(r.doc.CanRemoveUpdate());
+    r.doc.OnRemoveUpdate();
+    EXPECT_FALSE(r.doc.AutoUpdateActive.load());
+    EXPECT_FALSE(r.doc.CanRemoveUpdate());
+    EXPECT_TRUE(r.doc.CanClearAllSpectra());
+    r.doc.OnClearAllSpectra();
+    EXPECT_EQ(r.doc.Spectra[0]->Counts[3], 0);
+    EXPECT_EQ(r.frame.history.Entry(0), "ClearSpectrum All");
+}
+
+}  // namespace
