@@ -109,7 +109,9 @@ TEST_F(DemoTest, TheHeadlessDemoRecordsReplaysAndSavesTheAnalysedDocument) {
     // last channel of the converter lies on the upper edge of the range.
     EXPECT_GT(Total(channel0), 0.99 * kEvents);
     EXPECT_LE(Total(channel0), kEvents);
-    EXPECT_GT(Total(map), 0.99 * kEvents);
+    // The map shows the part of the plane around the peaks.
+    EXPECT_GT(Total(map), 0.6 * kEvents);
+    EXPECT_LT(Total(map), Total(channel0));
     // The gates hold part of the events, and the tighter gate fewer.
     EXPECT_GT(Total(gated), 0.05 * kEvents);
     EXPECT_LT(Total(gated), 0.9 * Total(channel0));

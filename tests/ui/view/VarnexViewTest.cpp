@@ -185,6 +185,14 @@ TEST_F(VarnexViewTest, TheCommandMessageWritesTheFinalLineBackAsItsResultSays) {
     EXPECT_FALSE(SpectrumView().FastBitmapValid());
 }
 
+TEST_F(VarnexViewTest, ExitAtTheTopLevelClosesTheWindowAndLeavesTheSendersLine) {
+    doc.SetModifiedFlag(false);
+    std::string exit = "exit";
+    EXPECT_EQ(SpectrumView().OnExecuteCommand(exit), CMDRESULT_EXIT);
+    EXPECT_EQ(exit, "exit");
+    EXPECT_FALSE(frame->isVisible());
+}
+
 TEST_F(VarnexViewTest, EveryRoadOfALineRunsThroughTheViewsInterpreter) {
     std::vector<std::thread::id> threadsSeen;
     std::vector<CVarnexDoc*> documents;
