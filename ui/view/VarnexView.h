@@ -86,7 +86,6 @@ public:
     // ---- fields the command handlers and other parts read and write ------------
     std::shared_ptr<CVarnexCommand> CommandObject;
     std::uint8_t FastDrawing = 1;  // the off-screen bitmap and the zoom are available
-    std::uint8_t BadVersion = 0;
     std::int32_t PrintingActive = 0;
     std::uint8_t DirectPrint = 0;
     std::int32_t AutoUpdateInterval = 1000;

@@ -14,7 +14,9 @@
 #include "utilities/ColorTable.h"
 
 #include <QElapsedTimer>
+#include <QAction>
 #include <QImage>
+#include <QMenu>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -247,6 +249,16 @@ TEST_F(VarnexViewTest, EndBatchJobsIsEnabledOnlyWhileACommandFileRuns) {
     EXPECT_FALSE(SpectrumView().ExecuteCommandFile(folder.File("missing.qcm")));
     ASSERT_EQ(prompter.Count(), boxes + 1);
     EXPECT_NE(prompter.Texts().back().find("not found."), std::string::npos);
+}
+
+TEST_F(VarnexViewTest, TheContextMenuOffersTheExchangeCommandsInItsOrder) {
+    std::unique_ptr<QMenu> menu(SpectrumView().CreateContextMenu());
+    std::vector<int> ids;
+    for (QAction* action : menu->actions()) ids.push_back(action->isSeparator() ? 0 : action->data().toInt());
+    const std::vector<int> expected{57634, 32942, 32779, 32845, 32785, 0,     32796, 32840,
+                                    32846, 32848, 0,     32832, 32797, 32841, 0,     32798};
+    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(menu->title().toStdString(), "&Edit");
 }
 
 }  // namespace
