@@ -131,6 +131,7 @@ void CVarnexView::OnInitialUpdate() {
 
 void CVarnexView::SetZoom(int choice) {
     if (choice < 0 || choice >= kZoomChoiceCount) choice = 0;
+    m_pendingScroll = false;
     m_zoomChoice = choice;
     const ZoomEntry zoom = ZoomForChoice(choice);
     m_page.ZoomPercent = zoom.Percent;
@@ -160,6 +161,10 @@ void CVarnexView::SetScrollPosition(std::int32_t x, std::int32_t y) {
     UpdateScrollSizes();
     horizontalScrollBar()->setValue(x);
     verticalScrollBar()->setValue(y);
+    // A document opened before the window has its size: the positions are
+    // set again once the scroll ranges allow them.
+    m_pendingScroll = horizontalScrollBar()->value() != x || verticalScrollBar()->value() != y;
+    m_wantedScroll = QPoint(x, y);
     if (m_document) {
         m_document->ViewRecord.ScrollX = x;
         m_document->ViewRecord.ScrollY = y;
@@ -293,6 +298,12 @@ void CVarnexView::PaintPicture(CDeviceContext& dc, CVarnexDocSpectrum& spectrum)
 void CVarnexView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollSizes();
+    if (m_pendingScroll) {
+        horizontalScrollBar()->setValue(m_wantedScroll.x());
+        verticalScrollBar()->setValue(m_wantedScroll.y());
+        m_pendingScroll = horizontalScrollBar()->value() != m_wantedScroll.x() ||
+                          verticalScrollBar()->value() != m_wantedScroll.y();
+    }
     if (m_page.ZoomPercent == -1) {
         DeleteFastBitmap();
         m_page.PageRect = CRect(0, 0, kPageCx, kPageCy);

@@ -19,6 +19,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QImage>
+#include <QPoint>
 
 #include <cstdint>
 #include <memory>
@@ -118,6 +119,8 @@ private:
     QImage m_fastBitmap;
     int m_drawDepth = 0;
     QBasicTimer m_autoUpdateTimer;
+    bool m_pendingScroll = false;
+    QPoint m_wantedScroll;
     std::uint64_t m_pagePaints = 0;
     std::uint64_t m_bitmapCopies = 0;
 };

@@ -160,6 +160,21 @@ TEST_F(VarnexViewTest, ZoomScrollAndCurrentSpectrumTravelInTheDocumentFile) {
     EXPECT_GT(SpectrumView().PagePaints(), paints);  // the open painted the page anew
 }
 
+TEST_F(VarnexViewTest, ScrollPositionsOpenedBeforeTheWindowHasItsSizeAreSetOnceItHasIt) {
+    SpectrumView().SetZoom(0);
+    // The window as it stands cannot scroll that far yet.
+    ASSERT_LT(SpectrumView().horizontalScrollBar()->maximum(), 2500);
+    SpectrumView().SetScrollPosition(2500, 1800);
+    EXPECT_LT(SpectrumView().horizontalScrollBar()->value(), 2500);
+    // The window's final (smaller) size lets the page scroll there.
+    frame->resize(320, 260);
+    ProcessPendingEvents();
+    EXPECT_EQ(SpectrumView().horizontalScrollBar()->value(), 2500);
+    EXPECT_EQ(SpectrumView().verticalScrollBar()->value(), 1800);
+    EXPECT_EQ(doc.ViewRecord.ScrollX, 2500);
+    EXPECT_EQ(doc.ViewRecord.ScrollY, 1800);
+}
+
 TEST_F(VarnexViewTest, TheCommandMessageWritesTheFinalLineBackAsItsResultSays) {
     DefineSpectra();
     Run("VIEWSPECTRUM One");
