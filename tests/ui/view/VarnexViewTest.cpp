@@ -266,6 +266,28 @@ TEST_F(VarnexViewTest, EndBatchJobsIsEnabledOnlyWhileACommandFileRuns) {
     EXPECT_NE(prompter.Texts().back().find("not found."), std::string::npos);
 }
 
+TEST_F(VarnexViewTest, ExecuteRunsTheChosenCommandFileOutsideTheHistory) {
+    std::vector<std::string> runs;
+    Interpreter().ReplaceHandler("SHOW", [&](CommandCall& call) {
+        runs.push_back(call.Token(1));
+        return 1;
+    });
+    std::ofstream(folder.File("chosen.qcm")) << "show first\nshow second\n";
+    dialogs.PlanChoice(folder.File("chosen.qcm"));
+    ASSERT_TRUE(frame->SendCommand(32778));  // "Execute..."
+    EXPECT_EQ(runs, (std::vector<std::string>{"first", "second"}));
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].Title, "Open Varnex Command File");
+    EXPECT_EQ(dialogs.requests[0].DefaultExtension, "qcm");
+    // A cancelled dialog runs nothing.
+    dialogs.PlanCancel();
+    frame->SendCommand(32778);
+    EXPECT_EQ(runs.size(), 2u);
+    // The file's lines enter the history as they run; the "execute" line
+    // itself does not.
+    for (const std::string& line : Box().Lines()) EXPECT_NE(line.rfind("execute", 0), 0u) << line;
+}
+
 TEST_F(VarnexViewTest, TheContextMenuOffersTheExchangeCommandsInItsOrder) {
     std::unique_ptr<QMenu> menu(SpectrumView().CreateContextMenu());
     std::vector<int> ids;
