@@ -8,6 +8,9 @@
 #   ./build.sh fuzz     build the fuzz targets and let each search for
 #                       FUZZ_SECONDS (default 600) seconds, all in parallel,
 #                       one core each; findings land in build/fuzz/artifacts
+#   ./build.sh demo     build, then run the demonstration examples/demo/demo.qcm:
+#                       with a display in the main window (which stays open),
+#                       without one headless, ending by EXIT
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -74,6 +77,33 @@ run_fuzz_search() {
   return $failed
 }
 
+# The demonstration runs in a program folder of its own (build/demo): a copy
+# of the program beside the build's libraries and modules, started with a
+# fresh configuration, so its list-mode file and document land there.
+run_demo() {
+  local bin=build/bin demo=build/demo
+  mkdir -p "$demo"
+  rm -f "$demo"/*.Config.xml "$demo"/*.Startup "$demo"/demo-run.lmf "$demo"/demo.qdf
+  cp -f "$bin/VarnexPC" "$demo/VarnexPC"
+  for lib in "$bin"/*.so; do ln -sf "$(realpath "$lib")" "$demo/$(basename "$lib")"; done
+  cp -f examples/demo/*.qcm "$demo/"
+  if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    echo "Running the demonstration in the main window; close the window to end it."
+    (cd "$demo" && ./VarnexPC demo.qcm)
+  else
+    echo "No display: running the demonstration headless."
+    (cd "$demo" && ./VarnexPC -headless demo-batch.qcm)
+  fi
+  local wrote=0
+  for f in "$demo/demo-run.lmf" "$demo/demo.qdf"; do
+    if [ -s "$f" ]; then
+      echo "Wrote $f ($(stat -c %s "$f") bytes)"
+      wrote=$((wrote + 1))
+    fi
+  done
+  [ "$wrote" -eq 2 ] || { echo "The demonstration did not write both files." >&2; return 1; }
+}
+
 install_missing
 if [ "${1:-build}" = fuzz ]; then
   prepare_fuzz
@@ -94,8 +124,11 @@ case "${1:-build}" in
     prepare_fuzz
     run_fuzz_seeds
     ;;
+  demo)
+    run_demo
+    ;;
   *)
-    echo "usage: $0 [build|test|fuzz]" >&2
+    echo "usage: $0 [build|test|fuzz|demo]" >&2
     exit 2
     ;;
 esac

@@ -71,6 +71,20 @@ public:
         CDocumentLock* m_previous;
     };
 
+    // A hold by a reader that changes neither values nor arrays (the view
+    // painting the spectra): like a Guard, but it counts no structure change,
+    // so the list-mode step keeps its fill plan.
+    class ReadingGuard {
+    public:
+        explicit ReadingGuard(CDocumentLock& lock) : m_lock(lock) { m_lock.Acquire(false); }
+        ~ReadingGuard() { m_lock.unlock(); }
+        ReadingGuard(const ReadingGuard&) = delete;
+        ReadingGuard& operator=(const ReadingGuard&) = delete;
+
+    private:
+        CDocumentLock& m_lock;
+    };
+
     // Gives up the calling thread's yielding hold (all its levels) for the
     // life of the scope; nothing when the thread holds no lock that way.
     class ReleaseForBlockingCall {

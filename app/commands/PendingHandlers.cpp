@@ -29,15 +29,12 @@ int HandleImportAscii(CommandCall& call) { return PendingCommand(call, "IMPORTAS
 int HandleMarker(CommandCall& call) { return PendingCommand(call, "MARKER", 0); }
 int HandleMode(CommandCall& call) { return PendingCommand(call, "MODE", 0); }
 int HandleMode2D(CommandCall& call) { return PendingCommand(call, "MODE2D", 0); }
-int HandleNextSpectrum(CommandCall& call) { return PendingCommand(call, "NEXTSPECTRUM", 0); }
 int HandleNoDisplay(CommandCall& call) { return PendingCommand(call, "NODISPLAY", 0); }
 int HandlePasteAscii(CommandCall& call) { return PendingCommand(call, "PASTEASCII", 0); }
-int HandlePreviousSpectrum(CommandCall& call) { return PendingCommand(call, "PREVIOUSSPECTRUM", 0); }
 int HandlePrint(CommandCall& call) { return PendingCommand(call, "PRINT", 0); }
 int HandleRestart(CommandCall& call) { return PendingCommand(call, "RESTART", 0); }
 int HandleSetPath(CommandCall& call) { return PendingCommand(call, "SETPATH", 0); }
 int HandleShow(CommandCall& call) { return PendingCommand(call, "SHOW", 0); }
-int HandleViewSpectrum(CommandCall& call) { return PendingCommand(call, "VIEWSPECTRUM", 0); }
 int HandleXMax(CommandCall& call) { return PendingCommand(call, "XMAX", 0); }
 int HandleXMin(CommandCall& call) { return PendingCommand(call, "XMIN", 0); }
 int HandleYMax(CommandCall& call) { return PendingCommand(call, "YMAX", 0); }

@@ -14,5 +14,17 @@ if(VARNEX_XVFB_RUN)
   add_test(NAME ui.MainWindowScreenshot
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_screenshot.sh $<TARGET_FILE:ui_MainWindowScreenshot>
                    ${CMAKE_BINARY_DIR}/screenshots/main-window.png $<$<TARGET_EXISTS:VarnexPC>:$<TARGET_FILE:VarnexPC>>)
-  set_tests_properties(ui.MainWindowScreenshot PROPERTIES LABELS ui TIMEOUT 120)
+  set_tests_properties(ui.MainWindowScreenshot PROPERTIES LABELS ui TIMEOUT 120 RESOURCE_LOCK varnex_program_instances)
+endif()
+
+# The spectrum view after the demonstration's replay (build/screenshots/
+# demo-1d.png, demo-2d.png, demo-overview.png).
+add_executable(ui_DemoScreenshots ${CMAKE_CURRENT_SOURCE_DIR}/ui/DemoScreenshots.cpp)
+set_target_properties(ui_DemoScreenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_libraries(ui_DemoScreenshots PRIVATE VarnexPCui varnex_test_support)
+if(VARNEX_XVFB_RUN AND TARGET VarnexPC)
+  add_test(NAME ui.DemoScreenshots
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_demo_screenshots.sh $<TARGET_FILE:ui_DemoScreenshots>
+                   $<TARGET_FILE:VarnexPC> ${CMAKE_SOURCE_DIR}/examples/demo ${CMAKE_BINARY_DIR}/screenshots)
+  set_tests_properties(ui.DemoScreenshots PROPERTIES LABELS ui TIMEOUT 180 RESOURCE_LOCK varnex_program_instances)
 endif()

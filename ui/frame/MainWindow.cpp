@@ -1,18 +1,37 @@
 #include "ui/frame/MainWindow.h"
 
 #include "app/document/VarnexDoc.h"
-#include "ui/frame/EmptyPageView.h"
+#include "ui/frame/CommandActions.h"
+#include "ui/frame/FrameCommandIds.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/view/VarnexView.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QStyleFactory>
+
+namespace {
+
+// The view's own commands in the frame's menus and bars.
+void RegisterViewCommands(CMainFrame& frame, CVarnexView* view) {
+    CCommandActions& commands = frame.Commands();
+    commands.SetHandler(ID_ZOOM, [view] { view->OnZoom(); }, [view](QAction&) { return view->ZoomEnabled(); });
+    commands.SetHandler(ID_EXECUTE_FILE, [view] { view->OnExecuteFile(); });
+    commands.SetHandler(ID_END_BATCH, [view] { view->OnEndBatch(); },
+                        [view](QAction&) { return view->EndBatchEnabled(); });
+}
+
+}  // namespace
 
 std::unique_ptr<CMainFrame> OpenMainWindow(CVarnexDoc& document) {
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(style);
     auto frame = std::make_unique<CMainFrame>();
-    auto* view = new CEmptyPageView(&document, frame.get());
+    auto* view = new CVarnexView(&document, frame.get());
     frame->SetView(view, view);
     if (!frame->LoadFrame()) return nullptr;
+    RegisterViewCommands(*frame, view);
+    // The document's page state as its file (or a new document) left it.
+    view->SetZoom(static_cast<int>(document.ViewRecord.ZoomChoice));
     frame->show();
     frame->ApplyFocusRule();
     return frame;

@@ -1,0 +1,70 @@
+// The document lock between a holder that takes it again straight after
+// each batch (the list-mode step, through a yielding hold) and a thread that
+// waits for it (the user interface painting the spectra).
+#include <gtest/gtest.h>
+
+#include "platform/Document.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+TEST(DocumentLockTest, AWaitingThreadTakesTheLockAfterTheBatchThatHoldsItNow) {
+    CDocumentLock lock;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> waiting{false};
+    std::atomic<bool> acquired{false};
+    std::atomic<int> batchesWhileWaiting{0};
+    std::atomic<int> batches{0};
+    std::thread step([&] {
+        while (!stop.load()) {
+            CDocumentLock::YieldingGuard hold(lock);
+            if (waiting.load() && !acquired.load()) ++batchesWhileWaiting;
+            ++batches;
+            // A batch of work under the lock.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+            while (std::chrono::steady_clock::now() < end) {
+            }
+        }
+    });
+    // Let the step run its batches back to back first.
+    while (batches.load() < 20) std::this_thread::yield();
+    for (int round = 0; round < 20; ++round) {
+        batchesWhileWaiting = 0;
+        acquired = false;
+        waiting = true;
+        {
+            CDocumentLock::ReadingGuard reader(lock);
+            acquired = true;
+        }
+        waiting = false;
+        // The batch under way when the wait began, and at most the one that
+        // had taken the lock just before the waiter was counted.
+        EXPECT_LE(batchesWhileWaiting.load(), 2) << "round " << round;
+        const int seen = batches.load();
+        while (batches.load() < seen + 3) std::this_thread::yield();
+    }
+    stop = true;
+    step.join();
+}
+
+TEST(DocumentLockTest, AReadingHoldCountsNoStructureChangeAndAPlainOneDoes) {
+    CDocumentLock lock;
+    const std::uint64_t start = lock.Generation();
+    { CDocumentLock::ReadingGuard reader(lock); }
+    { CDocumentLock::YieldingGuard step(lock); }
+    EXPECT_EQ(lock.Generation(), start);
+    { CDocumentLock::Guard command(lock); }
+    EXPECT_EQ(lock.Generation(), start + 1);
+    // Recursive: a reader inside a command's hold.
+    {
+        CDocumentLock::Guard command(lock);
+        CDocumentLock::ReadingGuard reader(lock);
+        EXPECT_TRUE(lock.HeldByCaller());
+    }
+    EXPECT_FALSE(lock.HeldByCaller());
+}
+
+}  // namespace

@@ -1,0 +1,397 @@
+#include "ui/view/VarnexView.h"
+
+#include "app/commands/CommandFileCommands.h"
+#include "app/application/ApplicationServices.h"
+#include "app/document/DocumentPaintingHost.h"
+#include "app/document/VarnexDoc.h"
+#include "app/interpreter/VarnexCommand.h"
+#include "app/ports/FileDialogs.h"
+#include "engine/painting/SpectrumPainter.h"
+#include "engine/painting/TitleBoxes.h"
+#include "engine/spectra/VarnexDocSpectrum.h"
+#include "platform/qt/QtDeviceContext.h"
+#include "ui/frame/CommandActions.h"
+#include "ui/frame/FrameCommandIds.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/view/AutoUpdate.h"
+#include "utilities/ColorTable.h"
+#include "utilities/DelimiterSettings.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimerEvent>
+
+namespace {
+
+constexpr int kPageCx = 2970;
+constexpr int kPageCy = 2100;
+
+COLORREF FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+
+// The entries of the view's context menu; 0 is a separator.
+constexpr int kContextMenu[] = {
+    ID_EDIT_COPY, ID_COPY_GRAPHIC_SCREEN, ID_COPY_ASCII,   ID_COPY_SPECTRUM_BINARY,
+    ID_COPY_INTEGRATION_DATA, 0, ID_PASTE_ASCII, ID_PASTE_ASCII_NO_CLEAR, ID_PASTE_BINARY_OVERWRITE,
+    ID_PASTE_BINARY_APPEND, 0, ID_EXPORT_ASCII, ID_IMPORT_ASCII, ID_IMPORT_ASCII_NO_CLEAR, 0,
+    ID_CLEAR_CLIPBOARD,
+};
+
+}  // namespace
+
+CVarnexView* GetActiveSpectrumView() {
+    CMainFrame* frame = GetQtMainFrame();
+    return frame ? dynamic_cast<CVarnexView*>(frame->GetActiveView()) : nullptr;
+}
+
+CVarnexView::CVarnexView(CVarnexDoc* document, QWidget* parent)
+    : QAbstractScrollArea(parent), CommandObject(CVarnexCommand::Create()), m_document(document) {
+    setObjectName(QStringLiteral("View"));
+    setMinimumSize(200, 140);
+    setFrameShape(QFrame::NoFrame);
+    // The page painters and the workspace fill cover the window: no erasing.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAutoFillBackground(false);
+    setFocusPolicy(Qt::ClickFocus);
+    DeleteFastBitmap();
+    m_page.PageRect = CRect(0, 0, kPageCx, kPageCy);
+    m_page.ZoomPercent = -1;
+    m_page.MapMode = MM_ISOTROPIC;
+    m_page.ScreenMode = 1;
+    m_zoomChoice = 5;
+    DelimiterSettings delimiter;
+    ReadDelimiterDefinitions(delimiter);
+    Delimiter = delimiter.Delimiter;
+    DecimalPoint = delimiter.Decimal;
+}
+
+CVarnexView::~CVarnexView() {
+    WriteDelimiterDefinitions(DelimiterSettings{DecimalPoint, Delimiter});
+    m_autoUpdateTimer.stop();
+    DeleteFastBitmap();
+}
+
+// ---- command lines ---------------------------------------------------------------------------
+
+int CVarnexView::OnExecuteCommand(std::string& line) { return RunCommandMessage(*this, line); }
+
+void CVarnexView::RefreshPage() {
+    // After a command: the zoom as the zoom box shows it, and the whole
+    // window painted anew.
+    OnInitialUpdate();
+    DeleteFastBitmap();
+    m_page.PageRect = CRect(0, 0, kPageCx, kPageCy);
+    viewport()->update();
+}
+
+void CVarnexView::OnExecuteFile() {
+    FileDialogRequest request;
+    request.Open = true;
+    request.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    request.Filter = "Varnex Command File (*.qcm) |*.qcm|All Files (*.*)|*.*||";
+    request.Title = "Open Varnex Command File";
+    request.DefaultExtension = "qcm";
+    request.InitialFolder = GetApplicationServices().ChangeToDefaultPath(DEFAULT_PATH_COMMANDFILE);
+    if (GetFileDialogs().DoModal(request) != DIALOG_OK) return;
+    CommandObject->TargetDocument = m_document;
+    CommandObject->CommandLine = "execute " + request.PathName;
+    CommandObject->Execute();
+}
+
+void CVarnexView::OnEndBatch() {
+    CommandObject->TargetDocument = m_document;
+    CommandObject->CommandLine = "EndBatch";
+    CommandObject->Execute();
+}
+
+bool CVarnexView::EndBatchEnabled() const {
+    const CommandCall* call = CommandObject->CurrentCall();
+    return call && call->Chain.FileDepth > 0;
+}
+
+bool CVarnexView::ExecuteCommandFile(const std::string& path) { return ExecuteCommandFileInView(*this, path); }
+
+void CVarnexView::FocusCommandInput() {
+    if (CMainFrame* frame = GetQtMainFrame()) frame->ApplyFocusRule();
+}
+
+// ---- zoom ------------------------------------------------------------------------------------
+
+void CVarnexView::OnInitialUpdate() {
+    // The main toolbar has no zoom box in this program: the zoom stays as
+    // SetZoom left it.
+}
+
+void CVarnexView::SetZoom(int choice) {
+    if (choice < 0 || choice >= kZoomChoiceCount) choice = 0;
+    m_pendingScroll = false;
+    m_zoomChoice = choice;
+    const ZoomEntry zoom = ZoomForChoice(choice);
+    m_page.ZoomPercent = zoom.Percent;
+    m_page.MapMode = zoom.MapMode;
+    if (m_document) m_document->ViewRecord.ZoomChoice = static_cast<std::uint32_t>(choice);
+    UpdateScrollSizes();
+    DeleteFastBitmap();
+    m_page.PageRect = CRect(0, 0, kPageCx, kPageCy);
+    viewport()->update();
+    OnInitialUpdate();
+}
+
+void CVarnexView::OnZoom() {
+    QStringList choices;
+    for (int i = 0; i < kZoomChoiceCount; ++i) choices << QString::fromLatin1(ZoomDialogText(i)).remove(QLatin1Char('&'));
+    bool ok = false;
+    const QString chosen =
+        QInputDialog::getItem(this, QStringLiteral("Zoom"), QStringLiteral("Zoom"), choices, m_zoomChoice, false, &ok);
+    if (!ok) return;
+    const int choice = static_cast<int>(choices.indexOf(chosen));
+    if (choice < 0 || choice == m_zoomChoice) return;
+    SetZoom(choice);
+    if (m_document) m_document->SetModifiedFlag();
+}
+
+void CVarnexView::SetScrollPosition(std::int32_t x, std::int32_t y) {
+    UpdateScrollSizes();
+    horizontalScrollBar()->setValue(x);
+    verticalScrollBar()->setValue(y);
+    // A document opened before the window has its size: the positions are
+    // set again once the scroll ranges allow them.
+    m_pendingScroll = horizontalScrollBar()->value() != x || verticalScrollBar()->value() != y;
+    m_wantedScroll = QPoint(x, y);
+    if (m_document) {
+        m_document->ViewRecord.ScrollX = x;
+        m_document->ViewRecord.ScrollY = y;
+    }
+    viewport()->update();
+}
+
+void CVarnexView::UpdateClient() {
+    m_page.ClientRect = CRect(0, 0, viewport()->width(), viewport()->height());
+    m_page.Workspace = FromQColor(palette().color(QPalette::Dark));
+}
+
+void CVarnexView::UpdateScrollSizes() {
+    UpdateClient();
+    const CSize total = ScrollTotalSize(m_page);
+    if (total.cx == 0 && total.cy == 0) return;
+    const int w = viewport()->width(), h = viewport()->height();
+    horizontalScrollBar()->setRange(0, std::max(0, total.cx - w));
+    verticalScrollBar()->setRange(0, std::max(0, total.cy - h));
+    horizontalScrollBar()->setPageStep(w);
+    verticalScrollBar()->setPageStep(h);
+    horizontalScrollBar()->setSingleStep(std::max(1, w / 10));
+    verticalScrollBar()->setSingleStep(std::max(1, h / 10));
+}
+
+// ---- painting ----------------------------------------------------------------------------------
+
+void CVarnexView::DeleteFastBitmap() {
+    m_fastBitmap = QImage();
+    m_fastBitmapValid = false;
+}
+
+void CVarnexView::OnUpdate(int) {
+    DeleteFastBitmap();
+    m_page.PageRect = CRect(0, 0, kPageCx, kPageCy);
+    viewport()->repaint();
+}
+
+void CVarnexView::paintEvent(QPaintEvent*) {
+    if (!m_document || m_drawDepth != 0) return;
+    m_drawDepth = 1;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QPainter painter(viewport());
+    UpdateClient();
+    if (m_fastBitmapValid && FastDrawing)
+        BlitFastBitmap(painter);
+    else if (FastDrawing)
+        DrawFast(painter);
+    else {
+        CQtDeviceContext dc(painter);
+        DrawPage(dc);
+    }
+    painter.end();
+    FocusCommandInput();
+    QApplication::restoreOverrideCursor();
+    m_drawDepth = 0;
+}
+
+void CVarnexView::DrawFast(QPainter& painter) {
+    const CSize size = PagePixelSize(m_page);
+    QImage bitmap;
+    if (size.cx > 0 && size.cy > 0) bitmap = QImage(size.cx, size.cy, QImage::Format_RGB32);
+    if (bitmap.isNull()) {
+        // No bitmap this time: the page goes directly onto the window, and
+        // the next paint tries again.
+        DeleteFastBitmap();
+        CQtDeviceContext dc(painter);
+        DrawPage(dc);
+        return;
+    }
+    {
+        CQtImageDC dc(bitmap);
+        DrawPage(dc);
+    }
+    m_fastBitmap = std::move(bitmap);
+    m_fastBitmapValid = true;
+    BlitFastBitmap(painter);
+}
+
+void CVarnexView::BlitFastBitmap(QPainter& painter) {
+    if (!m_fastBitmapValid || !FastDrawing) {
+        CQtDeviceContext dc(painter);
+        DrawPage(dc);
+        return;
+    }
+    {
+        CQtDeviceContext dc(painter);
+        FillOutsidePage(m_page, dc);
+    }
+    // The bitmap holds the whole page at the zoom; the window shows it from
+    // the scroll position on.
+    const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QRect source(scroll, viewport()->size());
+    painter.drawImage(QPoint(m_page.PageRect.left, m_page.PageRect.top), m_fastBitmap, source);
+    ++m_bitmapCopies;
+}
+
+void CVarnexView::DrawPage(CDeviceContext& dc) {
+    ++m_pagePaints;
+    CVarnexDoc& doc = *m_document;
+    // The spectra are read while the list-mode step may fill them.
+    CDocumentLock::ReadingGuard hold(doc.DocumentLock());
+    const DocumentPaintingHost host(doc);
+    SetPageMapping(m_page, dc);
+    CVarnexDocSpectrum* s = doc.CurrentSpectrum;
+    if (s && s->Type == SPECTRUM_MULTIVIEW) {
+        DrawPageFrame(m_page, dc, true, true);
+        PaintSmallTitleBox(*s, dc, GetQelColor(dc, BACKGROUND));
+        for (std::size_t i = 0; i < s->Pictures.size(); ++i) {
+            CVarnexDocSpectrum* picture = PagePicture(host, *s, i);
+            if (!picture) continue;
+            SetSubViewMapping(m_page, dc, static_cast<int>(i) + 1);
+            // Painters that ask the document for its current spectrum see
+            // the picture while it is painted.
+            doc.CurrentSpectrum = picture;
+            PaintPicture(dc, *picture);
+            SetPageMapping(m_page, dc);
+        }
+        doc.CurrentSpectrum = s;
+        return;
+    }
+    DrawPageFrame(m_page, dc, false, true);
+    if (s) PaintPicture(dc, *s);
+}
+
+void CVarnexView::PaintPicture(CDeviceContext& dc, CVarnexDocSpectrum& spectrum) {
+    const DocumentPaintingHost host(*m_document);
+    PaintSpectrum(spectrum, dc, GetQelColor(dc, BACKGROUND), host);
+}
+
+void CVarnexView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollSizes();
+    if (m_pendingScroll) {
+        horizontalScrollBar()->setValue(m_wantedScroll.x());
+        verticalScrollBar()->setValue(m_wantedScroll.y());
+        m_pendingScroll = horizontalScrollBar()->value() != m_wantedScroll.x() ||
+                          verticalScrollBar()->value() != m_wantedScroll.y();
+    }
+    if (m_page.ZoomPercent == -1) {
+        DeleteFastBitmap();
+        m_page.PageRect = CRect(0, 0, kPageCx, kPageCy);
+    }
+    viewport()->update();
+}
+
+void CVarnexView::scrollContentsBy(int, int) {
+    // The bitmap stays valid: the copy follows the scroll position.
+    if (m_document) {
+        m_document->ViewRecord.ScrollX = horizontalScrollBar()->value();
+        m_document->ViewRecord.ScrollY = verticalScrollBar()->value();
+    }
+    viewport()->repaint();
+}
+
+// ---- automatic update --------------------------------------------------------------------------
+
+void CVarnexView::StartAutoUpdateTimer(int intervalMs) {
+    AutoUpdateInterval = intervalMs;
+    m_autoUpdateTimer.start(std::max(1, AutoUpdateInterval), this);
+}
+
+void CVarnexView::KillAutoUpdateTimer() { m_autoUpdateTimer.stop(); }
+
+void CVarnexView::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != m_autoUpdateTimer.timerId()) {
+        QAbstractScrollArea::timerEvent(event);
+        return;
+    }
+    OnTimer();
+}
+
+void CVarnexView::OnTimer() {
+    if (!m_document) return;
+    // The timer stops for the redraw, so a slow redraw never piles up ticks.
+    m_autoUpdateTimer.stop();
+    const AutoUpdateTickResult tick = RunAutoUpdateTick(*m_document, [this] {
+        OnUpdate(0);
+        FocusCommandInput();
+    });
+    if (tick.KeepTimer) m_autoUpdateTimer.start(std::max(1, AutoUpdateInterval), this);
+}
+
+// ---- mouse, keyboard and context menu ----------------------------------------------------------
+
+void CVarnexView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        ShowContextMenu(event->globalPosition().toPoint());
+        return;
+    }
+    if (event->button() == Qt::LeftButton) FocusCommandInput();
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void CVarnexView::contextMenuEvent(QContextMenuEvent* event) {
+    // The right button's release shows the menu (mouseReleaseEvent).
+    if (event->reason() == QContextMenuEvent::Mouse) return;
+    ShowContextMenu(viewport()->mapToGlobal(QPoint(5, 5)));
+}
+
+bool CVarnexView::event(QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F10 && (key->modifiers() & Qt::ShiftModifier)) {
+            if (event->type() == QEvent::KeyPress) ShowContextMenu(viewport()->mapToGlobal(QPoint(5, 5)));
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+QMenu* CVarnexView::CreateContextMenu() {
+    auto* menu = new QMenu(QStringLiteral("&Edit"), this);
+    CMainFrame* frame = GetQtMainFrame();
+    for (int id : kContextMenu) {
+        if (id == 0) {
+            menu->addSeparator();
+        } else if (frame) {
+            menu->addAction(frame->Commands().Action(id));
+        }
+    }
+    return menu;
+}
+
+void CVarnexView::ShowContextMenu(const QPoint& globalPosition) {
+    QMenu* menu = CreateContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPosition);
+}
