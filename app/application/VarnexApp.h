@@ -185,6 +185,8 @@ public:
                                   double weight) override;
     void AddDocumentSpectrumValue2D(CVarnexDoc* document, int spectrum, double x, double y,
                                     double weight) override;
+    bool BeginDocumentDirectFills(CVarnexDoc* document, std::uint64_t& stamp) override;
+    BridgeSpectrumSink ResolveDocumentSpectrumSink(CVarnexDoc* document, int spectrum, int dimensions) override;
 
     // ---- IModuleLoaderHost ----
     int RunState() override;
