@@ -107,8 +107,8 @@ void CDocumentRunHost::PrepareAndStartFileRun(const std::shared_ptr<CLMFMultiFil
     SendToGuiThread([&] {
         // Looked at again on the user-interface thread: a stop that a
         // command made while this call waited for its turn prepares nothing.
-        if (multiFile->IsStopRequested() || m_doc.IsBeingEmptied()) return;
-        if (PrepareSeriesFileRun(m_doc, request) && !multiFile->IsStopRequested()) ::ExecuteCommand("Start");
+        if (multiFile->IsEndRequested() || m_doc.IsBeingEmptied()) return;
+        if (PrepareSeriesFileRun(m_doc, request) && !multiFile->IsEndRequested()) ::ExecuteCommand("Start");
     });
 }
 

@@ -80,6 +80,8 @@ public:
 
     bool IsStopRequested() const { return m_stopRequested.load(); }
     bool IsTerminateRequested() const { return m_terminateRequested.load(); }
+    // Either: the series is to end, nothing more is to start.
+    bool IsEndRequested() const { return IsStopRequested() || IsTerminateRequested(); }
     bool IsStarted() const { return m_started.load(); }
     void SetStarted(bool started) { m_started = started; }
     bool IsOverwriteConfirmed() const { return m_overwriteConfirmed.load(); }

@@ -36,12 +36,12 @@ void StartCurrentFile(IMultiFileHost& host, const std::shared_ptr<CLMFMultiFile>
         SkipNumber(*m);
         return;
     }
-    if (m->IsStopRequested()) return;
+    if (m->IsEndRequested()) return;
     // The command file of the number runs before the file's run is prepared.
     const std::string commandFile = m->CommandFileName(number);
     if (!commandFile.empty() && host.FileExists(commandFile)) {
         host.ExecuteCommand("execute " + commandFile);
-        if (m->IsStopRequested()) return;
+        if (m->IsEndRequested()) return;
     }
     if (!m->SetFileRunning()) return;
     host.SendFrameMessage(MULTIFILE_SHOW_COUNTER_PANE, 1, 0);
@@ -53,11 +53,11 @@ void FinishCurrentFile(IMultiFileHost& host, CLMFMultiFile& m) {
     const std::int32_t number = m.GetCurrentFileNumber();
     if (m.AutoSave()) {
         host.ExecuteCommand("save " + m.SaveFileName(number));
-        if (m.IsStopRequested()) return;
+        if (m.IsEndRequested()) return;
     }
     if (m.AutoClear() && number < m.GetLastFileNumber()) {
         host.ExecuteCommand("clear all");
-        if (m.IsStopRequested()) return;
+        if (m.IsEndRequested()) return;
     }
     if (m.NextFileNumber())
         m.StartNextFile();

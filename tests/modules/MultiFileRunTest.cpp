@@ -181,6 +181,32 @@ TEST(MultiFileRun, StopDuringTheAutoSaveEndsTheSeriesAfterThatFile) {
     EXPECT_GT(Sum(r.Counts("B")), 0);  // not cleared after the stop
 }
 
+TEST(MultiFileRun, ClosingTheDocumentDuringASeriesEndsItWithTheFileWhole) {
+    SeriesRig r;
+    ASSERT_TRUE(r.modulesLoaded);
+    r.Run("NEWACQUISITION HARDWARE,closing,ANALYSIS,0,series,1,3");
+    r.Run("STARTACQUISITION");
+    ASSERT_TRUE(RunFixture::WaitFor([&] { return r.Status() == LM_STATUS_RUNNING && r.doc->EventCounter > 5000; }));
+    r.frame.reset();
+    r.view.reset();
+    r.doc.reset();  // terminates the series and stops its file's run
+    EXPECT_TRUE(pMultiFile.IsEmpty());
+    EXPECT_FALSE(r.Exists("closing.00002.lmf"));
+
+    r.doc = std::make_unique<CVarnexDoc>();
+    r.view = std::make_unique<FakeVarnexView>(r.doc.get());
+    r.frame = std::make_unique<FakeMainFrame>(r.view.get());
+    r.Run("PARAMETER 0,3");
+    r.Run("PARAMETER 1,7");
+    r.Run("COORDINATE c0,c1,c2");
+    r.Run("NEWACQUISITION FILEREAD,closing.00001.lmf");
+    const std::uint64_t stated = r.doc->ListMode.EventCount;
+    EXPECT_GT(stated, 5000u);
+    r.Run("STARTACQUISITION");
+    ASSERT_TRUE(r.WaitForIdle());
+    EXPECT_EQ(r.doc->SpectrumEventCount.load(), static_cast<std::int64_t>(stated));
+}
+
 // A comment with commas and semicolons, as the wizard gives it.
 class SeriesWizard : public IRunDialogs {
 public:
