@@ -39,3 +39,8 @@ enum : unsigned { MULTIFILE_SHOW_COUNTER_PANE = 0x1401, MULTIFILE_SET_COUNTER = 
 // One pass. True when the LMF thread is to end after it (the series was
 // terminated).
 bool RunLmfThreadPass(IMultiFileHost& host);
+// True while the LMF thread waits for a call of its host to be done on the
+// user-interface thread (a line, a question, a file's preparation). A stopper
+// on that thread may be running inside that very call and must then not wait
+// for the LMF thread.
+bool IsLmfThreadWaitingForCommands();

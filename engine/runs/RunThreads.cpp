@@ -3,6 +3,7 @@
 #include "engine/listmode/ListModeFlags.h"
 #include "engine/listmode/VarnexListMode.h"
 #include "engine/multifile/LMFMultiFile.h"
+#include "engine/multifile/LmfThreadPass.h"
 #include "engine/runs/RunWindows.h"
 #include "engine/runs/StatusRequests.h"
 #include "platform/Compat.h"
@@ -247,11 +248,14 @@ void CRunThreads::EndMultiFileRun(bool terminate) {
     else
         multiFile->RequestMultiFileStop();
     multiFile.reset();
-    if (LmfThreadState.load() == THREAD_RUNNING) {
+    // A stopper that runs inside a line the LMF thread is waiting for (a
+    // command file of the series that opens a document) would wait for
+    // itself: the LMF thread sees the request when its call returns.
+    if (LmfThreadState.load() == THREAD_RUNNING && !IsLmfThreadWaitingForCommands()) {
         WaitWithTermination(terminate ? kPendingLmfThread : kPendingDAq, [] { return pMultiFile.IsEmpty(); });
         if (pMultiFile.IsEmpty()) return;
     }
-    // No thread carries the request out (or FORCE ended the wait): the
+    // No thread carries the request out now (or FORCE ended the wait): the
     // series is dropped here.
     pMultiFile.Take();
 }

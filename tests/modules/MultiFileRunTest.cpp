@@ -207,6 +207,22 @@ TEST(MultiFileRun, ClosingTheDocumentDuringASeriesEndsItWithTheFileWhole) {
     EXPECT_EQ(r.doc->SpectrumEventCount.load(), static_cast<std::int64_t>(stated));
 }
 
+TEST(MultiFileRun, CommandFileThatOpensADocumentEndsTheSeriesWithoutWaitingForItself) {
+    SeriesRig r;
+    ASSERT_TRUE(r.modulesLoaded);
+    r.Run("SAVE " + r.folder.File("other.qdf"));
+    // Opening a document stops every run, the series included, from inside
+    // the command file that the LMF thread is waiting for.
+    r.WriteText("cmd.00002.qcm", "OPEN " + r.folder.File("other.qdf") + "\n");
+    r.Run("NEWACQUISITION HARDWARE,opened,ANALYSIS,1000,series,1,3,cmd");
+    r.Run("STARTACQUISITION");
+    ASSERT_TRUE(r.WaitForSeriesEnd());
+    EXPECT_TRUE(r.Exists("opened.00001.lmf"));
+    EXPECT_FALSE(r.Exists("opened.00002.lmf"));
+    // The counter pane went off although the LMF thread did not end the series.
+    EXPECT_TRUE(RunFixture::WaitFor([&] { return r.frame->events.back() == "Message 5121 0 0"; }, 30));
+}
+
 // A comment with commas and semicolons, as the wizard gives it.
 class SeriesWizard : public IRunDialogs {
 public:
