@@ -196,6 +196,7 @@ void PrepareMultiFileRun(CommandCall& call, const NewRunRequest& request) {
         GetApplicationServices().AddToRecentLMFList(first);
     }
     FetchSeriesParameters(call, first);
+    if (IMainFrame* frame = GetMainFrame()) frame->SetFileCounterRange(request.FirstNumber, request.LastNumber);
     multiFile->SetStarted(false);
     pMultiFile.Install(std::move(multiFile));
 }

@@ -484,6 +484,12 @@ void CMainFrame::SendFrameMessage(unsigned message, long wParam, long lParam) {
     OnGuiThread([this] { m_statusBar->UpdatePanes(); });
 }
 
+void CMainFrame::SetFileCounterRange(std::int32_t first, std::int32_t last) {
+    if (!m_statusBar) return;
+    m_statusBar->FileCounterFirst = first;
+    m_statusBar->FileCounterLast = last;
+}
+
 // ---- timers ---------------------------------------------------------------------------------------
 
 void CMainFrame::StartPaneTimers() {
