@@ -3,12 +3,17 @@
 #   ./build.sh          install what is missing, configure and build (release)
 #   ./build.sh test     the same, then run every test, the core tests again
 #                       under the address and undefined-behaviour sanitizers,
-#                       and the threaded run tests under the thread sanitizer
+#                       and the threaded run tests under the thread sanitizer;
+#                       then every fuzz target once over its seed corpus
+#   ./build.sh fuzz     build the fuzz targets and let each search for
+#                       FUZZ_SECONDS (default 600) seconds, all in parallel,
+#                       one core each; findings land in build/fuzz/artifacts
 set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          zlib1g-dev libpugixml-dev nlohmann-json3-dev qt6-base-dev libgl-dev fonts-dejavu-core xvfb xauth)
+          zlib1g-dev libpugixml-dev nlohmann-json3-dev qt6-base-dev libgl-dev fonts-dejavu-core xvfb xauth
+          clang-14 libclang-rt-14-dev)
 
 install_missing() {
   local missing=()
@@ -29,7 +34,52 @@ build_preset() {
   cmake --build --preset "$1" -j "$jobs"
 }
 
+# The fuzz targets, their seed corpora (written by the program's own writers)
+# and the folders of a longer search.
+fuzz_targets=(DocumentOpenFuzz ArrayRecordFuzz ListModeFileFuzz CommandLineFuzz MathProgramFuzz)
+fuzz_dir="$PWD/build/fuzz"
+prepare_fuzz() {
+  build_preset fuzz
+  rm -rf "$fuzz_dir/corpus"
+  "$fuzz_dir/fuzz/fuzz_seed_writer" "$fuzz_dir/corpus" >/dev/null
+  mkdir -p "$fuzz_dir/artifacts" "$fuzz_dir/logs"
+}
+# Paths are absolute: the targets work in scratch folders of their own.
+fuzz_options=(-timeout=10 -rss_limit_mb=2048)
+run_fuzz_seeds() {
+  for t in "${fuzz_targets[@]}"; do
+    echo "fuzz seeds: $t"
+    "$fuzz_dir/fuzz/fuzz_$t" -runs=0 "${fuzz_options[@]}" -artifact_prefix="$fuzz_dir/artifacts/$t-" \
+      "$fuzz_dir/corpus/$t" >"$fuzz_dir/logs/$t-seeds.log" 2>&1 ||
+      { tail -40 "$fuzz_dir/logs/$t-seeds.log"; exit 1; }
+  done
+}
+run_fuzz_search() {
+  local seconds="${FUZZ_SECONDS:-600}" pids=() failed=0
+  for t in "${fuzz_targets[@]}"; do
+    mkdir -p "$fuzz_dir/work/$t"
+    "$fuzz_dir/fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 "${fuzz_options[@]}" \
+      -artifact_prefix="$fuzz_dir/artifacts/$t-" "$fuzz_dir/work/$t" "$fuzz_dir/corpus/$t" \
+      >"$fuzz_dir/logs/$t.log" 2>&1 &
+    pids+=($!)
+  done
+  for i in "${!pids[@]}"; do
+    if wait "${pids[$i]}"; then
+      echo "${fuzz_targets[$i]}: $(grep -E '^#[0-9]+.*DONE' "$fuzz_dir/logs/${fuzz_targets[$i]}.log" | tail -1)"
+    else
+      echo "${fuzz_targets[$i]}: FAILED, see $fuzz_dir/logs/${fuzz_targets[$i]}.log"
+      failed=1
+    fi
+  done
+  return $failed
+}
+
 install_missing
+if [ "${1:-build}" = fuzz ]; then
+  prepare_fuzz
+  run_fuzz_search
+  exit $?
+fi
 build_preset release
 
 case "${1:-build}" in
@@ -41,9 +91,11 @@ case "${1:-build}" in
     ctest --preset asan
     build_preset tsan
     ctest --preset tsan
+    prepare_fuzz
+    run_fuzz_seeds
     ;;
   *)
-    echo "usage: $0 [build|test]" >&2
+    echo "usage: $0 [build|test|fuzz]" >&2
     exit 2
     ;;
 esac

@@ -129,6 +129,10 @@ private:
     friend class CParserRunGuard;
 
     bool ResolveOperand(const std::string& text, int& kind, int& index, double& value);
+    // set_helping_brackets_in_command within a bound on its work: false, with
+    // the text left as far as it got, when the bracketing does not settle.
+    bool SetHelpingBracketsBounded(std::string& text);
+    void RefuseRecord(const CCoordinatesMathCommand& record, const char* reason);
     int ParameterIndexOf(const std::string& text, bool& isParameterForm) const;
     int TemporaryIndexOf(const std::string& text) const;
     bool ArraysCoverStack();

@@ -46,6 +46,21 @@ void ReplaceTemporaryName(std::string& text, const std::string& name, const std:
     text = out;
 }
 
+// True when every ')' closes an earlier '(' and every '(' is closed.
+bool BracketsBalance(const std::string& text) {
+    long depth = 0;
+    for (char c : text) {
+        if (c == '(') ++depth;
+        if (c == ')' && --depth < 0) return false;
+    }
+    return depth == 0;
+}
+
+// How far the precedence bracketing may lengthen a line before it counts as
+// one that does not settle: a line whose brackets pair up gets at most one
+// pair per operator and per number, so it stays below three times its length.
+constexpr std::size_t kMaxBracketGrowth = 4;
+
 // Position of the ')' closing the '(' at open (the length when none).
 int CloseOf(const std::string& text, int open) {
     int depth = 0;
@@ -247,8 +262,11 @@ void CVarnexParser::insert_command_as_string(std::string text, int index) {
 
 void CVarnexParser::remove_command_from_commandstack(int index) {
     if (index < 0 || index >= iNumberofCommands) return;
-    for (int i = index; i + 1 < iNumberofCommands; ++i) command_stack[i]->clone(*command_stack[i + 1]);
-    delete command_stack[iNumberofCommands - 1];
+    // The later records move down one place as they are (the same contents
+    // as copying each onto its predecessor, without copying every record's
+    // mother line once per removal).
+    delete command_stack[index];
+    for (int i = index; i + 1 < iNumberofCommands; ++i) command_stack[i] = command_stack[i + 1];
     command_stack[--iNumberofCommands] = nullptr;
 }
 
@@ -330,15 +348,43 @@ void CVarnexParser::parse_all_commands() {
     all_commands_parsed = true;
 }
 
+void CVarnexParser::RefuseRecord(const CCoordinatesMathCommand& record, const char* reason) {
+    if (!last_error) {
+        AfxMessageBox("Error in line\n\"" + record.csMotherCommandString + "\"", MB_OK | MB_ICONEXCLAMATION);
+    }
+    last_error = 1;
+    add_error_message(reason);
+    add_error_message("error while parsing this command: ");
+    add_error_message(record.csMotherCommandString);
+    add_error_message("\n");
+}
+
 void CVarnexParser::dissect_all_commands() {
+    // Brackets that do not pair up are refused before anything is inserted
+    // around them: an operand reaching over an unmatched ')' would be
+    // enclosed again at every pass and the line would never settle.
     for (int i = 0; i < iNumberofCommands; ++i) {
         std::string& text = command_stack[i]->command_string;
-        if (!StartsWith(text, "varnex_command")) set_helping_brackets_in_command(text);
+        if (StartsWith(text, "varnex_command")) continue;
+        if (!BracketsBalance(text)) {
+            RefuseRecord(*command_stack[i], "brackets do not match\n");
+            return;
+        }
+        if (!SetHelpingBracketsBounded(text)) {
+            RefuseRecord(*command_stack[i], "the line is too complex to compile\n");
+            return;
+        }
     }
+    // A pass ends at the first record that gets a temporary. A record that a
+    // pass leaves as it is gives the same answer next time (the answer
+    // depends on its text alone), so the next pass begins at the first
+    // record this one changed instead of at the top of the stack.
     bool madeTemporary = true;
+    int start = 0;
     while (madeTemporary && !last_error) {
         madeTemporary = false;
-        for (int i = 0; i < iNumberofCommands && !madeTemporary; ++i) {
+        int firstChanged = -1;
+        for (int i = start; i < iNumberofCommands && !madeTemporary; ++i) {
             CCoordinatesMathCommand* record = command_stack[i];
             std::string& text = record->command_string;
             if (StartsWith(text, "varnex_command") || StartsWith(text, "goto(")) continue;
@@ -357,6 +403,7 @@ void CVarnexParser::dissect_all_commands() {
                 const std::size_t equal = text.rfind('=');
                 if (equal + 1 < text.size() && text[equal + 1] == '(' && text.back() == ')') {
                     text = text.substr(0, equal + 1) + text.substr(equal + 2, text.size() - equal - 3);
+                    if (firstChanged < 0) firstChanged = i;
                 }
                 continue;
             }
@@ -371,15 +418,24 @@ void CVarnexParser::dissect_all_commands() {
             insert_command_as_string(name + "=" + inner, i);
             command_stack[i]->csMotherCommandString = mother;
             madeTemporary = true;
+            if (firstChanged < 0) firstChanged = i;
         }
+        start = firstChanged < 0 ? 0 : firstChanged;
     }
 }
 
-void CVarnexParser::set_helping_brackets_in_command(std::string& text) {
+void CVarnexParser::set_helping_brackets_in_command(std::string& text) { SetHelpingBracketsBounded(text); }
+
+bool CVarnexParser::SetHelpingBracketsBounded(std::string& text) {
+    // Each pass that changes the text inserts at least one pair; a balanced
+    // line gets at most one pair per operator and per number, so its length
+    // stays below a few times the original one.
+    const std::size_t limit = kMaxBracketGrowth * text.size() + 64;
     std::size_t before;
     do {
         before = text.size();
         insert_brackets_around_all_occurences_of_numbers(text);
+        if (text.size() > limit) return false;
     } while (text.size() != before);
     do {
         before = text.size();
@@ -388,7 +444,9 @@ void CVarnexParser::set_helping_brackets_in_command(std::string& text) {
         insert_brackets_around_all_occurences_of_char(text, "+-");
         insert_brackets_around_all_occurences_of_bool_operators(text, 0);
         insert_brackets_around_all_occurences_of_bool_operators(text, 1);
+        if (text.size() > limit) return false;
     } while (text.size() != before);
+    return true;
 }
 
 void CVarnexParser::insert_brackets_around_all_occurences_of_numbers(std::string& text) {
@@ -452,7 +510,11 @@ void CVarnexParser::insert_brackets_around_all_occurences_of_char(std::string& t
         }
         text.insert(static_cast<std::size_t>(r) + 1, ")");
         text.insert(static_cast<std::size_t>(l), "(");
-        index = -1;
+        // The scan goes on behind the operator (now one place further): in
+        // a line whose brackets pair up, the pair just inserted encloses a
+        // balanced stretch, so no operator before it changes its judgement
+        // and a scan from the start would pass over them all again.
+        index = p + 1;
     }
 }
 
@@ -474,7 +536,7 @@ void CVarnexParser::insert_brackets_around_all_occurences_of_bool_operators(std:
         }
         text.insert(static_cast<std::size_t>(r) + 1, ")");
         text.insert(static_cast<std::size_t>(l), "(");
-        index = -1;
+        index = p + length;  // behind the operator, as above
     }
 }
 

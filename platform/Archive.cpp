@@ -55,12 +55,25 @@ CFileStream::~CFileStream() {
 
 bool CFileStream::Open(const std::string& path, Mode mode, std::size_t bufferSize) {
     if (m_file) std::fclose(m_file);
+    m_position = m_length = 0;
     const char* how = mode == modeRead ? "rb" : mode == modeCreate ? "w+b" : "r+b";
     m_file = std::fopen(path.c_str(), how);
     if (!m_file) return false;
     m_path = path;
     m_buffer.assign(bufferSize, 0);
     std::setvbuf(m_file, m_buffer.data(), _IOFBF, m_buffer.size());
+    // The length is taken once; the stream's own writes keep it current.
+    if (fseeko(m_file, 0, SEEK_END) == 0) {
+        const auto end = ftello(m_file);
+        m_length = end < 0 ? 0 : static_cast<std::uint64_t>(end);
+    }
+    if (fseeko(m_file, 0, SEEK_SET) != 0) {
+        const int err = errno;
+        std::fclose(m_file);
+        m_file = nullptr;
+        errno = err;
+        return false;
+    }
     return true;
 }
 
@@ -70,6 +83,7 @@ void CFileStream::Close() {
     const int err = errno;
     const bool closed = std::fclose(m_file) == 0;
     m_file = nullptr;
+    m_position = m_length = 0;
     if (!ok || !closed)
         throw CArchiveException(CArchiveException::ioFailure,
                                 "Writing " + m_path + " failed: " + std::strerror(ok ? errno : err));
@@ -77,34 +91,29 @@ void CFileStream::Close() {
 
 std::size_t CFileStream::Read(void* buffer, std::size_t count) {
     if (!m_file) return 0;
-    return std::fread(buffer, 1, count, m_file);
+    const std::size_t n = std::fread(buffer, 1, count, m_file);
+    m_position += n;
+    return n;
 }
 
 void CFileStream::Write(const void* buffer, std::size_t count) {
     if (!m_file) throw CArchiveException(CArchiveException::ioFailure, "The file is not open");
-    if (count && std::fwrite(buffer, 1, count, m_file) != count)
+    if (count && std::fwrite(buffer, 1, count, m_file) != count) {
+        // Where a partial write left the file is not known: ask it.
+        const auto p = ftello(m_file);
+        if (p >= 0) m_position = static_cast<std::uint64_t>(p);
+        if (m_position > m_length) m_length = m_position;
         throw CArchiveException(CArchiveException::ioFailure,
                                 "Writing " + m_path + " failed: " + std::strerror(errno));
-}
-
-std::uint64_t CFileStream::Position() const {
-    if (!m_file) return 0;
-    const auto p = ftello(m_file);
-    return p < 0 ? 0 : static_cast<std::uint64_t>(p);
-}
-
-std::uint64_t CFileStream::Length() const {
-    if (!m_file) return 0;
-    const auto here = ftello(m_file);
-    fseeko(m_file, 0, SEEK_END);
-    const auto end = ftello(m_file);
-    fseeko(m_file, here, SEEK_SET);
-    return end < 0 ? 0 : static_cast<std::uint64_t>(end);
+    }
+    m_position += count;
+    if (m_position > m_length) m_length = m_position;
 }
 
 void CFileStream::Seek(std::uint64_t position) {
     if (!m_file || fseeko(m_file, static_cast<off_t>(position), SEEK_SET) != 0)
         throw CArchiveException(CArchiveException::ioFailure, "Seek failed in " + m_path);
+    m_position = position;
 }
 
 void CFileStream::Flush() {
@@ -309,7 +318,7 @@ const CRuntimeClass* CArchive::ClassFromTag(WORD tag, DWORD obTag, unsigned& sch
         if (!(cls->m_wSchema & VERSIONABLE_SCHEMA) && s != static_cast<WORD>(cls->m_wSchema))
             throw CArchiveException(CArchiveException::badSchema, "The file holds an unknown schema of class " + name);
         if (m_mapCount >= nMaxMapCount) throw CArchiveException(CArchiveException::tooLarge, "Too many objects in one archive");
-        m_loadMap.push_back({cls, nullptr});
+        m_loadMap.push_back({cls, nullptr, s});
         ++m_mapCount;
         schema = s;
         return cls;
@@ -319,7 +328,9 @@ const CRuntimeClass* CArchive::ClassFromTag(WORD tag, DWORD obTag, unsigned& sch
     const DWORD index = obTag & ~dwBigClassTag;
     if (index == 0 || index >= m_loadMap.size() || !m_loadMap[index].cls || m_loadMap[index].obj)
         throw CArchiveException(CArchiveException::badIndex, "The file is damaged: a bad class reference");
-    schema = static_cast<WORD>(m_loadMap[index].cls->m_wSchema);
+    // The schema is the file's, read with the class's first tag: objects of
+    // one class in one archive were all written by the same program.
+    schema = m_loadMap[index].schema;
     return m_loadMap[index].cls;
 }
 
@@ -340,7 +351,10 @@ CObject* CArchive::ReadObject(const CRuntimeClass* requiredClass) {
     CheckLoading();
     WORD tag;
     const DWORD obTag = ReadTag(*this, tag);
+    return ReadObjectAfterTag(tag, obTag, requiredClass);
+}
 
+CObject* CArchive::ReadObjectAfterTag(WORD tag, DWORD obTag, const CRuntimeClass* requiredClass) {
     if (tag != wNewClassTag && !(obTag & dwBigClassTag)) {
         // A null tag or a back-reference to an object read before.
         if (obTag == 0) return nullptr;
@@ -378,15 +392,14 @@ CObject* CArchive::ReadObject(const CRuntimeClass* requiredClass) {
 }
 
 CObject* CArchive::ReadOwnedObject(const CRuntimeClass* requiredClass) {
-    // Peek at the tag: a null or a back-reference is refused before the object
-    // would be shared between two owners.
-    const std::uint64_t before = m_stream.Position();
+    // A null or a back-reference is refused before the object would be
+    // shared between two owners.
+    CheckLoading();
     WORD tag;
     const DWORD obTag = ReadTag(*this, tag);
     if (tag != wNewClassTag && !(obTag & dwBigClassTag)) {
         if (obTag == 0) throw CArchiveException(CArchiveException::badIndex, "The file is damaged: an empty object");
         throw CArchiveException(CArchiveException::badIndex, "The file is damaged: an object stored twice");
     }
-    m_stream.Seek(before);
-    return ReadObject(requiredClass);
+    return ReadObjectAfterTag(tag, obTag, requiredClass);
 }

@@ -164,8 +164,8 @@ public:
 
     std::size_t Read(void* buffer, std::size_t count) override;
     void Write(const void* buffer, std::size_t count) override;
-    std::uint64_t Position() const override;
-    std::uint64_t Length() const override;
+    std::uint64_t Position() const override { return m_position; }
+    std::uint64_t Length() const override { return m_length; }
     void Seek(std::uint64_t position) override;
     void Flush() override;
 
@@ -173,6 +173,10 @@ private:
     std::FILE* m_file = nullptr;
     std::string m_path;
     std::vector<char> m_buffer;
+    // Kept by the stream itself: loaders ask for both before every length
+    // they read, and asking the file each time costs a seek and a refill.
+    std::uint64_t m_position = 0;
+    std::uint64_t m_length = 0;
 };
 
 class CArchive {
@@ -295,6 +299,7 @@ private:
         return *this;
     }
     const CRuntimeClass* ClassFromTag(WORD tag, DWORD obTag, unsigned& schema);
+    CObject* ReadObjectAfterTag(WORD tag, DWORD obTag, const CRuntimeClass* requiredClass);
     void CheckStoring() const;
     void CheckLoading() const;
 
@@ -309,6 +314,7 @@ private:
     struct LoadEntry {
         const CRuntimeClass* cls = nullptr;
         CObject* obj = nullptr;
+        unsigned schema = 0;  // of a class: the schema the file stored with it
     };
     std::vector<LoadEntry> m_loadMap;  // index 0 unused (the null tag)
     DWORD m_mapCount = 1;

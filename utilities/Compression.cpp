@@ -92,9 +92,12 @@ const std::uint8_t* CCompressionObject::Compress(const std::uint8_t* bytes, long
 namespace {
 
 // Inflates a whole block, handing each piece of output to put(data, n).
-// Output beyond limit bytes is refused before it is handed on.
+// Output beyond limit bytes is refused before it is handed on, or, with
+// cutAtLimit, dropped: the first limit bytes are handed on and the rest of
+// the block is decoded only to check it.
 template <class Put>
-void InflateBounded(const char* name, const std::uint8_t* bytes, std::size_t count, std::size_t limit, Put put) {
+void InflateBounded(const char* name, const std::uint8_t* bytes, std::size_t count, std::size_t limit, Put put,
+                    bool cutAtLimit = false) {
     z_stream zs{};
     if (inflateInit2(&zs, WindowBitsFor(bytes, count)) != Z_OK)
         throw CCompressionError(std::string("Memory allocation error in ") + name + "!");
@@ -112,11 +115,18 @@ void InflateBounded(const char* name, const std::uint8_t* bytes, std::size_t cou
         inDone += inPiece - zs.avail_in;
         const std::size_t produced = sizeof chunk - zs.avail_out;
         if (produced > limit - total) {
-            overflow = true;
-            break;
+            if (!cutAtLimit) {
+                overflow = true;
+                break;
+            }
+            // The rest is decoded only to check the block (its checksum
+            // included) and then dropped.
+            if (limit > total) put(chunk, limit - total);
+            total = limit;
+        } else {
+            if (produced > 0) put(chunk, produced);
+            total += produced;
         }
-        if (produced > 0) put(chunk, produced);
-        total += produced;
         if (rc == Z_STREAM_END) break;
         if (rc != Z_OK && rc != Z_BUF_ERROR) break;
         if (produced == 0 && inPiece - zs.avail_in == 0) break;  // no progress: input ended early
@@ -137,6 +147,19 @@ std::size_t CCompressionObject::DecompressInto(const std::uint8_t* bytes, std::s
         std::memcpy(out + done, data, n);
         done += n;
     });
+    return done;
+}
+
+std::size_t CCompressionObject::DecompressPrefix(const std::uint8_t* bytes, std::size_t count, std::uint8_t* out,
+                                                 std::size_t capacity) const {
+    std::size_t done = 0;
+    InflateBounded(
+        m_name, bytes, count, capacity,
+        [&](const std::uint8_t* data, std::size_t n) {
+            std::memcpy(out + done, data, n);
+            done += n;
+        },
+        true);
     return done;
 }
 

@@ -51,6 +51,12 @@ public:
     std::size_t DecompressInto(const std::uint8_t* bytes, std::size_t count, std::uint8_t* out,
                                std::size_t capacity) const;
 
+    // As DecompressInto, but output past capacity is cut off instead of
+    // refused: the first capacity bytes are kept, and the rest of the block
+    // is decoded only to check that it is whole.
+    std::size_t DecompressPrefix(const std::uint8_t* bytes, std::size_t count, std::uint8_t* out,
+                                 std::size_t capacity) const;
+
     Format GetFormat() const { return m_format; }
     const char* GetName() const { return m_name; }
 

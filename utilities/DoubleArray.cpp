@@ -232,6 +232,7 @@ void CDoubleArray::Serialize(CArchive& ar) {
 
 void CDoubleArray::Store(CArchive& ar) {
     Error = 0;
+    LastLoadFailure = loadOk;
     CompressionMode = CompressionModeForFileName(ar.GetFileName());
     Version = CurrentVersion;
     ar << Version << static_cast<std::int32_t>(Size) << static_cast<std::int32_t>(SizeX)
@@ -266,12 +267,14 @@ void CDoubleArray::Store(CArchive& ar) {
 
 void CDoubleArray::Load(CArchive& ar) {
     Error = 0;
+    LastLoadFailure = loadOk;
     DWORD version = 0;
     ar >> version;
     Version = version;
     if (version > CurrentVersion) {
         AfxMessageBox(kWrongVersionText, MB_OK);
         Error = 1;
+        LastLoadFailure = loadNewerVersion;
         return;
     }
 
@@ -303,6 +306,7 @@ void CDoubleArray::Load(CArchive& ar) {
     CreateCompressionObjects(compress, deflate);
 
     bool allocated = false;
+    bool blockRead = false;
     try {
         if (mode == 1 || mode == 2) {
             DWORD n = 0;
@@ -312,6 +316,7 @@ void CDoubleArray::Load(CArchive& ar) {
             // that a refused record leaves the archive at the next field.
             std::vector<std::uint8_t> block(n);
             if (n) ar.Read(block.data(), n);
+            blockRead = true;
             if (valueBytes > static_cast<std::uint64_t>(n) * kMaxInflateRatio + kInflateSlack)
                 throw ValueBlockFailure{};
             SetSize(count, -1);
@@ -321,10 +326,10 @@ void CDoubleArray::Load(CArchive& ar) {
             if (!compress || !deflate) throw ValueBlockFailure{};
             CCompressionObject& object = mode == 1 ? static_cast<CCompressionObject&>(*compress)
                                                    : static_cast<CCompressionObject&>(*deflate);
-            // Values that the block does not reach stay 0.0; a block that
-            // would go past the values is refused.
-            object.DecompressInto(block.data(), block.size(), reinterpret_cast<std::uint8_t*>(Data),
-                                  static_cast<std::size_t>(valueBytes));
+            // Values that the block does not reach stay 0.0; what it holds
+            // beyond the values is cut off.
+            object.DecompressPrefix(block.data(), block.size(), reinterpret_cast<std::uint8_t*>(Data),
+                                    static_cast<std::size_t>(valueBytes));
         } else {
             if (valueBytes > ar.BytesLeft()) throw ValueBlockFailure{};
             SetSize(count, -1);
@@ -332,6 +337,7 @@ void CDoubleArray::Load(CArchive& ar) {
             SizeY = sizeY;
             allocated = true;
             if (valueBytes) ar.Read(Data, static_cast<std::size_t>(valueBytes));
+            blockRead = true;
         }
         return;
     } catch (const ValueBlockFailure&) {
@@ -349,4 +355,5 @@ void CDoubleArray::Load(CArchive& ar) {
         SetSize(0, -1);
     }
     Error = 1;
+    LastLoadFailure = blockRead ? loadBlockUndecodable : loadBlockMissing;
 }

@@ -89,6 +89,15 @@ public:
     void Load(CArchive& ar);
 
     bool HasError() const { return Error != 0; }
+    // Why the last load failed. A newer record or a value block that the
+    // archive does not hold leaves the archive inside the record; a block
+    // that was read but could not be decoded leaves it after the record
+    // (the values are then 0.0), so that its reader can go on.
+    enum LoadFailure { loadOk, loadNewerVersion, loadBlockMissing, loadBlockUndecodable };
+    LoadFailure GetLoadFailure() const { return LastLoadFailure; }
+    bool LoadLeftArchiveInStep() const {
+        return LastLoadFailure == loadOk || LastLoadFailure == loadBlockUndecodable;
+    }
     DWORD GetVersion() const { return Version; }
     int GetCompressionMode() const { return CompressionMode; }
 
@@ -109,4 +118,5 @@ public:
     int SizeX = 0;                // matrix columns (= Size for a plain array)
     int SizeY = 0;                // matrix rows (0 for a plain array)
     int CompressionMode = 0;      // 0 raw, 1 Compress, 2 Deflate
+    LoadFailure LastLoadFailure = loadOk;
 };

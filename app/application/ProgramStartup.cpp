@@ -9,11 +9,7 @@
 #include "app/ports/ServiceRegistry.h"
 #include "platform/Paths.h"
 
-// The program's worker threads, from the run engine when it is part of the build.
-#if __has_include("app/document/DocumentRunThreads.h")
 #include "app/document/DocumentRunThreads.h"
-#define VARNEX_PROGRAM_RUN_THREADS 1
-#endif
 
 namespace {
 
@@ -54,10 +50,8 @@ int RunVarnexProgram(const std::vector<std::string>& arguments, IProgramUserInte
     int exitCode = 1;
     CoreServices services = ui.Services();
     services.application = nullptr;  // the application object installs itself
-#ifdef VARNEX_PROGRAM_RUN_THREADS
     CDocumentRunThreads runThreads;  // outlives the document, which stops its threads
     if (!services.workerThreads) services.workerThreads = &runThreads;
-#endif
     const CoreServices previous = InstallCoreServices(services);
     try {
         CVarnexApp app;

@@ -16,26 +16,17 @@ int PendingCommand(CommandCall& call, const char* keyword, int result) {
     return result;
 }
 
-int HandleBinomialSmooth(CommandCall& call) { return PendingCommand(call, "BINOMIALSMOOTH", 0); }
-int HandleCalibrateSpectrum(CommandCall& call) { return PendingCommand(call, "CALIBRATESPECTRUM", 0); }
-int HandleContourSmooth(CommandCall& call) { return PendingCommand(call, "CONTOURSMOOTH", 0); }
 int HandleCopyGraphicsPrint(CommandCall& call) { return PendingCommand(call, "COPYGRAPHICSPRINT", 0); }
 int HandleCopyGraphicsScreen(CommandCall& call) { return PendingCommand(call, "COPYGRAPHICSSCREEN", 0); }
 int HandleCopyAscii(CommandCall& call) { return PendingCommand(call, "COPYASCII", 0); }
 int HandleCopyIntegrationData(CommandCall& call) { return PendingCommand(call, "COPYINTEGRATIONDATA", 0); }
 int HandleCursor(CommandCall& call) { return PendingCommand(call, "CURSOR", 0); }
-int HandleDelete(CommandCall& call) { return PendingCommand(call, "DELETE", 0); }
-int HandleDifferentiateSpectrum(CommandCall& call) { return PendingCommand(call, "DIFFERENTIATESPECTRUM", 0); }
 int HandleDistortionFlag(CommandCall& call) { return PendingCommand(call, "DISTORTIONFLAG", 0); }
 int HandleExpandSpectrum(CommandCall& call) { return PendingCommand(call, "EXPANDSPECTRUM", 0); }
 int HandleExportAscii(CommandCall& call) { return PendingCommand(call, "EXPORTASCII", 0); }
-int HandleFitSpectrum(CommandCall& call) { return PendingCommand(call, "FITSPECTRUM", 0); }
-int HandleGaussSmooth(CommandCall& call) { return PendingCommand(call, "GAUSSSMOOTH", 0); }
 int HandleGrid(CommandCall& call) { return PendingCommand(call, "GRID", 0); }
 int HandleImportAscii(CommandCall& call) { return PendingCommand(call, "IMPORTASCII", 0); }
-int HandleIntegrateSpectrum(CommandCall& call) { return PendingCommand(call, "INTEGRATESPECTRUM", 0); }
 int HandleMarker(CommandCall& call) { return PendingCommand(call, "MARKER", 0); }
-int HandleMeanSmooth(CommandCall& call) { return PendingCommand(call, "MEANSMOOTH", 0); }
 int HandleMode(CommandCall& call) { return PendingCommand(call, "MODE", 0); }
 int HandleMode2D(CommandCall& call) { return PendingCommand(call, "MODE2D", 0); }
 int HandleNextSpectrum(CommandCall& call) { return PendingCommand(call, "NEXTSPECTRUM", 0); }
@@ -43,12 +34,9 @@ int HandleNoDisplay(CommandCall& call) { return PendingCommand(call, "NODISPLAY"
 int HandlePasteAscii(CommandCall& call) { return PendingCommand(call, "PASTEASCII", 0); }
 int HandlePreviousSpectrum(CommandCall& call) { return PendingCommand(call, "PREVIOUSSPECTRUM", 0); }
 int HandlePrint(CommandCall& call) { return PendingCommand(call, "PRINT", 0); }
-int HandleRemove(CommandCall& call) { return PendingCommand(call, "REMOVE", 0); }
 int HandleRestart(CommandCall& call) { return PendingCommand(call, "RESTART", 0); }
 int HandleSetPath(CommandCall& call) { return PendingCommand(call, "SETPATH", 0); }
 int HandleShow(CommandCall& call) { return PendingCommand(call, "SHOW", 0); }
-int HandleSubtractFit(CommandCall& call) { return PendingCommand(call, "SUBTRACTFIT", 0); }
-int HandleSummateSpectrum(CommandCall& call) { return PendingCommand(call, "SUMMATESPECTRUM", 0); }
 int HandleViewSpectrum(CommandCall& call) { return PendingCommand(call, "VIEWSPECTRUM", 0); }
 int HandleXMax(CommandCall& call) { return PendingCommand(call, "XMAX", 0); }
 int HandleXMin(CommandCall& call) { return PendingCommand(call, "XMIN", 0); }

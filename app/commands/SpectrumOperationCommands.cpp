@@ -10,6 +10,7 @@
 // acquisition thread may be filling them; message boxes and dialogs are
 // shown outside it. The dispatcher ignores the results: failure shows only
 // in the document's CommandError.
+#include "app/commands/SpectrumCommandSupport.h"
 #include "app/document/DocumentSpectrumHost.h"
 #include "app/document/VarnexDoc.h"
 #include "app/interpreter/CommandHandlers.h"
@@ -47,24 +48,8 @@ constexpr const char* kChannelValueCount =
 int Int(const std::string& text) { return CompatAtoi(text.c_str()); }
 double Number(const std::string& text) { return CompatAtof(text.c_str()); }
 
-// The list index of the current spectrum, 0 without one.
-int CurrentNumber(CVarnexDoc& doc) {
-    for (std::size_t i = 0; i < doc.Spectra.size(); ++i)
-        if (doc.Spectra[i].get() == doc.CurrentSpectrum) return static_cast<int>(i);
-    return 0;
-}
-
-void UpdateAllViews(CVarnexDoc& doc) {
-    if (IVarnexView* view = doc.GetDocActiveView()) view->UpdateView(0);
-}
-
 void UpdateIfCurrent(CVarnexDoc& doc, const CVarnexDocSpectrum* s) {
     if (s && doc.CurrentSpectrum == s) UpdateAllViews(doc);
-}
-
-// The current spectrum carries this spectrum number.
-void UpdateIfCurrentNumber(CVarnexDoc& doc, int number) {
-    if (doc.CurrentSpectrum && doc.CurrentSpectrum->SpectrumNumber == number) UpdateAllViews(doc);
 }
 
 // Checks the spectra without messages; a failure marks the document modified
@@ -79,14 +64,8 @@ bool CheckAllOrMarkModified(CVarnexDoc& doc, std::initializer_list<int> numbers)
     return true;
 }
 
-bool Refuse(CommandCall& call, const char* message) {
-    AfxMessageBox(message, MB_OK);
-    call.Fail();
-    return false;
-}
-
 bool SameType(CommandCall& call, const CVarnexDocSpectrum& a, const CVarnexDocSpectrum& b) {
-    return a.Type == b.Type || Refuse(call, kNotEqualInType);
+    return a.Type == b.Type || RefuseCommand(call, kNotEqualInType);
 }
 
 // ---------------------------------------------------------------------------
@@ -103,7 +82,7 @@ int ConstantCommand(CommandCall& call, ArithmeticKind kind) {
         target = n == 3 ? Int(call.Token(3)) : source;
     } else {
         ConstantDialogValues v;
-        v.FromSpectrum = v.ToSpectrum = CurrentNumber(doc);
+        v.FromSpectrum = v.ToSpectrum = CurrentSpectrumNumber(doc);
         if (GetCommandDialogs().ConstantDialog(kind, v) != DIALOG_OK) return 0;
         if (kind == ArithmeticKind::Add) {
             source = v.FromSpectrum;
@@ -194,9 +173,9 @@ int FunctionQCommand(CommandCall& call, bool divide) {
     }
     if (!CheckAllOrMarkModified(doc, {number})) return 0;
     CVarnexDocSpectrum& s = *doc.GetSpectrum(number);
-    if (s.Type != SPECTRUM_1D) return Refuse(call, kWrongDimension);
+    if (s.Type != SPECTRUM_1D) return RefuseCommand(call, kWrongDimension);
     // x ^ (1/0) would turn every bin into inf or NaN.
-    if (divide && q == 0.0) return Refuse(call, kQZero);
+    if (divide && q == 0.0) return RefuseCommand(call, kQZero);
     {
         CWaitCursor wait;
         auto guard = doc.Lock();
@@ -215,7 +194,7 @@ bool SpectrumOrCurrent(CommandCall& call, int& number) {
         return true;
     }
     if (!doc.CurrentSpectrum) return false;
-    number = CurrentNumber(doc);
+    number = CurrentSpectrumNumber(doc);
     return true;
 }
 
@@ -242,20 +221,6 @@ COLORREF OverlayColour(const std::string& text) {
 
 // ---------------------------------------------------------------------------
 // Projection
-
-// The page's device context for the command's life.
-class PageDrawing {
-public:
-    explicit PageDrawing(CVarnexDoc* doc) : m_doc(doc), m_dc(GetPickers().BeginPageDrawing(doc)) {}
-    ~PageDrawing() { GetPickers().EndPageDrawing(m_doc, m_dc); }
-    PageDrawing(const PageDrawing&) = delete;
-    PageDrawing& operator=(const PageDrawing&) = delete;
-    CDeviceContext* dc() const { return m_dc; }
-
-private:
-    CVarnexDoc* m_doc;
-    CDeviceContext* m_dc;
-};
 
 // The value of a picked page point on the picked axis (y for a projection
 // onto x, x for one onto y), snapped to its bin; it is marked with a marker
@@ -508,7 +473,7 @@ int HandleSetChannelToValue(CommandCall& call) {
     // A missing or surplus value would silently set a bin to 0.
     const int needed = s.Type == SPECTRUM_2D ? 4 : 3;
     if ((s.Type == SPECTRUM_1D || s.Type == SPECTRUM_2D) && call.ParameterCount() != needed)
-        return Refuse(call, kChannelValueCount);
+        return RefuseCommand(call, kChannelValueCount);
     {
         auto guard = doc.Lock();
         if (s.Type == SPECTRUM_1D)
@@ -532,7 +497,7 @@ int HandleSetSpectrumTitle(CommandCall& call) {
     if (!doc.CheckNotMultiSpectrum(v.Spectrum, true)) return 0;
     doc.GetSpectrum(v.Spectrum)->Title = v.Title;
     doc.SetModifiedFlag();
-    UpdateIfCurrentNumber(doc, v.Spectrum);
+    UpdateViewsIfCurrent(doc, v.Spectrum);
     return 0;
 }
 
@@ -558,7 +523,7 @@ int HandleSetAxisText(CommandCall& call) {
         s.CalibratedYAxisText = v.YText;
     }
     doc.SetModifiedFlag();
-    UpdateIfCurrentNumber(doc, v.Spectrum);
+    UpdateViewsIfCurrent(doc, v.Spectrum);
     return 0;
 }
 
@@ -574,7 +539,7 @@ int HandleOverlaySpectrum(CommandCall& call) {
         // ends the command; the overlays added before it stay.
         if (!doc.CheckNotMultiSpectrum(number, false)) break;
         if (doc.GetSpectrum(number)->Type != current->Type) {
-            Refuse(call, kOverlayNotPossible);
+            RefuseCommand(call, kOverlayNotPossible);
             continue;
         }
         COLORREF colour = OverlayColour(call.Token(k + 1));
@@ -598,7 +563,7 @@ int HandleProjectSpectrum(CommandCall& call) {
 
     ProjectDialogValues v;
     if (n == 0) {
-        if (doc.CurrentSpectrum && doc.CurrentSpectrum->Type == SPECTRUM_2D) v.FromSpectrum = CurrentNumber(doc);
+        if (doc.CurrentSpectrum && doc.CurrentSpectrum->Type == SPECTRUM_2D) v.FromSpectrum = CurrentSpectrumNumber(doc);
     } else {
         v.FromSpectrum = Int(call.Token(1));
         const std::string target = ToUpperAscii(call.Token(2));
@@ -613,10 +578,10 @@ int HandleProjectSpectrum(CommandCall& call) {
     const int kind = v.Axis == kProjectionOntoY ? kProjectionOntoY : kProjectionOntoX;
 
     if (v.AutoDefine) {
-        if (!doc.GetSpectrum(v.FromSpectrum)) return Refuse(call, kNotDefined);
+        if (!doc.GetSpectrum(v.FromSpectrum)) return RefuseCommand(call, kNotDefined);
         if (!doc.CheckNotMultiSpectrum(v.FromSpectrum, true)) return 0;
         const CVarnexDocSpectrum& source = *doc.GetSpectrum(v.FromSpectrum);
-        if (source.Type != SPECTRUM_2D) return Refuse(call, kWrongDimensions);
+        if (source.Type != SPECTRUM_2D) return RefuseCommand(call, kWrongDimensions);
         const int made = AutoDefineProjection(call, source, v.FromSpectrum, kind);
         if (made < 0) return 0;
         v.ToSpectrum = made;
@@ -625,7 +590,7 @@ int HandleProjectSpectrum(CommandCall& call) {
     if (!doc.CheckNotMultiSpectrum(v.FromSpectrum, true) || !doc.CheckNotMultiSpectrum(v.ToSpectrum, true)) return 0;
     CVarnexDocSpectrum& source = *doc.GetSpectrum(v.FromSpectrum);
     CVarnexDocSpectrum& target = *doc.GetSpectrum(v.ToSpectrum);
-    if (source.Type != SPECTRUM_2D || target.Type != SPECTRUM_1D) return Refuse(call, kWrongDimensions);
+    if (source.Type != SPECTRUM_2D || target.Type != SPECTRUM_1D) return RefuseCommand(call, kWrongDimensions);
 
     double from = 0.0, to = 0.0;
     if (n == 5) {

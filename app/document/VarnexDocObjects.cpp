@@ -11,14 +11,15 @@
 #include "utilities/SourceCodeInformation.h"  // CInvalidArgException
 
 namespace {
-// Empties an owning array from its front: each object leaves the array
-// before it is deleted.
+// Empties an owning array and deletes its objects from the front: each
+// object has left the array before it is deleted. The array is emptied at
+// once (erasing the first element again and again costs the square of the
+// count, which a document of many objects feels on every open).
 template <class T>
 void DeleteFrontFirst(std::vector<std::unique_ptr<T>>& objects) {
-    while (!objects.empty()) {
-        std::unique_ptr<T> first = std::move(objects.front());
-        objects.erase(objects.begin());
-    }
+    std::vector<std::unique_ptr<T>> leaving;
+    leaving.swap(objects);
+    for (std::unique_ptr<T>& object : leaving) object.reset();
 }
 
 template <class T>

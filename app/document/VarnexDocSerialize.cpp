@@ -5,8 +5,10 @@
 // ".dmp" is read as the older big-endian document instead.
 //
 // Loading ends at the first record that cannot be read in step with the file
-// (a newer record version anywhere, a bad value block): LoadError is then set
-// and the open replaces what was read by a new document. A damaged file
+// (a newer record version anywhere, a value block the file does not hold):
+// LoadError is then set and the open replaces what was read by a new
+// document. A value block that was read but cannot be decoded has shown its
+// message and left its values at 0.0; loading goes on. A damaged file
 // (truncated, a count past its end, a wrong object in an array) is reported
 // with its reason and ends the same way; nothing is read past the end.
 #include "app/document/VarnexDoc.h"
@@ -323,7 +325,7 @@ private:
         } else {
             // Older files stored only the values, numbered from 1.
             m_doc.Parameters.Values.Serialize(m_ar);
-            if (m_doc.Parameters.Values.HasError()) return ValuesFailed(m_doc.Parameters.Values);
+            if (!m_doc.Parameters.Values.LoadLeftArchiveInStep()) return ValuesFailed(m_doc.Parameters.Values);
             m_doc.Parameters.Values.InsertAt(0, 0.0);
         }
         if (!Objects(VARNEX_RUNTIME_CLASS(CVarnexDocCondition), m_doc.Conditions)) return Failed();
@@ -349,7 +351,7 @@ private:
                                  &m_doc.IntegrationYFrom, &m_doc.IntegrationYTo};
         for (CDoubleArray* list : lists) {
             list->Serialize(m_ar);
-            if (list->HasError()) return ValuesFailed(*list);
+            if (!list->LoadLeftArchiveInStep()) return ValuesFailed(*list);
         }
         if (m_version < kVersionCurrent) {
             // Older files kept an empty first row.
@@ -394,7 +396,7 @@ private:
                 }
             } else {
                 m_doc.WeighParameters.Values.Serialize(m_ar);
-                if (m_doc.WeighParameters.Values.HasError()) {
+                if (!m_doc.WeighParameters.Values.LoadLeftArchiveInStep()) {
                     ValuesFailed(m_doc.WeighParameters.Values);
                     return;
                 }

@@ -78,18 +78,32 @@ bool IsRegularFile(const std::string& path) {
 
 }  // namespace
 
+// The bitness rules rewrite the file name only: the folder stays as written,
+// with its case and its dots (a folder "my.solver" or "Libs.dll" holds no
+// extension).
+namespace {
+
+std::size_t FileNameStart(const std::string& name) {
+    const std::size_t sep = name.find_last_of("/\\");
+    return sep == std::string::npos ? 0 : sep + 1;
+}
+
+}  // namespace
+
 std::string OtherBitnessName(const std::string& name) {
-    std::string lower = ToLowerAscii(name);
-    std::string ext = ExtensionOf(lower);
-    if (EndsWith(lower, "_x64" + ext)) return ReplaceAll(lower, "_x64" + ext, ext);
-    return ReplaceAll(lower, ext, "_x64" + ext);
+    const std::size_t start = FileNameStart(name);
+    const std::string lower = ToLowerAscii(name.substr(start));
+    const std::string ext = ExtensionOf(lower);
+    if (EndsWith(lower, "_x64" + ext)) return name.substr(0, start) + ReplaceAll(lower, "_x64" + ext, ext);
+    return name.substr(0, start) + ReplaceAll(lower, ext, "_x64" + ext);
 }
 
 std::string ThirdBitnessName(const std::string& name) {
-    std::string lower = ToLowerAscii(name);
-    std::string ext = ExtensionOf(lower);
-    if (EndsWith(lower, "_x86" + ext)) return ReplaceAll(lower, "_x86" + ext, "_x64" + ext);
-    return ReplaceAll(lower, "_x64" + ext, "_x86" + ext);
+    const std::size_t start = FileNameStart(name);
+    const std::string lower = ToLowerAscii(name.substr(start));
+    const std::string ext = ExtensionOf(lower);
+    if (EndsWith(lower, "_x86" + ext)) return name.substr(0, start) + ReplaceAll(lower, "_x86" + ext, "_x64" + ext);
+    return name.substr(0, start) + ReplaceAll(lower, "_x64" + ext, "_x86" + ext);
 }
 
 std::string BremidModuleFileName(const std::string& name, bool process64) {

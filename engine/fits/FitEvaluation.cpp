@@ -44,6 +44,11 @@ bool IsCompleteFitRecord(const CDoubleArray& fit) {
     return needed > 0 && fit.GetSize() >= needed;
 }
 
+bool HasFitRecord(const CDoubleArray& fit) {
+    const int kind = FitKind(fit);
+    return kind >= FIT_LINEAR && kind <= FIT_POLYNOMIAL && IsCompleteFitRecord(fit);
+}
+
 double EvaluateFit(const CVarnexDocSpectrum& spectrum, double x, double a, double b) {
     const CDoubleArray& fit = spectrum.Fit;
     if (!IsCompleteFitRecord(fit)) return std::numeric_limits<double>::quiet_NaN();

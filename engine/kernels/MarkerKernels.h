@@ -2,6 +2,7 @@
 // and the renumbering after one was removed.
 #pragma once
 
+#include "engine/painting/CursorPaintingHost.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 
 #include <span>
@@ -11,16 +12,12 @@ class CDeviceContext;
 
 // Where AddMarkers draws each marker as soon as it is complete: the page of
 // the active view. The engine knows no view; the application implements it.
-class MarkerDrawingHost {
+class MarkerDrawingHost : public CursorPaintingHost {
 public:
-    virtual ~MarkerDrawingHost() = default;
     // The active view's device context set to the page mapping; nullptr when
     // there is none. Every context taken is handed back to EndDrawing.
     virtual CDeviceContext* BeginDrawing() = 0;
     virtual void EndDrawing(CDeviceContext* dc) = 0;
-    // Draws one marker record of the spectrum on the page in colour.
-    virtual void PaintCursor(const CVarnexCursor& cursor, const CVarnexDocSpectrum& spectrum, CDeviceContext& dc,
-                             COLORREF colour) = 0;
 };
 
 // tokens[1] names the kind by its first letter (any case): "o" orthogonal

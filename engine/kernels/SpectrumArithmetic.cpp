@@ -265,7 +265,10 @@ bool SubtractFit(CVarnexDocSpectrum& s) {
     if (s.Type == SPECTRUM_1D) {
         WalkBins1D(s, [&](double x) {
             double v = 0.0;
-            if (s.GetValue1D(x, v)) s.SetBin1D(x, v - EvaluateFit(s, x, a, b));
+            // Where the fit has no value (ln x at x <= 0, a Gauss of width 0
+            // at its centre) the bin keeps its count instead of becoming NaN.
+            const double fitted = EvaluateFit(s, x, a, b);
+            if (std::isfinite(fitted) && s.GetValue1D(x, v)) s.SetBin1D(x, v - fitted);
         });
     }
     if (gauss) fit.SetAt(FIT_GAUSS_OFFSET, offset);

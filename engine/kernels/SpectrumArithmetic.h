@@ -55,8 +55,9 @@ void RotateSpectrum(CVarnexDocSpectrum& target, const CVarnexDocSpectrum& source
 void MultiplyByFunctionQ(CVarnexDocSpectrum& spectrum, double q);
 
 // Every bin of a one-dimensional spectrum -= the stored fit at its x; a Gauss
-// fit is subtracted without its offset, which stays stored. False, with the
-// spectrum unchanged, when the spectrum holds no complete fit record.
+// fit is subtracted without its offset, which stays stored; a bin where the
+// fit has no finite value keeps its count. False, with the spectrum
+// unchanged, when the spectrum holds no complete fit record.
 bool SubtractFit(CVarnexDocSpectrum& spectrum);
 
 // target = running sum of the source (bin k: source bins 0..k), and target =

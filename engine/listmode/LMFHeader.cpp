@@ -25,14 +25,6 @@ std::string FixedText(const std::uint8_t* p, std::size_t width) {
     return std::string(reinterpret_cast<const char*>(p), n);
 }
 
-// Text fields of the oldest layout hold text: control characters other than
-// tab, CR and LF before the terminating NUL mean the bytes are something else.
-bool LooksLikeText(const std::string& s) {
-    for (unsigned char c : s)
-        if (c < 0x20 && c != '\t' && c != '\r' && c != '\n') return false;
-    return true;
-}
-
 template <class T>
 T LoadLE(const std::uint8_t* p) {
     T v;
@@ -70,10 +62,8 @@ LMFHeaderReadResult ReadOldest(CArchive& ar, std::uint64_t length, LMFHeaderReco
     ar.Read(h, sizeof h);
     const std::string t1 = FixedText(h, 21), t2 = FixedText(h + 21, 13), t3 = FixedText(h + 50, 21),
                       t4 = FixedText(h + 71, 21);
-    if (!LooksLikeText(t1) || !LooksLikeText(t2) || !LooksLikeText(t3) || !LooksLikeText(t4))
-        return Fail(LMFHeaderStatus::NotListMode,
-                    "The file has no list-mode header: its header word is no known magic number and its first "
-                    "bytes are no header of the oldest layout either.");
+    // Every file without a magic is read in this layout, whatever its text
+    // fields hold: the oldest writers put any bytes there.
     rec.OldHeaderTexts = {t1, t3, t4};
     rec.OldHeaderShortText = t2;
     std::uint16_t format = LoadLE<std::uint16_t>(h + 34);

@@ -271,19 +271,17 @@ int CVarnexListMode::AllocateEventBuffer(std::int64_t coordinateCount) {
     m_stampBytes = 0;
     m_readProblem.clear();
 
-    // The time-stamp width comes from parameter 2 of the document.
+    // The time-stamp width comes from parameter 2 of the document: 1 or 2
+    // (after adding 0.1 and taking the integer part) select a 32-bit or a
+    // 64-bit stamp; any other value, NaN included, means none, so that a
+    // document may use the parameter for something else.
     TimeInfoMode = LMF_TIME_NONE;
     if (CDoubleArray* p = Parameters(); p && p->GetSize() >= 3) {
         const double v = p->GetAt(2) + 0.1;
-        if (!(v >= 0.0 && v < 3.0)) {  // also NaN
-            MessageBox("Parameter 2 selects the time stamp of the list-mode events:\n"
-                       "0 none, 1 32-bit, 2 64-bit.\nThe value " + std::to_string(p->GetAt(2)) +
-                           " is none of them.",
-                       "", MB_OK | MB_ICONSTOP);
-            if (m_host) m_host->SetCommandError();
-            return LMF_BAD_TIME_INFO;
-        }
-        TimeInfoMode = static_cast<std::int32_t>(v);
+        if (v >= 1.0 && v < 2.0)
+            TimeInfoMode = LMF_TIME_32;
+        else if (v >= 2.0 && v < 3.0)
+            TimeInfoMode = LMF_TIME_64;
     }
 
     const bool fileRead = (ListModeFlags & LM_FILEREAD) != 0 && (ListModeFlags & LM_HARDWARE) == 0;

@@ -33,10 +33,11 @@ void CParameter::Serialize(CArchive& ar) {
         return;
     }
     Values.Serialize(ar);
-    if (Values.Error) {
-        // The value record could not be read (a newer array version stops
-        // in the middle of it): what follows is not the text array, so stop
-        // here; the document ends its load on LoadError.
+    if (!Values.LoadLeftArchiveInStep()) {
+        // The value record could not be read in step (a newer array version
+        // stops in the middle of it): what follows is not the text array, so
+        // stop here; the document ends its load on LoadError. Values whose
+        // block could not be decoded are 0.0, and the record goes on.
         LoadError = 1;
         return;
     }

@@ -20,8 +20,9 @@ void CVarnexCursor::Serialize(CArchive& ar) {
     }
     ar >> Number >> Kind;
     Values.Serialize(ar);
-    // A value record that could not be read (a newer array version, a bad
-    // block) leaves the archive out of step with what follows: the record
-    // counts as failed, so that its reader stops here.
-    if (Values.Error) LoadError = 1;
+    // A value record that could not be read in step (a newer array version,
+    // a block the archive does not hold) leaves the archive out of step with
+    // what follows: the record counts as failed, so that its reader stops
+    // here. A block that was read but not decoded leaves the values at 0.0.
+    if (!Values.LoadLeftArchiveInStep()) LoadError = 1;
 }

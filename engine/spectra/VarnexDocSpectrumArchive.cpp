@@ -3,17 +3,22 @@
 //
 // The record is versioned; every field added after the first versions is read
 // only from records that carry it, so that a spectrum from an older file keeps
-// the value a new spectrum has. A record that this program cannot use (limits
-// that are not finite, a bin width that is not positive, counts that do not
-// match the channel counts) is refused as a whole: it would otherwise be filled
-// and painted past the end of its counts.
+// the value a new spectrum has. Loading repairs what it can while the archive
+// stays in step: channel counts that disagree with the binning, counts too few
+// or too many for the channels, a value list whose block cannot be decoded
+// (its values become 0.0). A record that no repair makes usable (limits that
+// are not finite or out of order, a bin width that is not positive, an unknown
+// type, channel counts no array can hold, a value list that leaves the archive
+// out of step) is refused as a whole.
 #include "engine/spectra/VarnexDocSpectrum.h"
 
 #include "engine/records/ObjectRecordSupport.h"
+#include "engine/spectra/SpectrumDefinition.h"
 #include "engine/records/VarnexCursor.h"
 #include "platform/Compat.h"
 #include "utilities/ColorTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -158,9 +163,10 @@ void CVarnexDocSpectrum::SerializeTail(CArchive& ar) {
         // A cursor written by a newer program has shown "This is a wrong
         // document version." and left the rest of its record unread: what
         // follows is out of step, so the spectrum stops here like a newer
-        // record of its own.
+        // record of its own. Cursor values that could not be decoded are
+        // 0.0 and the record goes on.
         for (std::size_t i = 0; i < Cursors.size(); ++i) {
-            if (Cursors[i]->Values.HasError())
+            if (!Cursors[i]->Values.LoadLeftArchiveInStep())
                 RefuseRecord(*this, FormatString("the values of its cursor %d could not be read",
                                                  static_cast<int>(i) + 1));
             if (Cursors[i]->LoadError) {
@@ -169,18 +175,20 @@ void CVarnexDocSpectrum::SerializeTail(CArchive& ar) {
             }
         }
     }
-    // A value list that could not be read has shown its own message; when it
-    // was written by a newer program the bytes after it are out of step, so
-    // the record is refused before anything more is read.
+    // A value list that could not be read has shown its own message. When it
+    // was written by a newer program, or its block is not in the file, the
+    // bytes after it are out of step and the record is refused before
+    // anything more is read; a block that was read but not decoded leaves
+    // the values at 0.0 and the record goes on.
     if (ar.IsStoring() && StoreCountsFrom)
         StoreCountsFrom->Serialize(ar);
     else
         Counts.Serialize(ar);
-    if (ar.IsLoading() && Counts.HasError()) RefuseRecord(*this, "its counts could not be read");
+    if (ar.IsLoading() && !Counts.LoadLeftArchiveInStep()) RefuseRecord(*this, "its counts could not be read");
     Fit.Serialize(ar);
-    if (ar.IsLoading() && Fit.HasError()) RefuseRecord(*this, "its fit values could not be read");
+    if (ar.IsLoading() && !Fit.LoadLeftArchiveInStep()) RefuseRecord(*this, "its fit values could not be read");
     Calibration.Serialize(ar);
-    if (ar.IsLoading() && Calibration.HasError())
+    if (ar.IsLoading() && !Calibration.LoadLeftArchiveInStep())
         RefuseRecord(*this, "its calibration values could not be read");
     if (RecordVersion > SPECTRUM_VERSION_040003) {
         if (ar.IsStoring()) {
@@ -215,47 +223,74 @@ double ExpectedChannels(double min, double max, double bin, double slack) {
     return SpectrumChannelCount(min, max, bin, slack);
 }
 
+// A stored channel count that no counts array could hold is refused before
+// the repair touches it.
+void CheckStoredChannels(const CVarnexDocSpectrum& s, const char* axis, std::int32_t channels) {
+    if (channels < 0) RefuseRecord(s, FormatString("its %s channel count %d is negative", axis, channels));
+    if (channels > kMaxSpectrumChannels)
+        RefuseRecord(s, FormatString("its %d %s channels are more than a spectrum can hold", channels, axis));
+}
+
+// A channel count that still disagrees with the binning after the older
+// programs' rule takes the binning's count: left as it is, the rule would add
+// one more channel every time the document is opened.
+void TakeBinningCount(const CVarnexDocSpectrum& s, const char* axis, std::int32_t& channels, double expected) {
+    if (channels == expected) return;
+    if (!(expected <= kMaxSpectrumChannels))
+        RefuseRecord(s, FormatString("its binning gives %.0f %s channels, more than a spectrum can hold", expected,
+                                     axis));
+    channels = static_cast<std::int32_t>(expected);
+}
+
 }  // namespace
 
-// Brings the channel counts of an older record in line with the binning rule
-// (older programs counted one channel less) and refuses a record that cannot
-// be made consistent.
+// Brings the channel counts in line with the binning: first by the rule that
+// older programs' records need (they counted one channel less, so a count
+// that disagrees goes up by one), then, for a count that still disagrees, by
+// taking the binning's count. The counts are then made to fit the channels:
+// a shorter list gets zeros at its end, a longer one is cut, a matrix is
+// re-laid with every value at its (x, y) place.
 void CVarnexDocSpectrum::RepairAndValidateLoaded() {
-    // Each overlay has its colour: the painter reads both lists side by side.
-    if (OverlaySpectra.size() != OverlayColours.size())
-        RefuseRecord(*this, FormatString("it lists %d overlays with %d colours", static_cast<int>(OverlaySpectra.size()),
-                                         static_cast<int>(OverlayColours.size())));
+    // Each overlay has its colour: the painter reads both lists side by side,
+    // so an overlay without a colour (or a colour without an overlay) is
+    // dropped.
+    const std::size_t overlays = std::min(OverlaySpectra.size(), OverlayColours.size());
+    OverlaySpectra.resize(overlays);
+    OverlayColours.resize(overlays);
     switch (Type) {
     case SPECTRUM_1D: {
         CheckAxis(*this, "x", XMin, XMax, XBin);
-        if (ChannelsX < 1 || Counts.GetSize() != ChannelsX)
-            RefuseRecord(*this, FormatString("it holds %d counts for %d channels", Counts.GetSize(), ChannelsX));
+        CheckStoredChannels(*this, "x", ChannelsX);
         const double expected = ExpectedChannels(XMin, XMax, XBin, SlackX);
         if (ChannelsX != expected) ++ChannelsX;
-        if (ChannelsX != expected)
-            RefuseRecord(*this, FormatString("its %d channels do not fit its binning", ChannelsX));
+        TakeBinningCount(*this, "x", ChannelsX, expected);
         Counts.ExpandTo(ChannelsX);
         break;
     }
     case SPECTRUM_2D: {
         CheckAxis(*this, "x", XMin, XMax, XBin);
         CheckAxis(*this, "y", YMin, YMax, YBin);
-        const std::int64_t cells = static_cast<std::int64_t>(ChannelsX) * ChannelsY;
-        if (ChannelsX < 1 || ChannelsY < 1 || Counts.GetSize() != cells)
-            RefuseRecord(*this, FormatString("it holds %d counts for %d x %d channels", Counts.GetSize(),
-                                             ChannelsX, ChannelsY));
+        CheckStoredChannels(*this, "x", ChannelsX);
+        CheckStoredChannels(*this, "y", ChannelsY);
         // A matrix stored as a plain array keeps its values in their linear
-        // places; re-laying it as nx x ny first keeps them at their (x, y).
-        if (Counts.GetSizeX() != ChannelsX || Counts.GetSizeY() != ChannelsY)
+        // places: it is laid out as the stored channels first.
+        if (Counts.GetSizeY() == 0) {
+            if (static_cast<double>(ChannelsX) * ChannelsY > kMaxSpectrumChannels)
+                RefuseRecord(*this, FormatString("its %d x %d channels are more than a spectrum can hold",
+                                                 ChannelsX, ChannelsY));
             Counts.SetMatixSize(ChannelsX, ChannelsY, -1);
+        }
         const double expectedX = ExpectedChannels(XMin, XMax, XBin, SlackX);
         const double expectedY = ExpectedChannels(YMin, YMax, YBin, SlackY);
         if (ChannelsY != expectedY) {
             ++ChannelsX;
             ++ChannelsY;
         }
-        if (ChannelsX != expectedX || ChannelsY != expectedY)
-            RefuseRecord(*this, FormatString("its %d x %d channels do not fit its binning", ChannelsX, ChannelsY));
+        TakeBinningCount(*this, "x", ChannelsX, expectedX);
+        TakeBinningCount(*this, "y", ChannelsY, expectedY);
+        if (static_cast<double>(ChannelsX) * ChannelsY > kMaxSpectrumChannels)
+            RefuseRecord(*this, FormatString("its %d x %d channels are more than a spectrum can hold", ChannelsX,
+                                             ChannelsY));
         Counts.ExpandTo(ChannelsX, ChannelsY);
         break;
     }

@@ -27,7 +27,12 @@ TEST(ModuleNameRules, OtherBitnessNamesOfDAqAndDAnModules) {
         {"DAq_Example_x64.dll", "daq_example.dll", "daq_example_x86.dll"},
         {"DAq_Example.dll", "daq_example_x64.dll", "daq_example.dll"},
         {"DAq_Example_x86.dll", "daq_example_x86_x64.dll", "daq_example_x64.dll"},
-        {"C:\\Mods\\DAn_A_X64.DLL", "c:\\mods\\dan_a.dll", "c:\\mods\\dan_a_x86.dll"},
+        // The rules apply to the file name; the folder stays as written.
+        {"C:\\Mods\\DAn_A_X64.DLL", "C:\\Mods\\dan_a.dll", "C:\\Mods\\dan_a_x86.dll"},
+        {"/home/user/Projects/my.solver/DAq_Sim.so", "/home/user/Projects/my.solver/daq_sim_x64.so",
+         "/home/user/Projects/my.solver/daq_sim.so"},
+        {"/opt/Libs.dll/x64.dll.d/DAn_B_x64.dll", "/opt/Libs.dll/x64.dll.d/dan_b.dll",
+         "/opt/Libs.dll/x64.dll.d/dan_b_x86.dll"},
         // No ".dll": only lower-cased, since no fall-back name applies.
         {"DAq_Plain", "daq_plain", "daq_plain"},
         // Names written for this system follow the same rules with ".so".

@@ -474,6 +474,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {kMismatchBox, RunBox(kMismatch + kParsing + "endif\n")}, kMismatch + kParsing + "endif\n"},
         ErrorCase{"SurplusEndifBeforeUnclosedIf", {"endif", "if(p2>1)", "p1=1"},
                   {kMismatchBox, RunBox(kMismatch + kParsing + "endif\n")}, kMismatch + kParsing + "endif\n"},
+        // Brackets that do not pair up are refused before the precedence
+        // brackets go in (an operand reaching over an unmatched ')' would
+        // be enclosed again and again).
+        ErrorCase{"UnmatchedClosingBracket", {"p2=2", "p1=((p2+p3)*p4))+p5*(p6-p7)"},
+                  {"Error in line\n\"p1=((p2+p3)*p4))+p5*(p6-p7)\"",
+                   RunBox("brackets do not match\n" + kParsing + "p1=((p2+p3)*p4))+p5*(p6-p7)\n")},
+                  "brackets do not match\n" + kParsing + "p1=((p2+p3)*p4))+p5*(p6-p7)\n"},
+        ErrorCase{"ClosingBeforeOpening", {"p1=p2)+(p3"},
+                  {"Error in line\n\"p1=p2)+(p3\"", RunBox("brackets do not match\n" + kParsing + "p1=p2)+(p3\n")},
+                  "brackets do not match\n" + kParsing + "p1=p2)+(p3\n"},
+        ErrorCase{"UnclosedBracket", {"p1=sin(p2+(p3"},
+                  {"Error in line\n\"p1=sin(p2+(p3\"", RunBox("brackets do not match\n" + kParsing + "p1=sin(p2+(p3\n")},
+                  "brackets do not match\n" + kParsing + "p1=sin(p2+(p3\n"},
         ErrorCase{"MissingLabel", {"goto nowhere", "p1=1"},
                   {"error in goto statement:\nLine-marker \"nowhere:\" does not exist.",
                    RunBox("line marker nowhere does not exist.\n")},
@@ -516,6 +529,39 @@ namespace {
 
 // Malformed lines end in an error or a harmless program, never in a crash or
 // a compiler that does not stop.
+// Long lines compile into their records (bracketing the operators is about
+// quadratic in the length of a line, where it was cubic); a line of
+// comparison characters only ends in a compile error.
+TEST(MathCompile, LongLinesCompileAndRun) {
+    {
+        ParserBench bench;
+        bench.P(2) = 0.5;
+        std::string sum = "p1=p2";
+        for (int i = 0; i < 1999; ++i) sum += "+p2";
+        bench.Run({sum});
+        ASSERT_TRUE(bench.parser->IsCompiled()) << bench.parser->get_error_message();
+        EXPECT_EQ(bench.parser->GetNumberOfCommands(), 1999);
+        EXPECT_EQ(bench.P(1), 1000.0);
+    }
+    {
+        ParserBench bench;
+        bench.P(2) = 1.0;
+        bench.P(3) = 2.0;
+        std::string halves = "p1=" + std::string(500, '(') + "p2";
+        for (int i = 0; i < 500; ++i) halves += "+p3)";
+        bench.Run({halves});
+        ASSERT_TRUE(bench.parser->IsCompiled()) << bench.parser->get_error_message();
+        EXPECT_EQ(bench.P(1), 1001.0);
+    }
+    {
+        ParserBench bench;
+        bench.Run({"p1=" + std::string(3200, '>')});
+        EXPECT_TRUE(bench.parser->IsInErrorState());
+        EXPECT_EQ(std::string(bench.parser->get_error_message()).rfind(kParsing + "p1=>>>", 0), 0u);
+        EXPECT_EQ(bench.P(1), 0.0);
+    }
+}
+
 TEST(MathCompile, MalformedLinesEndCleanly) {
     const char* const lines[] = {"((((",         "))))",          "p1=(",           "p1=)",
                                  "if(",          "if((p1)",       "p1=sin(",        "=",

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 namespace {
 
 std::vector<std::uint8_t> Store(const std::function<void(CArchive&)>& write) {
@@ -45,6 +50,17 @@ public:
     }
 };
 VARNEX_IMPLEMENT_SERIAL(CRefusingItem, CObject, 1)
+
+// A class that reads every schema and notes the one its object was read with.
+class CVersionedItem : public CObject {
+    VARNEX_DECLARE_SERIAL(CVersionedItem)
+public:
+    unsigned schemaRead = 0;
+    void Serialize(CArchive& ar) override {
+        if (ar.IsLoading()) schemaRead = ar.GetObjectSchema();
+    }
+};
+VARNEX_IMPLEMENT_SERIAL(CVersionedItem, CObject, 3 | VERSIONABLE_SCHEMA)
 
 TEST(Archive, StringLengthForms) {
     struct Case {
@@ -203,6 +219,69 @@ TEST(Archive, AnObjectThatFailedToLoadCannotBeReferredToLater) {
     // The failed object was destroyed: its back-reference is refused, not
     // answered with a freed pointer.
     EXPECT_THROW(in.ReadObject(), CArchiveException);
+}
+
+// Every object of a class reads with the schema the file stored with the
+// class, also those that refer back to the class tag (an older program's file
+// stays older for all of them).
+TEST(Archive, ObjectsThroughABackReferencedClassKeepTheFileSchema) {
+    const std::vector<std::uint8_t> bytes = {
+        0xFF, 0xFF, 0x02, 0x00, 0x0E, 0x00, 'C', 'V', 'e', 'r', 's', 'i', 'o', 'n', 'e', 'd', 'I', 't', 'e', 'm',
+        0x01, 0x80,   // class 1 again
+        0x01, 0x80};  // and again
+    auto s = LoadStream(bytes);
+    CArchive in(s, CArchive::load);
+    for (int i = 0; i < 3; ++i) {
+        std::unique_ptr<CObject> o(in.ReadOwnedObject(VARNEX_RUNTIME_CLASS(CVersionedItem)));
+        EXPECT_EQ(static_cast<CVersionedItem*>(o.get())->schemaRead, 2u) << "object " << i;
+    }
+}
+
+// The length of a file opened for reading is taken when it opens (not asked
+// again for every check); the stream's own writes keep it current.
+TEST(FileStream, LengthIsTakenOnceAndKeptByWrites) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("varnex-stream-" + std::to_string(::getpid()) + ".bin");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "0123456789";
+    }
+    CFileStream in;
+    ASSERT_TRUE(in.Open(path.string(), CFileStream::modeRead));
+    EXPECT_EQ(in.Length(), 10u);
+    {
+        std::ofstream more(path, std::ios::binary | std::ios::app);
+        more << "abcdef";
+    }
+    char buffer[4];
+    ASSERT_EQ(in.Read(buffer, 4), 4u);
+    EXPECT_EQ(in.Position(), 4u);
+    EXPECT_EQ(in.Length(), 10u) << "the length was asked of the file again";
+    EXPECT_EQ(in.BytesLeft(), 6u);
+    in.Seek(8);
+    EXPECT_EQ(in.Position(), 8u);
+    in.Close();
+
+    CFileStream out;
+    ASSERT_TRUE(out.Open(path.string(), CFileStream::modeReadWrite));
+    EXPECT_EQ(out.Length(), 16u);
+    out.Seek(14);
+    out.Write("XYZW", 4);
+    EXPECT_EQ(out.Position(), 18u);
+    EXPECT_EQ(out.Length(), 18u);
+    out.Seek(0);
+    out.Write("--", 2);
+    EXPECT_EQ(out.Length(), 18u);
+    out.Close();
+    EXPECT_EQ(std::filesystem::file_size(path), 18u);
+
+    CFileStream created;
+    ASSERT_TRUE(created.Open(path.string(), CFileStream::modeCreate));
+    EXPECT_EQ(created.Length(), 0u);
+    created.Write("ab", 2);
+    EXPECT_EQ(created.Length(), 2u);
+    created.Close();
+    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -568,7 +568,6 @@ TEST(DoubleArrayRecord, ValueBlockFailuresGiveMessageAndError) {
     Bytes damagedBlock = good;
     damagedBlock[damagedBlock.size() / 2] ^= 0x55;
     damagedBlock.back() ^= 0xFF;  // checksum too
-    const Bytes overlong = StoredDeflate(ValueBytes({1, 2, 3, 4, 5}));
     const Bytes notCompressed(40, 0xAB);
 
     struct Case {
@@ -576,19 +575,18 @@ TEST(DoubleArrayRecord, ValueBlockFailuresGiveMessageAndError) {
         Bytes record;
         bool allocated;  // the sizes were credible, so the values exist (as zeros)
     } const cases[] = {
+        // Blocks the archive does not hold leave it inside the record.
         {"mode 0, values cut short", Builder().u32(0x08010001).i32(4).i32(4).i32(0).i32(0).f64(1).f64(2).b, false},
         {"mode 0, huge count", Builder().u32(0x08010001).i32(0x7FFFFFFF).i32(0).i32(0).i32(0).f64(1).b, false},
         {"unknown mode, huge count", Builder().u32(0x08010001).i32(0x10000000).i32(0).i32(0).i32(7).b, false},
         {"mode 1, block length missing", Builder().u32(0x08010001).i32(4).i32(4).i32(0).i32(1).b, false},
         {"mode 1, block past the end", Builder().u32(0x08010001).i32(4).i32(4).i32(0).i32(1).u32(1000).raw(good).b, false},
+        // Blocks read whole but not decodable leave it after the record.
         {"mode 2, huge count for a tiny block",
          Builder().u32(0x08010001).i32(0x7FFFFFFF).i32(0).i32(0).i32(2).u32(static_cast<std::uint32_t>(good.size())).raw(good).b,
          false},
         {"mode 1, damaged block",
          Builder().u32(0x08010001).i32(4).i32(4).i32(0).i32(1).u32(static_cast<std::uint32_t>(damagedBlock.size())).raw(damagedBlock).b,
-         true},
-        {"mode 2, block inflates past the values",
-         Builder().u32(0x08010001).i32(4).i32(4).i32(0).i32(2).u32(static_cast<std::uint32_t>(overlong.size())).raw(overlong).b,
          true},
         {"mode 1, not compressed data",
          Builder().u32(0x08010001).i32(4).i32(4).i32(0).i32(1).u32(40).raw(notCompressed).b, true},
@@ -605,12 +603,46 @@ TEST(DoubleArrayRecord, ValueBlockFailuresGiveMessageAndError) {
         EXPECT_EQ(prompts.Texts()[0], "Memory allocation error!\n");
         EXPECT_EQ(prompts.Requests()[0].type & MB_ICONMASK, static_cast<unsigned>(MB_ICONERROR));
         EXPECT_TRUE(a.HasError()) << c.what;
+        // The first cases' blocks are not in the archive; the rest were read.
+        const bool blockRead = &c - cases >= 5;
+        EXPECT_EQ(a.GetLoadFailure(),
+                  blockRead ? CDoubleArray::loadBlockUndecodable : CDoubleArray::loadBlockMissing)
+            << c.what;
+        EXPECT_EQ(a.LoadLeftArchiveInStep(), blockRead) << c.what;
         if (c.allocated) {
             EXPECT_EQ(Values(a), (std::vector<double>{0, 0, 0, 0})) << c.what;
             EXPECT_EQ(a.GetSizeX(), 4);
         } else {
             EXPECT_EQ(a.GetSize(), 0) << c.what;
             EXPECT_LE(a.GetMaxSize(), 4) << c.what << ": no allocation of the stated size";
+        }
+    }
+}
+
+// A block that decodes to more bytes than its values is cut to the values:
+// they are read as stored, with no message, and the archive goes on after
+// the record.
+TEST(DoubleArrayRecord, BlockDecodingPastTheValuesIsCutToThem) {
+    std::vector<double> many(5000);
+    for (std::size_t i = 0; i < many.size(); ++i) many[i] = static_cast<double>(i) * 0.5;
+    for (int mode : {1, 2}) {
+        const Bytes block = mode == 1 ? StoredZlib(ValueBytes(many)) : StoredDeflate(ValueBytes(many));
+        for (std::int32_t count : {1, 4, 4999}) {
+            const Bytes record = Builder()
+                                     .u32(0x08010001).i32(count).i32(count).i32(0).i32(mode)
+                                     .u32(static_cast<std::uint32_t>(block.size())).raw(block)
+                                     .u32(0xC0FFEE03).b;
+            CMemoryStream s(record);
+            CArchive ar(s, CArchive::load);
+            CDoubleArray a;
+            ScriptedPrompter prompts;
+            a.Serialize(ar);
+            EXPECT_FALSE(a.HasError()) << mode << " " << count;
+            EXPECT_EQ(prompts.Count(), 0u);
+            EXPECT_EQ(Values(a), std::vector<double>(many.begin(), many.begin() + count)) << mode << " " << count;
+            std::uint32_t next = 0;
+            ar >> next;
+            EXPECT_EQ(next, 0xC0FFEE03u);
         }
     }
 }
@@ -753,7 +785,6 @@ TEST(DoubleArrayRecord, RefusedBlockLeavesTheArchiveAtTheNextField) {
     Bytes damaged = good;
     damaged[damaged.size() / 2] ^= 0x55;
     damaged.back() ^= 0xFF;
-    const Bytes overlong = StoredDeflate(ValueBytes({1, 2, 3, 4, 5}));
     struct Case {
         const char* what;
         std::int32_t count;
@@ -762,7 +793,6 @@ TEST(DoubleArrayRecord, RefusedBlockLeavesTheArchiveAtTheNextField) {
     } const cases[] = {
         {"huge count for a tiny block", 0x7FFFFFFF, 2, good},
         {"damaged block", 4, 1, damaged},
-        {"block inflates past the values", 4, 2, overlong},
     };
     for (const Case& c : cases) {
         const Bytes record = Builder()

@@ -698,6 +698,86 @@ TEST_F(DocumentFileTest, ATruncatedFileIsRefusedAtEveryLength) {
     ExpectNewEmptyDocument();
 }
 
+// Faults that loading repairs or passes over while the file stays in step
+// cost only what they touch: every other object of the document is kept.
+TEST_F(DocumentFileTest, RepairableFaultsKeepTheRestOfTheDocument) {
+    FillEveryKind(doc, frame);
+    ASSERT_FALSE(HasFailure());
+    const Bytes spectrumOne = ByteBuilder().U8(3).Raw("one").I32(SPECTRUM_1D).I32(10).bytes;
+    const Bytes countsOne = ByteBuilder().U32(0x08010001).I32(10).I32(10).I32(0).bytes;
+    const Bytes cursorValues = ByteBuilder().U32(0x08010001).I32(1).I32(1).I32(0).bytes;
+
+    struct Case {
+        const char* what;
+        const char* file;
+        void (*damage)(Bytes&, std::size_t spectrum, std::size_t counts, std::size_t cursor);
+        std::vector<std::string> messages;
+        std::vector<double> countsOfOne;
+        double cursorValue;
+    };
+    const std::vector<double> stored = {0, 1.25, 2.5, 3.75, 5, 6.25, 7.5, 8.75, 10, 11.25};
+    const Case cases[] = {
+        // Older programs stored one channel less than the binning gives.
+        {"one channel short", "short.qdf",
+         [](Bytes& b, std::size_t spectrum, std::size_t, std::size_t) { Put32(b, spectrum + 8, 9); }, {}, stored,
+         3.5},
+        {"far fewer channels than the binning", "few.qdf",
+         [](Bytes& b, std::size_t spectrum, std::size_t, std::size_t) { Put32(b, spectrum + 8, 4); }, {}, stored,
+         3.5},
+        {"undecodable counts", "counts.qdfz",
+         [](Bytes& b, std::size_t, std::size_t counts, std::size_t) {
+             b[counts + 24] = 0xFF;  // neither a zlib header nor a deflate block type
+         },
+         {"Memory allocation error!\n"}, std::vector<double>(10, 0.0), 3.5},
+        {"undecodable cursor values", "cursor.qdfd",
+         [](Bytes& b, std::size_t, std::size_t, std::size_t cursor) {
+             b[cursor + 24] = 0xFF;
+         },
+         {"Memory allocation error!\n"}, stored, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Save(c.file));
+        Bytes bytes = ScratchFolder::ReadBytes(folder.File(c.file));
+        const std::size_t spectrum = Find(bytes, spectrumOne);
+        const std::size_t counts = Find(bytes, countsOne, spectrum);
+        const std::size_t cursor = Find(bytes, cursorValues, spectrum);
+        ASSERT_NE(spectrum, std::string::npos);
+        ASSERT_NE(counts, std::string::npos);
+        ASSERT_NE(cursor, std::string::npos);
+        c.damage(bytes, spectrum, counts, cursor);
+        ScratchFolder::WriteBytes(folder.File(c.file), bytes);
+        ASSERT_TRUE(doc.OnNewDocument());
+        prompter.Clear();
+
+        ASSERT_TRUE(Open(c.file));
+        EXPECT_EQ(prompter.Texts(), c.messages);
+        EXPECT_FALSE(doc.LoadError);
+        ASSERT_EQ(doc.Coordinates.size(), 2u);
+        ASSERT_EQ(doc.Conditions.size(), 4u);
+        ASSERT_EQ(doc.Spectra.size(), 2u);
+        ASSERT_EQ(doc.WeighParameterSets.size(), 1u);
+        EXPECT_EQ(doc.Spectra[1]->Counts.GetAtMatrix(3, 2), 42.0);
+        const CVarnexDocSpectrum& one = *doc.Spectra[0];
+        EXPECT_EQ(one.ChannelsX, static_cast<std::int32_t>(c.countsOfOne.size()));
+        EXPECT_EQ(std::vector<double>(one.Counts.GetData(), one.Counts.GetData() + one.Counts.GetSize()),
+                  c.countsOfOne);
+        ASSERT_EQ(one.Cursors.size(), 1u);
+        EXPECT_EQ(one.Cursors[0]->Values[0], c.cursorValue);
+
+        // What was repaired is saved as it now stands and opens cleanly.
+        ASSERT_TRUE(Save(std::string("again-") + c.file));
+        prompter.Clear();
+        ASSERT_TRUE(Open(std::string("again-") + c.file));
+        EXPECT_TRUE(prompter.Texts().empty());
+        EXPECT_EQ(doc.Spectra[0]->ChannelsX, static_cast<std::int32_t>(c.countsOfOne.size()));
+
+        doc.DeleteContents();
+        FillEveryKind(doc, frame);
+        ASSERT_FALSE(HasFailure());
+    }
+}
+
 TEST_F(DocumentFileTest, DamagedObjectArraysAreRefusedWithAReason) {
     const Bytes small = SmallDocumentBytes();
     const std::size_t name = Find(small, Text("CVarnexDocCoordinate"));

@@ -278,6 +278,20 @@ TEST(SubtractFit, SubtractsTheStoredFitAndKeepsTheGaussOffset) {
     ExpectCounts(CountsOf(*polynomial), {9, 8, 5, 0}, "polynomial");
 }
 
+// A fit without a finite value at a bin used to write NaN into it.
+TEST(SubtractFit, BinsWhereTheFitHasNoValueKeepTheirCounts) {
+    auto logarithmic = Spectrum1D(-2, 2, 1, {10, 10, 10, 10, 10});
+    for (double v : {2.1, 1.0, 1.0, 0.9, 1.0, 2.0}) logarithmic->Fit.Add(v);  // 1 + ln x
+    ASSERT_TRUE(SubtractFit(*logarithmic));
+    ExpectCounts(CountsOf(*logarithmic), {10, 10, 10, 9, 9 - std::log(2.0)}, "ln x for x <= 0");
+
+    // A Gauss of width 0 is 0 beside its centre and 0/0 on it.
+    auto narrow = Spectrum1D(0, 4, 1, {10, 10, 10, 10, 10});
+    for (double v : {5.1, 2.0, 6.0, 0.0, 0.0, 4.0, 1.0, 2.0, 2.0}) narrow->Fit.Add(v);
+    ASSERT_TRUE(SubtractFit(*narrow));
+    ExpectCounts(CountsOf(*narrow), {10, 10, 10, 10, 10}, "Gauss of width 0");
+}
+
 TEST(SubtractFit, IncompleteRecordsLeaveTheSpectrum) {
     const std::vector<std::vector<double>> records = {
         {},                        // no fit

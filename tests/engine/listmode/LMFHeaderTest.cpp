@@ -167,31 +167,40 @@ TEST_F(LMFHeaderTest, OldestLayoutTakesFormatZeroOrAboveElevenAsUint16) {
     }
 }
 
-TEST_F(LMFHeaderTest, OldestLayoutIsTakenOnlyWhenItsFieldsHoldText) {
-    // 8-bit text (also bytes above 127, tabs and line ends) is text; other
-    // control characters before a field's NUL mean the file is no header.
+// A file without a magic is read in the oldest layout whatever its text
+// fields hold: control bytes, tabs and line ends are kept as stored.
+TEST_F(LMFHeaderTest, EveryFileWithoutAMagicIsReadInTheOldestLayout) {
     struct Case {
         const char* name;
         std::string text1, text3;
-        bool ok;
     } cases[] = {
-        {"plain", "run 17", "beam", true},
-        {"eight-bit", "Me\xDF", "\xE4\xF6\xFC", true},
-        {"tab and line end", "a\tb\r\n", "x", true},
-        {"control byte", "ab\x01", "x", false},
-        {"escape in text 3", "ok", "\x1B[0m", false},
-        {"control byte after the NUL", std::string("ok\0\x01", 4), "x", true},
+        {"plain", "run 17", "beam"},
+        {"eight-bit", "Me\xDF", "\xE4\xF6\xFC"},
+        {"tab and line end", "a\tb\r\n", "x"},
+        {"control byte", "ab\x01", "x"},
+        {"escape in text 3", "ok", "\x1B[0m"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LMFFixtureOldestHeader h;
         h.text1 = c.text1;
         h.text3 = c.text3;
+        h.eventCount = 3;
         LMFHeaderRecord rec;
         const auto r = ReadBack(BuildOldestHeader(h).bytes, rec);
-        EXPECT_EQ(r.Ok(), c.ok) << r.Message;
-        if (!c.ok) EXPECT_EQ(r.Status, LMFHeaderStatus::NotListMode);
+        ASSERT_TRUE(r.Ok()) << r.Message;
+        EXPECT_EQ(rec.Layout, LMFLayout::Oldest);
+        EXPECT_EQ(rec.OldHeaderTexts[0], c.text1);
+        EXPECT_EQ(rec.OldHeaderTexts[1], c.text3);
+        EXPECT_EQ(rec.EventCount, 3u);
+        EXPECT_EQ(rec.HeaderSize, 92u);
     }
+    // A text field still ends at its first NUL.
+    LMFFixtureOldestHeader h;
+    h.text1 = std::string("ok\0\x01", 4);
+    LMFHeaderRecord rec;
+    ASSERT_TRUE(ReadBack(BuildOldestHeader(h).bytes, rec).Ok());
+    EXPECT_EQ(rec.OldHeaderTexts[0], "ok");
 }
 
 struct DamageCase {

@@ -392,13 +392,17 @@ TEST(ListModeRecording, FolderAndRecentListFollowTheMultiFileState) {
 
 // ---------------------------------------------------------------- time stamps
 
+// Parameter 2 plus 0.1, its integer part 1 or 2, selects a 32-bit or 64-bit
+// stamp; every other value (a document may use the parameter for something
+// else), NaN included, means no stamp and the run starts.
 TEST(ListModeTimeStamps, ParameterTwoChoosesTheStampWidth) {
     struct Case {
         double value;
-        int expected;  // mode, or -1 for a refusal
+        int expected;
     } cases[] = {
-        {0, 0}, {1, 1}, {2, 2}, {0.95, 1}, {1.89, 1}, {-0.05, 0}, {1.95, 2},
-        {3, -1}, {2.95, -1}, {-1, -1}, {-0.2, -1}, {std::nan(""), -1}, {1e300, -1}, {-1e300, -1},
+        {0, 0},    {1, 1},    {2, 2},     {0.95, 1},  {1.89, 1},          {-0.05, 0}, {1.95, 2},
+        {3, 0},    {2.95, 0}, {-1, 0},    {-0.2, 0},  {std::nan(""), 0},  {1e300, 0}, {-1e300, 0},
+        {7.5, 0},  {HUGE_VAL, 0}, {-HUGE_VAL, 0}, {-0.95, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -406,17 +410,11 @@ TEST(ListModeTimeStamps, ParameterTwoChoosesTheStampWidth) {
         r.lm->SetRunLayout(LM_UINT16, 8);
         r.lm->ListModeFlags = LM_FILEREAD;
         r.host.SetTimeInfoParameter(c.value);
-        const int result = r.lm->AllocateEventBuffer(8);
-        if (c.expected < 0) {
-            EXPECT_EQ(result, LMF_BAD_TIME_INFO);
-            EXPECT_EQ(r.prompter.Count(), 1u);
-            EXPECT_EQ(r.host.commandErrors, 1);
-            EXPECT_TRUE(r.lm->RecordBuffer.empty());
-        } else {
-            EXPECT_EQ(result, LMF_BUFFER_READY);
-            EXPECT_EQ(r.lm->TimeInfoMode, c.expected);
-            EXPECT_EQ(r.prompter.Count(), 0u);
-        }
+        EXPECT_EQ(r.lm->AllocateEventBuffer(8), LMF_BUFFER_READY);
+        EXPECT_EQ(r.lm->TimeInfoMode, c.expected);
+        EXPECT_EQ(r.prompter.Count(), 0u);
+        EXPECT_EQ(r.host.commandErrors, 0);
+        EXPECT_EQ(r.lm->ValuesPerEvent, c.expected == 0 ? 8u : c.expected == 1 ? 6u : 4u);
     }
 }
 

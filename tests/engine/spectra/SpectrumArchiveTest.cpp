@@ -7,6 +7,7 @@
 #include "engine/records/VarnexCursor.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 #include "platform/Prompt.h"
+#include "utilities/Compression.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -52,8 +53,9 @@ struct Record {
     // Versions of the three value lists; a newer one is written as its
     // version word followed by what this program cannot read.
     std::uint32_t countsVersion = 0x08010001, fitVersion = 0x08010001, calibrationVersion = 0x08010001;
-    // When not empty, the bytes of the counts' value list as they stand.
-    std::vector<std::uint8_t> countsRecord;
+    // When not empty, the bytes of the counts' (the cursor's) value list as
+    // they stand.
+    std::vector<std::uint8_t> countsRecord, cursorValuesRecord;
 
     std::vector<std::uint8_t> Build(std::uint32_t v) const {
         ByteBuilder r;
@@ -78,7 +80,10 @@ struct Record {
             r.Count(0);
         } else {
             r.Count(1).NewClass("CVarnexCursor", 0).U32(cursorVersion).I32(1).I32(1);
-            r.RawValueArray({2.5}, cursorValuesVersion);
+            if (cursorValuesRecord.empty())
+                r.RawValueArray({2.5}, cursorValuesVersion);
+            else
+                r.Raw(cursorValuesRecord);
         }
         if (countsRecord.empty())
             r.RawValueArray(counts, countsVersion, countsX, countsY);
@@ -478,28 +483,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecordCase{"NaNMinimum", [](Record& r) { r.xmin = std::nan(""); }, "not finite"},
         BadRecordCase{"InfiniteMaximum", [](Record& r) { r.xmax = HUGE_VAL; }, "not finite"},
         BadRecordCase{"MinimumAboveMaximum", [](Record& r) { r.xmin = 20; }, "greater than"},
-        BadRecordCase{"FewerCountsThanChannels", [](Record& r) { r.counts.resize(5); }, "5 counts for 11 channels"},
-        BadRecordCase{"MoreCountsThanChannels", [](Record& r) { r.counts.resize(500); }, "500 counts"},
-        BadRecordCase{"ChannelsFarFromBinning",
-                      [](Record& r) {
-                          r.nx = 5;
-                          r.counts.resize(5);
-                      },
-                      "do not fit its binning"},
-        BadRecordCase{"NoChannels",
-                      [](Record& r) {
-                          r.nx = 0;
-                          r.counts.clear();
-                      },
-                      "0 channels"},
         BadRecordCase{"UnknownType", [](Record& r) { r.type = 3; }, "type 3"},
-        BadRecordCase{"OverlayWithoutColour", [](Record& r) { r.colours.pop_back(); }, "2 overlays with 1 colours"},
-        BadRecordCase{"TwoDimensionalCountsMismatch",
-                      [](Record& r) {
-                          r.type = 2, r.ymin = 0, r.ymax = 1, r.ybin = 1, r.ny = 2;
-                          r.counts.resize(11);
-                      },
-                      "11 counts for 11 x 2 channels"},
         BadRecordCase{"TwoDimensionalYBinZero",
                       [](Record& r) {
                           r.type = 2, r.ymin = 0, r.ymax = 1, r.ybin = 0, r.ny = 2;
@@ -516,15 +500,173 @@ INSTANTIATE_TEST_SUITE_P(
                           r.cursorValuesVersion = 0x08010002;
                       },
                       "the values of its cursor 1", 1},
-        // Eleven counts said to be zlib-compressed in a block of four bytes
-        // that are no zlib stream.
-        BadRecordCase{"DamagedCompressedCounts",
+        BadRecordCase{"NegativeChannels",
+                      [](Record& r) {
+                          r.nx = -3;
+                          r.counts.clear();
+                      },
+                      "x channel count -3 is negative"},
+        BadRecordCase{"MoreChannelsThanAnArrayHolds", [](Record& r) { r.nx = 0x7FFFFFFF; }, "more than a spectrum can hold"},
+        BadRecordCase{"TwoDimensionalCellsPastTheLimit",
+                      [](Record& r) {
+                          r.type = 2, r.ymin = 0, r.ymax = 100000, r.ybin = 1, r.ny = 100001, r.nx = 100000;
+                          r.counts.resize(11);
+                      },
+                      "more than a spectrum can hold"},
+        BadRecordCase{"BinningPastTheLimit",
+                      [](Record& r) {
+                          r.xbin = 1e-9;
+                          r.nx = 3;
+                          r.counts.resize(3);
+                      },
+                      "more than a spectrum can hold"},
+        // Counts whose block the record does not hold: a mode-0 list that
+        // claims more values than the rest of the file has.
+        BadRecordCase{"CountsBlockPastTheEnd",
                       [](Record& r) {
                           ByteBuilder b;
-                          b.U32(0x08010001).I32(11).I32(11).I32(0).I32(1).U32(4).U32(0xDEADBEEF);
+                          b.U32(0x08010001).I32(100000).I32(100000).I32(0).I32(0);
                           r.countsRecord = b.bytes;
                       },
                       "its counts", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Records that loading repairs instead of refusing: the channel counts are
+// brought to the binning rule (up by one when they disagree) and the counts
+// made to fit the channels; value lists whose blocks cannot be decoded read
+// as 0.0 and the record goes on to its end.
+struct RepairCase {
+    const char* name;
+    void (*change)(Record&);
+    std::int32_t nx, ny;
+    std::vector<double> counts;
+    std::size_t messages = 0;
+};
+
+class RepairedRecord : public ::testing::TestWithParam<RepairCase> {};
+
+TEST_P(RepairedRecord, LoadsToItsEndWithCountsThatFitTheChannels) {
+    Record r;
+    GetParam().change(r);
+    ScriptedPrompter prompts;
+    std::uint64_t position = 0;
+    const auto bytes = r.Build(0x09108111);
+    std::unique_ptr<CVarnexDocSpectrum> s;
+    ASSERT_NO_THROW(s = Load(bytes, &position));
+    EXPECT_EQ(position, bytes.size()) << "the record was not read to its end";
+    EXPECT_EQ(prompts.Count(), GetParam().messages);
+    EXPECT_EQ(s->WrongVersion, 0);
+    EXPECT_EQ(s->ChannelsX, GetParam().nx);
+    EXPECT_EQ(s->ChannelsY, GetParam().ny);
+    EXPECT_EQ(Values(s->Counts), GetParam().counts);
+    EXPECT_EQ(Values(s->Fit), r.fit);
+    EXPECT_EQ(s->Pictures, r.pictures);
+    EXPECT_EQ(s->OverlaySpectra.size(), s->OverlayColours.size());
+    // Filling and reading by world value stay inside the counts.
+    for (double x : {-1.0, 0.0, 5.0, 10.0, 11.0, 1e9}) {
+        if (s->Type == SPECTRUM_2D)
+            s->Fill2D(x, x);
+        else
+            s->Fill1D(x);
+    }
+    // Storing what was repaired gives a record that reads back unchanged.
+    ScriptedPrompter again;
+    auto back = Load(Store(*s));
+    EXPECT_EQ(again.Count(), 0u);
+    EXPECT_EQ(back->ChannelsX, s->ChannelsX);
+    EXPECT_EQ(back->ChannelsY, s->ChannelsY);
+    EXPECT_EQ(Values(back->Counts), Values(s->Counts));
+}
+
+std::vector<double> Ones(std::size_t n, std::size_t zerosAfter = 0) {
+    std::vector<double> v(n, 1.0);
+    v.resize(n + zerosAfter, 0.0);
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RepairedRecord,
+    ::testing::Values(
+        RepairCase{"FewerCountsThanChannels", [](Record& r) { r.counts.resize(5); }, 11, 0, Ones(5, 6)},
+        RepairCase{"HundredCountsForHundredAndOneChannels",
+                   [](Record& r) {
+                       r.xmax = 100, r.nx = 101;
+                       r.counts = std::vector<double>(100, 1.0);
+                   },
+                   101, 0, Ones(100, 1)},
+        RepairCase{"MoreCountsThanChannels", [](Record& r) { r.counts.resize(500, 1.0); }, 11, 0, Ones(11)},
+        // A count that the older programs' rule (one up) does not bring to
+        // the binning takes the binning's count, so that it stays the same
+        // when the document is opened again.
+        RepairCase{"ChannelsFarFromBinning",
+                   [](Record& r) {
+                       r.nx = 5;
+                       r.counts.resize(5);
+                   },
+                   11, 0, Ones(5, 6)},
+        RepairCase{"NoChannels",
+                   [](Record& r) {
+                       r.nx = 0;
+                       r.counts.clear();
+                   },
+                   11, 0, std::vector<double>(11, 0.0)},
+        RepairCase{"TwoDimensionalWithoutXChannels",
+                   [](Record& r) {
+                       r.type = 2, r.ymin = 0, r.ymax = 1, r.ybin = 1, r.ny = 2, r.nx = 0;
+                       r.counts.clear();
+                   },
+                   11, 2, std::vector<double>(22, 0.0)},
+        RepairCase{"OverlayWithoutColour", [](Record& r) { r.colours.pop_back(); }, 11, 0, Ones(11)},
+        RepairCase{"TwoDimensionalOneShortInXAndYWithCountsTooFew",
+                   [](Record& r) {
+                       r.type = 2, r.xmax = 2, r.ymin = 0, r.ymax = 1, r.ybin = 1, r.nx = 2, r.ny = 1;
+                       r.counts = {1};
+                       r.countsX = 1, r.countsY = 1;
+                   },
+                   3, 2, {1, 0, 0, 0, 0, 0}},
+        // A plain list keeps its values in their linear places.
+        RepairCase{"TwoDimensionalPlainCountsTooFew",
+                   [](Record& r) {
+                       r.type = 2, r.xmax = 2, r.ymin = 0, r.ymax = 1, r.ybin = 1, r.nx = 3, r.ny = 2;
+                       r.counts = {1, 2, 3, 4};
+                   },
+                   3, 2, {1, 2, 3, 4, 0, 0}},
+        RepairCase{"TwoDimensionalPlainCountsTooMany",
+                   [](Record& r) {
+                       r.type = 2, r.xmax = 2, r.ymin = 0, r.ymax = 1, r.ybin = 1, r.nx = 3, r.ny = 2;
+                       r.counts = {1, 2, 3, 4, 5, 6, 7, 8};
+                   },
+                   3, 2, {1, 2, 3, 4, 5, 6}},
+        // Eleven counts said to be zlib-compressed in a block of four bytes
+        // that are no zlib stream.
+        RepairCase{"UndecodableCompressedCounts",
+                   [](Record& r) {
+                       ByteBuilder b;
+                       b.U32(0x08010001).I32(11).I32(11).I32(0).I32(1).U32(4).U32(0xDEADBEEF);
+                       r.countsRecord = b.bytes;
+                   },
+                   11, 0, std::vector<double>(11, 0.0), 1},
+        // Counts whose block decodes to more than the values: cut to them.
+        RepairCase{"CompressedCountsLongerThanTheValues",
+                   [](Record& r) {
+                       const std::vector<double> more(40, 1.0);
+                       const auto block = CompressBytes(CCompressionObject::Format::zlib,
+                                                        reinterpret_cast<const std::uint8_t*>(more.data()),
+                                                        more.size() * 8);
+                       ByteBuilder b;
+                       b.U32(0x08010001).I32(11).I32(11).I32(0).I32(1).U32(static_cast<std::uint32_t>(block.size()));
+                       b.Raw(block);
+                       r.countsRecord = b.bytes;
+                   },
+                   11, 0, Ones(11)},
+        RepairCase{"UndecodableCursorValues",
+                   [](Record& r) {
+                       r.cursorVersion = 0x06000108;
+                       ByteBuilder b;
+                       b.U32(0x08010001).I32(1).I32(1).I32(0).I32(2).U32(2).U8(0xFF).U8(0xFF);
+                       r.cursorValuesRecord = b.bytes;
+                   },
+                   11, 0, Ones(11), 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SpectrumRecord, TruncatedRecordRaisesArchiveError) {

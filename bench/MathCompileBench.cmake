@@ -1,0 +1,2 @@
+target_link_libraries(bench_MathCompileBench PRIVATE VarnexParser)
+target_include_directories(bench_MathCompileBench PRIVATE ${CMAKE_SOURCE_DIR}/tests/parser)
