@@ -6,6 +6,7 @@
 
 #include "support/RunFixture.h"
 
+#include "app/application/LastErrorBox.h"
 #include "app/application/RecentFileList.h"
 #include "app/application/VarnexApp.h"
 #include "platform/Paths.h"
@@ -13,7 +14,9 @@
 #include "support/ScratchFolder.h"
 #include "utilities/XMLProfile.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -289,6 +292,17 @@ TEST(ApplicationMenu, DefaultFoldersByKind) {
     fs::current_path(start);
     EXPECT_EQ(app.ChangeToDefaultPath(9, "x"), "");
     EXPECT_EQ(fs::current_path().string(), start);
+}
+
+TEST(ApplicationMenu, LastErrorBoxShowsTheSystemsText) {
+    ScriptedPrompter prompter;
+    errno = ENOENT;
+    ShowLastErrorBox("Open");
+    ASSERT_EQ(prompter.Count(), 1u);
+    const PromptRequest request = prompter.Requests().front();
+    EXPECT_EQ(request.text, std::strerror(ENOENT));
+    EXPECT_EQ(request.caption, "Open");
+    EXPECT_EQ(request.type, MB_OK | MB_ICONINFORMATION);
 }
 
 }  // namespace
