@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,20 +21,44 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A main frame whose messages a test may read while the worker threads send
+// them.
+class MessageFrame : public FakeMainFrame {
+public:
+    using FakeMainFrame::FakeMainFrame;
+    void SendFrameMessage(unsigned message, long wParam, long lParam) override {
+        const std::lock_guard<std::mutex> guard(m_mutex);
+        m_messages.push_back("Message " + std::to_string(message) + " " + std::to_string(wParam) + " " +
+                             std::to_string(lParam));
+    }
+    std::vector<std::string> Messages() const {
+        const std::lock_guard<std::mutex> guard(m_mutex);
+        return m_messages;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_messages;
+};
+
 struct SeriesRig : RunFixture {
     SeriesRig() : RunFixture("varnex-series") {
+        frame.reset();  // the frame it replaces puts the one before it back
+        frame = std::make_unique<MessageFrame>(view.get());
         Run("PARAMETER 0,3");
         Run("PARAMETER 1,7");
         Run("COORDINATE c0,c1,c2");
         Run("DEFINE1DIMENSIONALSPECTRUM 0,65536,16,c0,,none,always,B");
     }
     ~SeriesRig() {
-        // A series a failed test left behind ends with the document.
-        frame.reset();
-        view.reset();
+        // A series a failed test left behind ends with the document, whose
+        // threads end before the frame they write to goes.
         doc.reset();
+        view.reset();
+        frame.reset();
         pMultiFile.Take();
     }
+    std::vector<std::string> Messages() const { return static_cast<const MessageFrame&>(*frame).Messages(); }
     bool Exists(const std::string& name) const { return fs::exists(folder.File(name)); }
     void WriteText(const std::string& name, const std::string& text) const {
         std::ofstream(folder.File(name)) << text;
@@ -155,7 +180,7 @@ TEST(MultiFileRun, PlainStopEndsOnlyTheFileAndMultiFileModeStopEndsTheSeries) {
     EXPECT_TRUE(r.Exists("long.00002.lmf"));
     EXPECT_FALSE(r.Exists("long.00003.lmf"));
     // The counter pane showed each file's number and went off with the series.
-    const std::vector<std::string>& e = r.frame->events;
+    const std::vector<std::string> e = r.Messages();
     const auto counter2 = std::find(e.begin(), e.end(), "Message 5122 1 2");
     ASSERT_NE(counter2, e.end());
     EXPECT_NE(std::find(counter2, e.end(), "Message 5121 0 0"), e.end());
@@ -220,7 +245,7 @@ TEST(MultiFileRun, CommandFileThatOpensADocumentEndsTheSeriesWithoutWaitingForIt
     EXPECT_TRUE(r.Exists("opened.00001.lmf"));
     EXPECT_FALSE(r.Exists("opened.00002.lmf"));
     // The counter pane went off although the LMF thread did not end the series.
-    EXPECT_TRUE(RunFixture::WaitFor([&] { return r.frame->events.back() == "Message 5121 0 0"; }, 30));
+    EXPECT_TRUE(RunFixture::WaitFor([&] { return r.Messages().back() == "Message 5121 0 0"; }, 30));
 }
 
 // A comment with commas and semicolons, as the wizard gives it.
