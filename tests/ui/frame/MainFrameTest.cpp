@@ -113,7 +113,8 @@ TEST_F(MainFrameTest, TheWindowOpensWithItsMenusBarsAndView) {
     EXPECT_TRUE(items.at("&Open...\tCtrl+O"));
     EXPECT_TRUE(items.at("&Save\tCtrl+S"));
     EXPECT_TRUE(items.at("E&xit\tCtrl+Q"));
-    EXPECT_FALSE(items.at("Load DAq dll Module..."));
+    EXPECT_TRUE(items.at("Load DAq dll Module..."));
+    EXPECT_FALSE(items.at("End Batch Jobs"));
     EXPECT_TRUE(items.count("Preferences"));
     EXPECT_TRUE(items.count("Recent Varnex List-Mode Files"));
 
