@@ -53,7 +53,7 @@ CVarnexListMode::~CVarnexListMode() {
 CDoubleArray* CVarnexListMode::Parameters() { return m_host ? &m_host->GetParameterValues() : nullptr; }
 
 void CVarnexListMode::CloseFileQuietly() noexcept {
-    m_blockReader.reset();
+    if (m_blockReader) m_blockReader.reset();
     if (m_runArchive) {
         m_runArchive->Abandon();
         m_runArchive.reset();
@@ -454,8 +454,12 @@ bool CVarnexListMode::CloseRunArchive() {
 }
 
 void CVarnexListMode::AbandonRunArchive() noexcept {
-    m_blockReader.reset();
+    // The acquisition thread calls this on every idle pass while the
+    // interface thread may prepare the next run: with no run archive there is
+    // nothing to write, so nothing is written (the block reader exists only
+    // with a run archive).
     if (!m_runArchive) return;
+    m_blockReader.reset();
     m_runArchive->Abandon();
     m_runArchive.reset();
 }
