@@ -6,6 +6,7 @@
 #include "app/document/VarnexDoc.h"
 #include "app/interpreter/VarnexCommand.h"
 #include "app/ports/FileDialogs.h"
+#include "engine/painting/SpectrumOverlays.h"
 #include "engine/painting/SpectrumPainter.h"
 #include "engine/painting/TitleBoxes.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
@@ -292,7 +293,9 @@ void CVarnexView::DrawPage(CDeviceContext& dc) {
 
 void CVarnexView::PaintPicture(CDeviceContext& dc, CVarnexDocSpectrum& spectrum) {
     const DocumentPaintingHost host(*m_document);
-    PaintSpectrum(spectrum, dc, GetQelColor(dc, BACKGROUND), host);
+    const COLORREF background = GetQelColor(dc, BACKGROUND);
+    PaintSpectrum(spectrum, dc, background, host);
+    PaintOverlays(spectrum, dc, background, host);
 }
 
 void CVarnexView::resizeEvent(QResizeEvent* event) {
