@@ -241,6 +241,11 @@ public:
     // pictures. Otherwise CommandError is set and, with showMessage, a box
     // says that the spectrum is not defined or is a page (VarnexDocSpectra.cpp).
     virtual bool CheckNotMultiSpectrum(int number, bool showMessage);
+    // Offered to modules: the spectrum's fit record becomes a Gauss record
+    // set from outside (5.0, then the n values) and is shown; nothing for a
+    // number that names no spectrum or a page of pictures, or for n < 0
+    // (VarnexDocViewMenu.cpp).
+    virtual void SetSpectrumFitValues(int index, const double* values, int n);
     // Replaces the target's values by the source's (matched by world value,
     // under the lock) and marks the document modified; nothing when the two
     // numbers are equal or either names no spectrum.

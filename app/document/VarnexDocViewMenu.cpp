@@ -73,6 +73,22 @@ void ShiftDisplayRight(CVarnexDoc& doc, double fraction) { ShiftDisplay(doc, Shi
 void ShiftDisplayUp(CVarnexDoc& doc, double fraction) { ShiftDisplay(doc, ShiftDirection::Up, fraction); }
 void ShiftDisplayDown(CVarnexDoc& doc, double fraction) { ShiftDisplay(doc, ShiftDirection::Down, fraction); }
 
+// ---- document operations -------------------------------------------------------------------
+
+void CVarnexDoc::SetSpectrumFitValues(int index, const double* values, int n) {
+    if (n < 0 || (n > 0 && !values) || !CheckNotMultiSpectrum(index, false)) return;
+    CVarnexDocSpectrum* s = GetSpectrum(index);
+    {
+        // The painters read the record under the lock.
+        LockGuard hold = Lock();
+        s->Fit.RemoveAll();
+        s->Fit.Add(5.0);
+        for (int i = 0; i < n; ++i) s->Fit.Add(values[i]);
+        s->FitPresent = 1;
+    }
+    if (CurrentSpectrum && CurrentSpectrum->SpectrumNumber == s->SpectrumNumber) UpdateViews(*this);
+}
+
 // ---- handlers ------------------------------------------------------------------------------
 
 void CVarnexDoc::OnNextSpectrum() { RunInActiveView("NextSpectrum", false); }

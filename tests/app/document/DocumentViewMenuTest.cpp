@@ -265,4 +265,26 @@ TEST_F(DocumentViewMenu, FileSaveIsEnabledByTheModifiedFlagUnlessItIsIgnored) {
     EXPECT_FALSE(doc.IsModified());
 }
 
+TEST_F(DocumentViewMenu, AModuleSetsAGaussFitRecord) {
+    Show(1);
+    const double values[] = {3.5, 2.0, 0.25};
+    doc.SetSpectrumFitValues(0, values, 3);
+    const CDoubleArray& fit = S(0).Fit;
+    ASSERT_EQ(fit.GetSize(), 4);
+    EXPECT_DOUBLE_EQ(fit[0], 5.0);
+    EXPECT_DOUBLE_EQ(fit[1], 3.5);
+    EXPECT_DOUBLE_EQ(fit[3], 0.25);
+    EXPECT_EQ(S(0).FitPresent, 1);
+    EXPECT_TRUE(view.updateHints.empty());  // not the one on screen
+    doc.SetSpectrumFitValues(1, values, 0);
+    EXPECT_EQ(S(1).Fit.GetSize(), 1);
+    EXPECT_EQ(view.updateHints.size(), 1u);
+    // A page, a number outside the list or a negative count change nothing.
+    for (int index : {2, 3, -1}) doc.SetSpectrumFitValues(index, values, 3);
+    doc.SetSpectrumFitValues(0, values, -2);
+    EXPECT_EQ(S(0).Fit.GetSize(), 4);
+    EXPECT_EQ(S(2).FitPresent, 0);
+    EXPECT_EQ(prompter.Count(), 0u);
+}
+
 }  // namespace
