@@ -267,6 +267,7 @@ TEST_F(DocumentViewMenu, FileSaveIsEnabledByTheModifiedFlagUnlessItIsIgnored) {
 
 TEST_F(DocumentViewMenu, AModuleSetsAGaussFitRecord) {
     Show(1);
+    const std::size_t boxes = prompter.Count();
     const double values[] = {3.5, 2.0, 0.25};
     doc.SetSpectrumFitValues(0, values, 3);
     const CDoubleArray& fit = S(0).Fit;
@@ -284,7 +285,8 @@ TEST_F(DocumentViewMenu, AModuleSetsAGaussFitRecord) {
     doc.SetSpectrumFitValues(0, values, -2);
     EXPECT_EQ(S(0).Fit.GetSize(), 4);
     EXPECT_EQ(S(2).FitPresent, 0);
-    EXPECT_EQ(prompter.Count(), 0u);
+    // Without a message: a module decides what to tell.
+    EXPECT_EQ(prompter.Count(), boxes);
 }
 
 }  // namespace

@@ -107,4 +107,26 @@ TEST_F(ViewMenuTest, ThePageShowsOverlaysAndSkipsAStaleOne) {
     EXPECT_EQ(green(view.FastBitmap()), 0);
 }
 
+TEST_F(ViewMenuTest, AnOverlayFollowsItsSpectrumWhenAnEarlierOneIsDeleted) {
+    Run("DEFINE1DIMENSIONALSPECTRUM 0,100,1,a,,none,always,Third");
+    for (int i = 0; i < 100; ++i) doc.Spectra[3]->Counts[i] = 50;
+    Run("VIEWSPECTRUM One");
+    Run("OVERLAYSPECTRUM 3,0 255 0");
+    Run("DELETE SPECTRUM,1");
+    ASSERT_EQ(doc.Spectra.size(), 3u);
+    ASSERT_EQ(doc.Spectra[0]->OverlaySpectra.size(), 1u);
+    EXPECT_EQ(doc.Spectra[0]->OverlaySpectra.front(), 2);
+    CVarnexView& view = dynamic_cast<CVarnexView&>(View());
+    view.SetZoom(0);
+    view.OnUpdate(0);
+    ProcessPendingEvents();
+    ASSERT_TRUE(view.FastBitmapValid());
+    int green = 0;
+    const QImage& image = view.FastBitmap();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == 0x00FF00) ++green;
+    EXPECT_GT(green, 100);
+}
+
 }  // namespace
