@@ -1,9 +1,11 @@
-// Reading the events of a list-mode file through the list-mode object (the
-// run's 32 MB archive, one record per ReadLMFEvent call, converted into the
-// event data), beside a plain sequential read of the same file with the same
-// buffer size. Files are written once per format into the temporary folder
-// and read warm from the page cache, so the figures compare the program's
-// per-event work with the bare cost of moving the bytes.
+// Reading the events of a list-mode file: the block reader of file runs
+// (records decoded a block at a time, the file read ahead on the reader's
+// thread), the list-mode object's ReadLMFEvent on the run's archive (each
+// record then copied into the event data), beside a plain sequential read of
+// the same file in pieces of the size the reader reads.
+// Files are written once per format into the temporary folder and read warm
+// from the page cache, so the figures compare the program's per-event work
+// with the bare cost of moving the bytes.
 #include "engine/listmode/VarnexListMode.h"
 #include "tests/support/FakeListModeHost.h"
 #include "tests/support/FakeListModeModules.h"
@@ -20,6 +22,8 @@
 
 namespace {
 
+// The piece the reader asks the file for at a time.
+constexpr std::size_t kLMFReadPiece = CLMFBlockReader::kPieceBytes;
 constexpr std::size_t kFileBytes = 256u << 20;  // about 256 MB of events
 constexpr int kValues = 16;
 
@@ -102,11 +106,61 @@ void ReadEvents(benchmark::State& state) {
     state.SetLabel(std::string(LMFFormatName(format)) + (stamped ? " + 64-bit stamp" : ""));
 }
 
+void BlockReader(benchmark::State& state) {
+    const auto format = static_cast<std::int32_t>(state.range(0));
+    const bool stamped = state.range(1) != 0;
+    const BenchFile& f = FileFor(format, stamped);
+    const std::int32_t mode = stamped ? LMF_TIME_64 : LMF_TIME_NONE;
+    // The records begin after the header, where the list-mode object would
+    // start the run.
+    FakeListModeHost host;
+    FakeListModeModules modules;
+    host.SetTimeInfoParameter(mode);
+    CVarnexListMode lm;
+    lm.SetOwnerDocument(&host);
+    lm.SetModuleEntries(&modules);
+    NewRunRequest req;
+    req.FileName = f.path;
+    if (lm.ReadLMFHeader(req) != 1) {
+        state.SkipWithError("cannot prepare the file");
+        return;
+    }
+    const std::uint64_t first = lm.LMFFile.Position();
+    const std::size_t values = kValues;
+    double checksum = 0;
+    for (auto _ : state) {
+        const int fd = ::open(f.path.c_str(), O_RDONLY);
+        CLMFBlockReader reader(fd, first, format, LMFTimeStampBytes(mode), values);
+        std::uint64_t n = 0;
+        const double* block = nullptr;
+        const std::uint64_t* stamps = nullptr;
+        std::uint64_t stampSum = 0;
+        for (std::size_t got; (got = reader.TakeBlock(block, stamps)) != 0;) {
+            // One value and the stamp of every event, the values in four sums
+            // so that the additions do not wait for each other.
+            double sums[4] = {};
+            for (std::size_t e = 0; e < got; ++e) {
+                sums[e & 3] += block[e * values + (n + e) % kValues];
+                stampSum += stamps[e];
+            }
+            checksum += sums[0] + sums[1] + sums[2] + sums[3];
+            n += got;
+        }
+        checksum += static_cast<double>(stampSum);
+        if (n != f.events) state.SkipWithError("wrong event count");
+        ::close(fd);
+    }
+    benchmark::DoNotOptimize(checksum);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * f.events));
+    state.SetLabel(std::string(LMFFormatName(format)) + (stamped ? " + 64-bit stamp" : ""));
+}
+
 void PlainSequentialRead(benchmark::State& state) {
     const auto format = static_cast<std::int32_t>(state.range(0));
     const bool stamped = state.range(1) != 0;
     const BenchFile& f = FileFor(format, stamped);
-    std::vector<std::uint8_t> buffer(CVarnexListMode::kRunBufferSize);
+    std::vector<std::uint8_t> buffer(kLMFReadPiece);
     std::uint64_t checksum = 0;
     for (auto _ : state) {
         const int fd = ::open(f.path.c_str(), O_RDONLY);
@@ -125,11 +179,15 @@ void PlainSequentialRead(benchmark::State& state) {
 }
 
 void Formats(benchmark::internal::Benchmark* b) {
-    for (std::int32_t format : {LM_UINT16, LM_INT24, LM_DOUBLE}) b->Args({format, 0});
-    b->Args({LM_UINT16, 1});
+    for (std::int32_t format : {LM_UINT16, LM_INT24}) {
+        b->Args({format, 0});
+        b->Args({format, 1});
+    }
+    b->Args({LM_DOUBLE, 0});
     b->Unit(benchmark::kMillisecond);
 }
 
+BENCHMARK(BlockReader)->Apply(Formats);
 BENCHMARK(ReadEvents)->Apply(Formats);
 BENCHMARK(PlainSequentialRead)->Apply(Formats);
 

@@ -8,8 +8,10 @@
 
 #if defined(__GNUC__)
 #define VARNEX_PARSER_API __attribute__((visibility("default")))
+#define VARNEX_PARSER_LOCAL __attribute__((visibility("hidden")))
 #else
 #define VARNEX_PARSER_API
+#define VARNEX_PARSER_LOCAL
 #endif
 
 // Kinds of an operand, of a target and of a spectrum reference.

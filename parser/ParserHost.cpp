@@ -7,6 +7,10 @@
 
 CParserHost::~CParserHost() = default;
 
+CParserHost::FillRoute CParserHost::BeginDirectFills(std::uint64_t&) { return FillRoute::AlwaysThroughHost; }
+
+BridgeSpectrumSink CParserHost::ResolveSpectrum(int, int) { return {}; }
+
 namespace {
 // The Histext operations take writable character buffers.
 std::vector<char> Buffer(const std::string& text) {
@@ -39,3 +43,13 @@ void CHistextParserHost::AddValueAt(int spectrum, double x, double y, double wei
 }
 
 void CHistextParserHost::ExecuteCommand(const std::string& line) { ::ExecuteCommand(line); }
+
+CParserHost::FillRoute CHistextParserHost::BeginDirectFills(std::uint64_t& stamp) {
+    return pCPHistext->BeginDirectFills(stamp) ? FillRoute::Direct : FillRoute::ThroughHost;
+}
+
+BridgeSpectrumSink CHistextParserHost::ResolveSpectrum(int spectrum, int dimensions) {
+    BridgeSpectrumSink sink;
+    pCPHistext->ResolveSpectrum(spectrum, dimensions, sink);
+    return sink;
+}

@@ -5,9 +5,11 @@
 // modules that drive a parser of their own may give it another host.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "CoordinatesmathCommand.h"
+#include "utilities/Bridge.h"
 
 class VARNEX_PARSER_API CParserHost {
 public:
@@ -21,6 +23,18 @@ public:
     virtual void AddValueAt(int spectrum, double x, double y, double weight) = 0;
     // Runs the line as a command line of the main program before returning.
     virtual void ExecuteCommand(const std::string& line) = 0;
+
+    // Direct fills. Asked at the start of a run and after every command line
+    // the run hands out: Direct when the run's fills may go straight into the
+    // spectra through ResolveSpectrum's sinks instead of AddValueAt (the
+    // calling thread holds the lock of the spectra); stamp is then never 0
+    // and changes whenever a sink resolved before may have become invalid.
+    // A host that answers AlwaysThroughHost is not asked again.
+    enum class FillRoute { ThroughHost, Direct, AlwaysThroughHost };
+    virtual FillRoute BeginDirectFills(std::uint64_t& stamp);
+    // The sink of spectrum for fills of the given dimensions (1 or 2); a sink
+    // without functions fills nothing, as AddValueAt would.
+    virtual BridgeSpectrumSink ResolveSpectrum(int spectrum, int dimensions);
 };
 
 class CHistextSpectrum;
@@ -39,6 +53,8 @@ public:
     void AddValueAt(int spectrum, double x, double weight) override;
     void AddValueAt(int spectrum, double x, double y, double weight) override;
     void ExecuteCommand(const std::string& line) override;
+    FillRoute BeginDirectFills(std::uint64_t& stamp) override;
+    BridgeSpectrumSink ResolveSpectrum(int spectrum, int dimensions) override;
 
     CHistextSpectrum* pCPHistext;  // owned
 };

@@ -22,8 +22,9 @@
 
 #include "CoordinatesmathCommand.h"
 #include "ParserHost.h"
+#include "utilities/DoubleArray.h"
 
-class CDoubleArray;
+class CFlatCommandStack;
 class CVarnexDoc;
 
 // Truncates toward zero into the 32-bit range. Values beyond the range give
@@ -135,11 +136,25 @@ private:
     void RefuseRecord(const CCoordinatesMathCommand& record, const char* reason);
     int ParameterIndexOf(const std::string& text, bool& isParameterForm) const;
     int TemporaryIndexOf(const std::string& text) const;
-    bool ArraysCoverStack();
+    // True when the arrays hold every index the stack uses; otherwise the
+    // error state is set with its text.
+    bool ArraysCoverStack() {
+        return (EventData->GetSize() > iHighestCoordinatesIndex && Parameter->GetSize() > iHighestParameterIndex) ||
+               ReportArraysTooShort();
+    }
+    bool ReportArraysTooShort();
     void AppendRecord(CCoordinatesMathCommand* record);
     void ReplaceTemporaryInRecords(int skip, int temporary, double value, const std::string& text);
     bool CheckBlockDepth();
     void FinishRun();
+    // The records run one by one from position i, steps records having run
+    // before; the running depth is iScopeLevel.
+    VARNEX_PARSER_LOCAL void RunRecordsFrom(int i, long long steps);
+    // The compiled stack run in its flat form (see FlatCommandStack.h).
+    VARNEX_PARSER_LOCAL void RunFlat(CFlatCommandStack& code);
+    // Whether this run's fills go straight to the spectra (see
+    // CParserHost::BeginDirectFills).
+    VARNEX_PARSER_LOCAL bool DirectFills(std::uint64_t& stamp);
     double OperandValue(int kind, int index, double value) const;
     double EvaluateRecord(const CCoordinatesMathCommand& record);
     double RunFill(const CCoordinatesMathCommand& record, double a, double b);
@@ -153,6 +168,11 @@ private:
     bool m_bResetDuringRun = false;
     // Lines (or, as nullopt, resets) held back during a run.
     std::vector<std::optional<std::string>> m_deferred;
+    // The run form of the compiled stack, built at the first run after each
+    // compile (m_compileSerial counts the changes of the records).
+    std::unique_ptr<CFlatCommandStack> m_flat;
+    unsigned m_compileSerial = 0;
+    bool m_fillsAlwaysThroughHost = false;
 };
 
 // The PARSEMATHCOMMAND handler on a given parser: tokens[0] is the command

@@ -345,6 +345,7 @@ void CVarnexParser::parse_all_commands() {
             return;
         }
     }
+    ++m_compileSerial;  // the run form is built again
     all_commands_parsed = true;
 }
 

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "FlatCommandStack.h"
+#include "MathOperations.h"
+#include "ParserRunGuard.h"
 #include "VarnexParser.h"
 #include "platform/Compat.h"
 #include "platform/Prompt.h"
@@ -15,21 +18,6 @@ int TruncateToInt32(double value, int nanResult) {
     if (value <= -2147483648.0) return INT_MIN;
     return static_cast<int>(value);
 }
-
-// Marks a run (or a command handed to the program) in progress; when the
-// outermost one ends, the resets and lines held back meanwhile are carried out.
-class CParserRunGuard {
-public:
-    explicit CParserRunGuard(CVarnexParser& parser) : m_parser(parser) { ++m_parser.m_iRunDepth; }
-    ~CParserRunGuard() {
-        if (--m_parser.m_iRunDepth == 0) m_parser.FinishRun();
-    }
-    CParserRunGuard(const CParserRunGuard&) = delete;
-    CParserRunGuard& operator=(const CParserRunGuard&) = delete;
-
-private:
-    CVarnexParser& m_parser;
-};
 
 CVarnexParser::CVarnexParser()
     : m_pHost(std::make_unique<CHistextParserHost>()),
@@ -85,6 +73,7 @@ void CVarnexParser::reset() {
     iHighestInternalStackIndex = -1;
     iHighestParameterIndex = -1;
     pInternalStack->RemoveAll();
+    m_flat.reset();
     for (int i = 0; i < iNumberofCommands; ++i) delete command_stack[i];
     delete[] command_stack;
     command_stack = nullptr;
@@ -96,8 +85,6 @@ void CVarnexParser::reset() {
 }
 
 void CVarnexParser::FinishRun() {
-    iScopeLevel = 0;
-    m_bResetDuringRun = false;
     std::vector<std::optional<std::string>> deferred;
     deferred.swap(m_deferred);
     for (std::optional<std::string>& entry : deferred) {
@@ -109,7 +96,7 @@ void CVarnexParser::FinishRun() {
     }
 }
 
-bool CVarnexParser::ArraysCoverStack() {
+bool CVarnexParser::ReportArraysTooShort() {
     if (EventData->GetSize() <= iHighestCoordinatesIndex) {
         add_error_message("unknown name of Coordinate\n");
         last_error = 1;
@@ -144,11 +131,24 @@ void CVarnexParser::execute_all_commands() {
     }
 
     CParserRunGuard guard(*this);
+    // The flat form counts the records it passes only at backward jumps, so
+    // it runs a stack only while the run limit cannot be reached before the
+    // next one; the records themselves take over otherwise, and for an error
+    // state, which ends the run with its message.
+    if (last_error || iNumberofCommands > m_runLimit) {
+        RunRecordsFrom(0, 0);
+        return;
+    }
+    if (!m_flat || m_flat->Serial() != m_compileSerial || m_flat->Positions() != iNumberofCommands) {
+        m_flat = std::make_unique<CFlatCommandStack>(command_stack, iNumberofCommands, m_compileSerial);
+    }
+    RunFlat(*m_flat);
+}
+
+void CVarnexParser::RunRecordsFrom(int i, long long steps) {
     int& depth = iScopeLevel;
     const int count = iNumberofCommands;
     CCoordinatesMathCommand* const* stack = command_stack;
-    int i = 0;
-    long long steps = 0;
     while (i < count) {
         if (++steps > m_runLimit) {
             add_error_message("endless loop: more than ");
@@ -225,30 +225,6 @@ double CVarnexParser::OperandValue(int kind, int index, double value) const {
     }
 }
 
-namespace {
-
-bool BothZero(double a, double b) { return a == 0.0 && b == 0.0; }
-
-double Compare(int op, double a, double b) {
-    if (BothZero(a, b)) {
-        return (op == MATH_OP_EQUAL || op == MATH_OP_GREATER_EQUAL || op == MATH_OP_LESS_EQUAL) ? 1.0 : 0.0;
-    }
-    const double t = (std::fabs(a) + std::fabs(b)) * 1e-15;
-    const double d = a - b;
-    bool result = false;
-    switch (op) {
-    case MATH_OP_GREATER: result = d > t; break;
-    case MATH_OP_LESS: result = d < -t; break;
-    case MATH_OP_EQUAL: result = std::fabs(d) < t; break;
-    case MATH_OP_GREATER_EQUAL: result = d > -t; break;
-    case MATH_OP_LESS_EQUAL: result = d < t; break;
-    case MATH_OP_NOT_EQUAL: result = std::fabs(d) > t; break;
-    default: break;
-    }
-    return result ? 1.0 : 0.0;
-}
-
-}  // namespace
 
 double CVarnexParser::RunFill(const CCoordinatesMathCommand& record, double a, double b) {
     int spectrum = -1;
@@ -307,7 +283,7 @@ double CVarnexParser::EvaluateRecord(const CCoordinatesMathCommand& record) {
         case MATH_OP_ABS: return std::fabs(a);
         case MATH_OP_NEGATE: return -a;
         case MATH_OP_SQRT: return std::sqrt(a);
-        case MATH_OP_INT: return static_cast<double>(TruncateToInt32(a, 0));
+        case MATH_OP_INT: return MathInt(a);
         case MATH_OP_SIN: return std::sin(a);
         case MATH_OP_COS: return std::cos(a);
         case MATH_OP_TAN: return std::tan(a);
@@ -318,12 +294,7 @@ double CVarnexParser::EvaluateRecord(const CCoordinatesMathCommand& record) {
         case MATH_OP_ASIN: return std::asin(a);
         case MATH_OP_ATAN: return std::atan(a);
         case MATH_OP_EXP: return std::exp(a);
-        case MATH_OP_RANDOM: {
-            const int first = CompatRand();
-            const int second = CompatRand();
-            const double r = (first * 32768.0 + second) / 1073741824.0;
-            return r * a;
-        }
+        case MATH_OP_RANDOM: return MathRandom(a);
         default: break;
         }
     }
@@ -337,15 +308,14 @@ double CVarnexParser::EvaluateRecord(const CCoordinatesMathCommand& record) {
     case MATH_OP_ATAN2: return std::atan2(a, b);
     case MATH_OP_MOD: return std::fmod(a, b);
     case MATH_OP_POW: return std::pow(a, b);
-    case MATH_OP_GREATER:
-    case MATH_OP_LESS:
-    case MATH_OP_EQUAL:
-    case MATH_OP_GREATER_EQUAL:
-    case MATH_OP_LESS_EQUAL:
-    case MATH_OP_NOT_EQUAL:
-        return Compare(op, a, b);
-    case MATH_OP_AND: return (std::fabs(a) > 1e-15 && std::fabs(b) > 1e-15) ? 1.0 : 0.0;
-    case MATH_OP_OR: return (std::fabs(a) > 1e-15 || std::fabs(b) > 1e-15) ? 1.0 : 0.0;
+    case MATH_OP_GREATER: return MathComparison<MATH_OP_GREATER>(a, b) ? 1.0 : 0.0;
+    case MATH_OP_LESS: return MathComparison<MATH_OP_LESS>(a, b) ? 1.0 : 0.0;
+    case MATH_OP_EQUAL: return MathComparison<MATH_OP_EQUAL>(a, b) ? 1.0 : 0.0;
+    case MATH_OP_GREATER_EQUAL: return MathComparison<MATH_OP_GREATER_EQUAL>(a, b) ? 1.0 : 0.0;
+    case MATH_OP_LESS_EQUAL: return MathComparison<MATH_OP_LESS_EQUAL>(a, b) ? 1.0 : 0.0;
+    case MATH_OP_NOT_EQUAL: return MathComparison<MATH_OP_NOT_EQUAL>(a, b) ? 1.0 : 0.0;
+    case MATH_OP_AND: return MathAnd(a, b) ? 1.0 : 0.0;
+    case MATH_OP_OR: return MathOr(a, b) ? 1.0 : 0.0;
     case MATH_OP_FILL_1D:
     case MATH_OP_FILL_2D:
         return RunFill(record, a, b);

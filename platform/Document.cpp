@@ -60,6 +60,11 @@ void CDocumentLock::Acquire(bool countChange) {
     }
 }
 
+std::uint64_t CDocumentLock::FirstGeneration() {
+    static std::atomic<std::uint64_t> locks{0};
+    return (locks.fetch_add(1, std::memory_order_relaxed) + 1) << 32;
+}
+
 void CDocumentLock::lock() { Acquire(true); }
 
 bool CDocumentLock::try_lock() {

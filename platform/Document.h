@@ -125,7 +125,10 @@ private:
     std::recursive_mutex m_mutex;
     std::atomic<std::thread::id> m_owner{};
     std::atomic<int> m_waiters{0};
-    std::atomic<std::uint64_t> m_generation{0};
+    // Each lock counts in a range of its own, so that generations of two
+    // documents (one made where the other was) never compare equal.
+    std::atomic<std::uint64_t> m_generation{FirstGeneration()};
+    static std::uint64_t FirstGeneration();
     int m_depth = 0;  // touched only by the owner
 };
 

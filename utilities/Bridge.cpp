@@ -18,6 +18,8 @@ int CVarnexBridgeApp::FindDocumentCoordinate(CVarnexDoc*, const char*) { return 
 int CVarnexBridgeApp::FindDocumentSpectrum(CVarnexDoc*, const char*) { return -1; }
 void CVarnexBridgeApp::AddDocumentSpectrumValue(CVarnexDoc*, int, double, double) {}
 void CVarnexBridgeApp::AddDocumentSpectrumValue2D(CVarnexDoc*, int, double, double, double) {}
+bool CVarnexBridgeApp::BeginDocumentDirectFills(CVarnexDoc*, std::uint64_t&) { return false; }
+BridgeSpectrumSink CVarnexBridgeApp::ResolveDocumentSpectrumSink(CVarnexDoc*, int, int) { return {}; }
 
 namespace {
 
@@ -240,6 +242,20 @@ void BridgeAddSpectrumValue2D(CVarnexDoc* document, int spectrum, double x, doub
     if (!app) return;
     document = document ? document : app->GetAppDocument();
     if (document) app->AddDocumentSpectrumValue2D(document, spectrum, x, y, weight);
+}
+
+bool BridgeBeginDirectFills(CVarnexDoc* document, std::uint64_t& stamp) {
+    CVarnexBridgeApp* app = g_app.load();
+    if (!app) return false;
+    document = document ? document : app->GetAppDocument();
+    return document && app->BeginDocumentDirectFills(document, stamp);
+}
+
+BridgeSpectrumSink BridgeResolveSpectrumSink(CVarnexDoc* document, int spectrum, int dimensions) {
+    CVarnexBridgeApp* app = g_app.load();
+    if (!app || spectrum < 0) return {};
+    document = document ? document : app->GetAppDocument();
+    return document ? app->ResolveDocumentSpectrumSink(document, spectrum, dimensions) : BridgeSpectrumSink{};
 }
 
 // ---- module file names ----

@@ -22,6 +22,15 @@ class CVarnexDoc;
 #define VARNEX_UTILITIES_API
 #endif
 
+// A way into one spectrum's bins for fills made while the caller holds the
+// document's lock: no look-up and no lock per value. With null functions the
+// index names no spectrum of that kind, and a fill does nothing.
+struct BridgeSpectrumSink {
+    void* spectrum = nullptr;
+    void (*add1D)(void* spectrum, double x, double weight) = nullptr;
+    void (*add2D)(void* spectrum, double x, double y, double weight) = nullptr;
+};
+
 // What the utilities library needs of the main program's application object.
 // The program's CVarnexApp implements it; tests implement it with a fake.
 class VARNEX_UTILITIES_API CVarnexBridgeApp {
@@ -71,6 +80,12 @@ public:
                                           double weight);
     virtual void AddDocumentSpectrumValue2D(CVarnexDoc* document, int spectrum, double x,
                                             double y, double weight);
+    // Direct fills (BridgeSpectrumSink): true when the calling thread holds
+    // the document's lock; stamp then names the state of the document's
+    // spectra, never 0, and changes whenever a sink resolved before may no
+    // longer be valid. Without an override fills go value by value.
+    virtual bool BeginDocumentDirectFills(CVarnexDoc* document, std::uint64_t& stamp);
+    virtual BridgeSpectrumSink ResolveDocumentSpectrumSink(CVarnexDoc* document, int spectrum, int dimensions);
 };
 
 // ---- Registration ---------------------------------------------------------
@@ -112,6 +127,9 @@ VARNEX_UTILITIES_API void BridgeAddSpectrumValue(CVarnexDoc* document, int spect
                                                  double weight);
 VARNEX_UTILITIES_API void BridgeAddSpectrumValue2D(CVarnexDoc* document, int spectrum, double x,
                                                    double y, double weight);
+VARNEX_UTILITIES_API bool BridgeBeginDirectFills(CVarnexDoc* document, std::uint64_t& stamp);
+VARNEX_UTILITIES_API BridgeSpectrumSink BridgeResolveSpectrumSink(CVarnexDoc* document, int spectrum,
+                                                                  int dimensions);
 
 // ---- Module file names --------------------------------------------------------
 VARNEX_UTILITIES_API void SetActualDAqPathName(std::string name);

@@ -70,11 +70,29 @@ void CApplicationServices::SetExportFilePath(const std::string& path) {
 }
 
 std::string CApplicationServices::ChangeToDefaultPath(int kind) {
-    const std::string& folder = kind == DEFAULT_PATH_COMMANDFILE ? CommandFilePath
-                                : kind == DEFAULT_PATH_LISTMODE  ? LMFPath
-                                                                 : DocumentPath;
-    ChangeWorkingFolder(folder);
-    return folder;
+    const std::string* folder = nullptr;
+    switch (kind) {
+        case DEFAULT_PATH_DOCUMENT: folder = &DocumentPath; break;
+        case DEFAULT_PATH_COMMANDFILE: folder = &CommandFilePath; break;
+        case DEFAULT_PATH_LISTMODE: folder = &LMFPath; break;
+        case DEFAULT_PATH_IMPORT: folder = &ImportFilePath; break;
+        case DEFAULT_PATH_EXPORT: folder = &ExportFilePath; break;
+        default: return {};
+    }
+    ChangeWorkingFolder(*folder);
+    return *folder;
+}
+
+std::string CApplicationServices::ChangeToDefaultPath(int kind, const std::string& name) {
+    // A name meant from the working folder keeps it.
+    const bool here = name.size() >= 2 && name[0] == '.' && IsPathSeparator(name[1]);
+    const bool above = name.size() >= 3 && name[0] == '.' && name[1] == '.' && IsPathSeparator(name[2]);
+    if (here || above) {
+        std::error_code ec;
+        const std::filesystem::path current = std::filesystem::current_path(ec);
+        return ec ? std::string() : current.string();
+    }
+    return ChangeToDefaultPath(kind);
 }
 
 CApplicationServices& GetApplicationServices() { return g_slot.Get(); }

@@ -11,7 +11,13 @@
 class CVarnexDoc;
 
 // Kinds of ChangeToDefaultPath.
-enum : int { DEFAULT_PATH_DOCUMENT = 1, DEFAULT_PATH_COMMANDFILE = 2, DEFAULT_PATH_LISTMODE = 3 };
+enum : int {
+    DEFAULT_PATH_DOCUMENT = 1,
+    DEFAULT_PATH_COMMANDFILE = 2,
+    DEFAULT_PATH_LISTMODE = 3,
+    DEFAULT_PATH_IMPORT = 4,
+    DEFAULT_PATH_EXPORT = 5,
+};
 // PreferedSaveFileType choices.
 enum : int { SAVETYPE_QDF = 1246, SAVETYPE_QDFZ = 1247, SAVETYPE_QDFD = 1248 };
 // UseSoundCard choices.
@@ -54,8 +60,12 @@ public:
     virtual void SetImportFilePath(const std::string& path);
     virtual void SetExportFilePath(const std::string& path);
     // Makes the default folder of the kind the working folder and returns it
-    // ("" when none is set).
+    // ("" when none is set, and for an unknown kind, which changes nothing).
     virtual std::string ChangeToDefaultPath(int kind);
+    // The same for a file name: a name that begins with "./" or "../" (or
+    // their '\' forms) is meant from the working folder, which is returned
+    // and stays.
+    std::string ChangeToDefaultPath(int kind, const std::string& name);
     virtual void AddToRecentDocumentList(const std::string& path) {}
     virtual void AddToRecentCommandFileList(const std::string& path) {}
     virtual void AddToRecentLMFList(const std::string& path) {}

@@ -181,6 +181,41 @@ void CVarnexApp::AddDocumentSpectrumValue2D(CVarnexDoc* document, int spectrum, 
     if (s && s->Type == SPECTRUM_2D) s->AddToBin2D(x, y, weight);
 }
 
+// The fills of a sink check the kind as the fills above do: a spectrum may be
+// defined anew, as another kind, without leaving the list.
+namespace {
+void AddToSpectrum1D(void* spectrum, double x, double weight) {
+    auto* s = static_cast<CVarnexDocSpectrum*>(spectrum);
+    if (s->Type == SPECTRUM_1D) s->AddToBin1D(x, weight);
+}
+void AddToSpectrum2D(void* spectrum, double x, double y, double weight) {
+    auto* s = static_cast<CVarnexDocSpectrum*>(spectrum);
+    if (s->Type == SPECTRUM_2D) s->AddToBin2D(x, y, weight);
+}
+}  // namespace
+
+bool CVarnexApp::BeginDocumentDirectFills(CVarnexDoc* document, std::uint64_t& stamp) {
+    // Held by the caller, the lock keeps every other thread away from the
+    // spectra; the list changes only under a new generation.
+    if (!document || !document->CallerHoldsLock()) return false;
+    stamp = document->DocumentLock().Generation();
+    return true;
+}
+
+BridgeSpectrumSink CVarnexApp::ResolveDocumentSpectrumSink(CVarnexDoc* document, int spectrum, int dimensions) {
+    BridgeSpectrumSink sink;
+    if (!document || spectrum < 0 || static_cast<std::size_t>(spectrum) >= document->Spectra.size()) return sink;
+    CVarnexDocSpectrum* s = document->Spectra[static_cast<std::size_t>(spectrum)].get();
+    if (!s) return sink;
+    sink.spectrum = s;
+    if (dimensions == 1) {
+        sink.add1D = &AddToSpectrum1D;
+    } else {
+        sink.add2D = &AddToSpectrum2D;
+    }
+    return sink;
+}
+
 // ---- loader host ----
 
 int CVarnexApp::RunState() {

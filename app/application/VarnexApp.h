@@ -17,6 +17,7 @@
 #include "app/application/ApplicationServices.h"
 #include "app/application/CommandLineInfo.h"
 #include "app/application/PM7SettingsBlock.h"
+#include "app/application/RecentFileList.h"
 #include "app/loader/ModuleLoader.h"
 #include "platform/DeviceContext.h"  // COLORREF
 #include "utilities/Bridge.h"
@@ -34,6 +35,33 @@ inline constexpr const char* kApplicationTitle = "VarnexPC 2011";
 inline constexpr int kBarColorCount = COLOR_BAR_COLOR_COUNT;
 // The built-in bar colours, red to yellow.
 extern const COLORREF kDefaultBarColors[kBarColorCount];
+
+// The application's menu commands (the main window's identifiers).
+enum : int {
+    APPCMD_RECENT_COMMAND_FILE = 6000,  // 6000 to 6015
+    APPCMD_RECENT_DOCUMENT = 6016,      // 6016 to 6031
+    APPCMD_RECENT_LMF = 6032,           // 6032 to 6047
+    APPCMD_RECENT_COUNT = 16,
+    APPCMD_LOAD_LAST_DAQ_DAN = 32866,
+    APPCMD_CLEAR_EVENT_DATA = 32874,
+    APPCMD_SAVE_DAQ_SOURCE_WITH_LMF = 32879,
+    APPCMD_SAVE_DAN_SOURCE_WITH_LMF = 32880,
+    APPCMD_SAVE_QCM_HISTORY_WITH_LMF = 32881,
+    APPCMD_SAVE_DAN_SOURCE_WITH_DOC = 32882,
+    APPCMD_USE_DAQ_DAN_WIZARD = 32919,
+    APPCMD_PROJECTION_AUTO_MODE = 32921,
+    APPCMD_SHOW_SPLASH_AT_STARTUP = 32946,
+};
+// The three recent-file lists: 10 entries each, shown at most 30 characters
+// wide.
+inline constexpr int kRecentFileCount = 10;
+inline constexpr int kRecentFileDisplayLength = 30;
+
+// How a settings toggle shows in the menu.
+struct MenuToggleState {
+    bool enabled = true;
+    bool checked = false;
+};
 
 class CVarnexApp : public CApplicationServices, public CVarnexBridgeApp, public IModuleLoaderHost {
 public:
@@ -127,8 +155,36 @@ public:
     // The data plot's colour ramp runs through BarColors.
     ColorBarColors GetColorBarColors() const override;
 
+    // ---- recent-file lists (VarnexAppRecentFiles.cpp) ----
+    // Creates the three lists and reads them, and "PreviewPages".
     void LoadRecentFileLists();
+    // Writes the three lists and "PreviewPages".
     void SaveRecentFileLists();
+    // Frees the lists (the exit, after writing them).
+    void FreeRecentFileLists();
+    void WriteRecentFileList(const CRecentFileList& list, CXMLProfile* profile);
+    void ReadRecentFileList(CRecentFileList& list, CXMLProfile* profile);
+    // nullptr until LoadRecentFileLists created them.
+    CRecentFileList* RecentCommandFiles() { return m_recentCommandFiles.get(); }
+    CRecentFileList* RecentDocuments() { return m_recentDocuments.get(); }
+    CRecentFileList* RecentLMFFiles() { return m_recentLMFFiles.get(); }
+    // The list whose menu commands include command (nullptr for none).
+    CRecentFileList* RecentListOfCommand(int command);
+    // A menu entry chosen: true when handled, false for an empty entry (or
+    // no list). An entry whose file fails to open leaves the list.
+    bool OpenRecentCommandFile(int command);
+    bool OpenRecentDocument(int command);
+    bool OpenRecentLMF(int command);
+    // The same, for whichever list the command belongs to.
+    bool OpenRecentFile(int command);
+
+    // ---- the settings toggles of the menu ----
+    // Flips bit value 1 of the command's setting; false for another command.
+    bool ToggleSetting(int command);
+    MenuToggleState GetToggleState(int command);
+    // "Prefered Save File Type": the dialog's result (IDCANCEL changes
+    // nothing, else the chosen SAVETYPE_*).
+    void ApplyPreferedSaveFileType(int dialogResult);
     // "Settings\SourceControl" to "Settings\RecentlyUsedMenus", then the paths.
     void LoadSettings();
     void SaveSettings();
@@ -160,6 +216,12 @@ public:
 
     // ---- CApplicationServices ----
     std::string GetProgramFolder() override;
+    // Each adds at the top of its list (when the list exists) and writes all
+    // three lists to the configuration at once. Documents under the
+    // application-data folder do not enter their list.
+    void AddToRecentDocumentList(const std::string& path) override;
+    void AddToRecentCommandFileList(const std::string& path) override;
+    void AddToRecentLMFList(const std::string& path) override;
     // The utilities library's self-test of the compression objects.
     bool AreCompressCOMsAvailable(bool report) override;
     // Also binds the document's list-mode object to this loader's entries.
@@ -185,6 +247,8 @@ public:
                                   double weight) override;
     void AddDocumentSpectrumValue2D(CVarnexDoc* document, int spectrum, double x, double y,
                                     double weight) override;
+    bool BeginDocumentDirectFills(CVarnexDoc* document, std::uint64_t& stamp) override;
+    BridgeSpectrumSink ResolveDocumentSpectrumSink(CVarnexDoc* document, int spectrum, int dimensions) override;
 
     // ---- IModuleLoaderHost ----
     int RunState() override;
@@ -205,6 +269,9 @@ private:
     IProgramUserInterface* m_ui = nullptr;
     std::unique_ptr<CXMLProfile> m_profile;
     std::unique_ptr<CVarnexDoc> m_document;
+    std::unique_ptr<CRecentFileList> m_recentCommandFiles;
+    std::unique_ptr<CRecentFileList> m_recentDocuments;
+    std::unique_ptr<CRecentFileList> m_recentLMFFiles;
     bool m_windowOpen = false;
 };
 

@@ -49,11 +49,6 @@ void WriteString(const char* section, const char* key, const std::string& value)
 
 }  // namespace
 
-// ---- recent-file lists and print preview ----
-
-void CVarnexApp::LoadRecentFileLists() { PreviewPages = ReadInt(kSettings, "PreviewPages", 0); }
-
-void CVarnexApp::SaveRecentFileLists() { WriteInt(kSettings, "PreviewPages", PreviewPages); }
 
 // ---- general settings ----
 

@@ -302,6 +302,7 @@ int CVarnexApp::ExitInstance() {
             pxmlProfile->SetXMLProfileInt("Settings", "FirstCall", 0);
             SaveBarColors();
             update.Commit();
+            FreeRecentFileLists();
         } catch (const CComError& e) {
             AfxMessageBox("The settings could not be written to\n" + ConfigurationFile + "\n" + e.what(),
                           MB_OK | MB_ICONEXCLAMATION);

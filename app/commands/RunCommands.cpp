@@ -17,6 +17,7 @@
 #include "app/ports/UserInterface.h"
 #include "engine/listmode/ListModeFlags.h"
 #include "engine/listmode/VarnexListMode.h"
+#include "engine/multifile/LMFMultiFile.h"
 #include "engine/runs/ListModeStatus.h"
 #include "engine/runs/RunPreparation.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
@@ -38,8 +39,10 @@ const char* const kRunNoDAq = "No DAq module name given. Please select one!\n   
 const char* const kRunNoDAn = "No DAn module name given. Please select one!\n   Menu->File->%s";
 const char* const kRunNoWriteHeader = "New Command failed!\n\nPlease contact Tesmarin for further help.";
 const char* const kRunNoParameters = "New Command failed!\n\nNo Parameters defined.";
-const char* const kRunMultiNotAvailable =
-    "Numbered multi-file runs are not available in this version.\nNo run has been prepared.";
+const char* const kRunMultiRangeReversed =
+    "Multi File option is selected and\nthe end base number %d is below\nthe start base number %d!\n\nNo run has been prepared.";
+const char* const kRunMultiNoFile =
+    "Multi File option is selected, but none of the files\n   %s.NNNNN.lmf\nfrom %d to %d exists.\n\nNo run has been prepared.";
 const char* const kGetParametersNoEntry =
     "GetDAqParameters:\nDAqGetParameters function not found in DAq Module or \nfunction return an error like "
     "Hardware not found!";
@@ -132,6 +135,72 @@ bool IsHardwareWord(const std::string& token) {
     return std::string_view("HARDWARE").find(word) != std::string_view::npos;
 }
 
+
+// A single run from its settings (the file name already rebuilt): steps
+// shared by NEWACQUISITION and the files of a numbered series.
+bool PrepareSingleRun(CVarnexDoc& doc, IListModeModules& modules, NewRunRequest& request) {
+    CVarnexListMode& lm = doc.ListMode;
+    if (!request.FileName.empty() && !EndsWithNoCase(request.FileName, ".lmf")) request.FileName += ".lmf";
+    if (static_cast<std::int64_t>(request.EventCount) <= 0)
+        request.EventCount = request.Hardware ? kUnlimitedHardware : kUnlimitedFile;
+    if (doc.Parameters.Values.GetSize() == 0) {
+        AfxMessageBox(kRunNoParameters, MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    const int result = request.Hardware
+                           ? StartOnlineRun(lm, modules, *doc.ListModeHost, request, &doc.Parameters.Values)
+                           : lm.ReadLMFHeader(request);
+    doc.ListModeStatus = result == 1 ? LM_STATUS_PAUSE : LM_STATUS_IDLE;
+    return doc.ListModeStatus != LM_STATUS_IDLE;
+}
+
+// GETDAQPARAMETERS of the series' first file (name given) or of the hardware
+// (empty name), with the name carried as a token as it stands.
+void FetchSeriesParameters(CommandCall& call, const std::string& fileName) {
+    std::string line;
+    CommandCall fetch(call.Interpreter, call.Document, call.Chain, line);
+    fetch.Tokens.assign(kMaxTokens, std::string());
+    fetch.Tokens[0] = "GETDAQPARAMETERS";
+    fetch.TokenCount = 1;
+    if (!fileName.empty()) {
+        fetch.Tokens[1] = fileName;
+        fetch.TokenCount = 2;
+    }
+    GetDAqParameters(fetch);
+}
+
+// Hands a numbered series to its multi-file object; the LMF thread prepares
+// and starts its files one after another once STARTACQUISITION starts it.
+void PrepareMultiFileRun(CommandCall& call, const NewRunRequest& request) {
+    if (request.LastNumber < request.FirstNumber) {
+        AfxMessageBox(FormatString(kRunMultiRangeReversed, request.LastNumber, request.FirstNumber),
+                      MB_OK | MB_ICONSTOP);
+        call.Fail();
+        return;
+    }
+    auto multiFile = std::make_shared<CLMFMultiFile>(request);
+    multiFile->SetFrameAndSaveFormat(GetMainFrame(), GetApplicationServices().PreferedSaveFileType != SAVETYPE_QDF);
+    // The numbered-file check has let the files of the range be written.
+    multiFile->SetOverwriteConfirmed(true);
+    std::string first;
+    if (!request.Hardware) {
+        first = multiFile->FindFirstExistingMultiFile(
+            [](const std::string& name) { return std::filesystem::is_regular_file(ResolvePath(name)); });
+        if (first.empty()) {
+            AfxMessageBox(FormatString(kRunMultiNoFile, request.LMFBase.c_str(), request.FirstNumber,
+                                       request.LastNumber),
+                          MB_OK | MB_ICONSTOP);
+            call.Fail();
+            return;
+        }
+        GetApplicationServices().AddToRecentLMFList(first);
+    }
+    FetchSeriesParameters(call, first);
+    if (IMainFrame* frame = GetMainFrame()) frame->SetFileCounterRange(request.FirstNumber, request.LastNumber);
+    multiFile->SetStarted(false);
+    pMultiFile.Install(std::move(multiFile));
+}
+
 }  // namespace
 
 // ---- NEWACQUISITION ----------------------------------------------------------------
@@ -213,34 +282,50 @@ bool NewCommand(CommandCall& call) {
         return false;
     }
     if (request.MultiFile) {
-        // The numbered series is run file by file by the multi-file object,
-        // which this version does not have: nothing is prepared.
-        AfxMessageBox(kRunMultiNotAvailable, MB_OK | MB_ICONSTOP);
-        call.Fail();
-        return false;
+        PrepareMultiFileRun(call, request);
+        return false;  // the runs are prepared file by file by the LMF thread
     }
-
-    // A single run.
-    if (!request.FileName.empty() && !EndsWithNoCase(request.FileName, ".lmf")) request.FileName += ".lmf";
-    if (static_cast<std::int64_t>(request.EventCount) <= 0)
-        request.EventCount = request.Hardware ? kUnlimitedHardware : kUnlimitedFile;
-    if (doc.Parameters.Values.GetSize() == 0) {
-        AfxMessageBox(kRunNoParameters, MB_OK | MB_ICONSTOP);
-        return false;
-    }
-    const int result = request.Hardware
-                           ? StartOnlineRun(lm, modules, *doc.ListModeHost, request, &doc.Parameters.Values)
-                           : lm.ReadLMFHeader(request);
-    doc.ListModeStatus = result == 1 ? LM_STATUS_PAUSE : LM_STATUS_IDLE;
-    return doc.ListModeStatus != LM_STATUS_IDLE;
+    return PrepareSingleRun(doc, modules, request);
 }
-
 int HandleNewAcquisition(CommandCall& call) { return NewCommand(call); }
+
+bool PrepareSeriesFileRun(CVarnexDoc& doc, NewRunRequest request) {
+    CVarnexApp& app = VarnexApp();
+    CVarnexListMode& lm = doc.ListMode;
+    if (lm.RunPrepared) {
+        AfxMessageBox(kRunAlreadyOpen, MB_OK);
+        doc.CommandError = true;
+        return false;
+    }
+    IListModeModules& modules = *doc.ListModeModules;
+    if (!modules.HasDAqModule() || !modules.HasDAnModule()) {
+        const bool daq = !modules.HasDAqModule();
+        AfxMessageBox(FormatString(daq ? kRunNoDAq : kRunNoDAn,
+                                   app.MenuItemText(daq ? ID_LOAD_DAQ_MODULE : ID_LOAD_DAN_MODULE).c_str()),
+                      MB_OK | MB_ICONEXCLAMATION);
+        doc.CommandError = true;
+        return false;
+    }
+    lm.ListModeFlags = 0;
+    if (!request.FileName.empty()) request.FileName = ListModeFileName(request.FileName);
+    if (request.Hardware && !modules.HasDAqLMFWriteUserHeader()) {
+        AfxMessageBox(kRunNoWriteHeader, MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    return PrepareSingleRun(doc, modules, request);
+}
 
 // ---- run control ---------------------------------------------------------------------
 
 int HandleStartAcquisition(CommandCall& call) {
     CVarnexDoc& doc = *call.Document;
+    // A series that has not been started starts with its first file; the
+    // LMF thread prepares and starts each file's run.
+    const std::shared_ptr<CLMFMultiFile> multiFile = doc.GetMultiFile();
+    if (multiFile && !multiFile->IsStarted()) {
+        multiFile->StartMultiFileRun();
+        return CMDRESULT_DONE;
+    }
     if (doc.IsRunPrepared()) {
         // A rewind under way ends in the paused state; the start follows it.
         if (doc.ListModeStatus == LM_STATUS_REWIND) CVarnexCommand::WaitForAcquisitionState(&doc, LM_STATUS_PAUSE);
@@ -252,8 +337,11 @@ int HandleStartAcquisition(CommandCall& call) {
 
 int HandleStopAcquisition(CommandCall& call) {
     CVarnexDoc& doc = *call.Document;
-    // STOPACQUISITION MULTIFILEMODE ends a multi-file run after its current
-    // file; this version has no multi-file runs.
+    // STOPACQUISITION MULTIFILEMODE (any beginning of the word, also an empty
+    // one) ends a series after its current file's run, which stops now.
+    if (call.ParameterCount() == 1 && IsPrefixOf(ToLowerAscii(call.Token(1)), "multifilemode")) {
+        if (const std::shared_ptr<CLMFMultiFile> multiFile = doc.GetMultiFile()) multiFile->RequestMultiFileStop();
+    }
     if (doc.IsRunPrepared()) RequestListModeStop(doc.ListModeStatus);
     CVarnexCommand::WaitForAcquisitionState(&doc, LM_STATUS_IDLE);
     return CMDRESULT_DONE;

@@ -1,9 +1,15 @@
 #include "app/document/DocumentRunThreads.h"
 
+#include "app/commands/RunCommands.h"
 #include "app/commands/WaitCheck.h"
 #include "app/document/VarnexDoc.h"
 #include "app/ports/UserInterface.h"
+#include "engine/multifile/LMFMultiFile.h"
+#include "platform/Paths.h"
+#include "platform/Prompt.h"
 #include "utilities/Bridge.h"
+
+#include <filesystem>
 
 #include <chrono>
 #include <thread>
@@ -79,6 +85,39 @@ bool CDocumentRunHost::ClearEventDataSetting() { return IsClearEventDataArraySet
 
 bool CDocumentRunHost::HasMultiFileRun() { return m_doc.GetMultiFile() != nullptr; }
 
+// ---- the numbered series' road --------------------------------------------------
+
+bool CDocumentRunHost::FileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(ResolvePath(path), ec);
+}
+
+bool CDocumentRunHost::AskOverwrite(const std::string& text) {
+    int answer = IDNO;
+    // Boxes are the user-interface thread's; a question that cannot be
+    // asked any more (the program is going) skips the file.
+    SendToGuiThread([&] { answer = AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION); });
+    return answer == IDYES;
+}
+
+void CDocumentRunHost::ExecuteCommand(const std::string& line) { ::ExecuteCommand(line); }
+
+void CDocumentRunHost::PrepareAndStartFileRun(const std::shared_ptr<CLMFMultiFile>& multiFile,
+                                              const NewRunRequest& request) {
+    SendToGuiThread([&] {
+        // Looked at again on the user-interface thread: a stop that a
+        // command made while this call waited for its turn prepares nothing.
+        if (multiFile->IsEndRequested() || m_doc.IsBeingEmptied()) return;
+        if (PrepareSeriesFileRun(m_doc, request) && !multiFile->IsEndRequested()) ::ExecuteCommand("Start");
+    });
+}
+
+bool CDocumentRunHost::IsRunActive() { return m_doc.ListModeStatus.load() != LM_STATUS_IDLE; }
+
+void CDocumentRunHost::SendFrameMessage(unsigned message, long wParam, long lParam) {
+    if (IMainFrame* frame = GetMainFrame()) frame->SendFrameMessage(message, wParam, lParam);
+}
+
 // ---- the threads ----------------------------------------------------------------
 
 CDocumentRunThreads::~CDocumentRunThreads() {
@@ -127,7 +166,8 @@ void CDocumentRunThreads::Park(Entry entry) {
 void CDocumentRunThreads::StartThreads(CVarnexDoc& doc) {
     Entry entry;
     entry.host = std::make_unique<CDocumentRunHost>(doc);
-    entry.threads = std::make_unique<CRunThreads>(*entry.host);
+    CDocumentRunHost* host = entry.host.get();
+    entry.threads = std::make_unique<CRunThreads>(*entry.host, [host](IRunHost&) { return RunLmfThreadPass(*host); });
     CRunThreads* threads = entry.threads.get();
     {
         std::lock_guard guard(m_mutex);

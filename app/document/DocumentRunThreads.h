@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/ports/WorkerThreads.h"
+#include "engine/multifile/LmfThreadPass.h"
 #include "engine/runs/RunHost.h"
 #include "engine/runs/RunThreads.h"
 
@@ -15,7 +16,10 @@
 
 class CVarnexDoc;
 
-class CDocumentRunHost : public IRunHost {
+// The host is also the numbered series' road to the program: the LMF thread
+// asks it to run lines and to prepare each file's run on the user-interface
+// thread.
+class CDocumentRunHost : public IRunHost, public IMultiFileHost {
 public:
     explicit CDocumentRunHost(CVarnexDoc& doc);
 
@@ -27,6 +31,15 @@ public:
     void CheckWaitEnded() override;
     bool ClearEventDataSetting() override;
     bool HasMultiFileRun() override;
+
+    // ---- IMultiFileHost (called on the LMF thread) ----
+    bool FileExists(const std::string& path) override;
+    bool AskOverwrite(const std::string& text) override;
+    void ExecuteCommand(const std::string& line) override;
+    void PrepareAndStartFileRun(const std::shared_ptr<CLMFMultiFile>& multiFile,
+                                const NewRunRequest& request) override;
+    bool IsRunActive() override;
+    void SendFrameMessage(unsigned message, long wParam, long lParam) override;
 
     CVarnexDoc& Document() { return m_doc; }
 

@@ -246,4 +246,3 @@ IVarnexView* CVarnexDoc::GetDocActiveView() {
     return frame ? frame->GetActiveView() : nullptr;
 }
 
-void* CVarnexDoc::GetMultiFile() { return nullptr; }

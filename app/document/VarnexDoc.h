@@ -47,6 +47,7 @@ class CVarnexDocCoordinateSet;
 class CVarnexDocCondition;
 class CWeighParameterSet;
 class CLMFHistory;
+class CLMFMultiFile;
 class IVarnexView;
 struct VarnexLibraryHandle;
 
@@ -165,13 +166,20 @@ public:
     // ---- document operations ---------------------------------------------
     // The active view of the main frame; nullptr without a main frame.
     virtual IVarnexView* GetDocActiveView();
-    // The running multi-file object, nullptr when none (multi-file runs
-    // replace this).
-    virtual void* GetMultiFile();
+    // The numbered multi-file run, nullptr when none. The reference keeps
+    // the object alive while the caller uses it, also when the series ends
+    // meanwhile.
+    virtual std::shared_ptr<CLMFMultiFile> GetMultiFile();
+    // False without a series; else its current number, the current file's
+    // name ("<base>.NNNNN.lmf"), the base and the range.
+    virtual bool GetMultiFileInfo(std::int32_t& current, std::string& fileName, std::string& base,
+                                  std::int32_t& first, std::int32_t& last);
+    // The channel counts of spectrum i: x 0x0FFFFFFF and y -1 unless i names
+    // a spectrum that is not a page of pictures.
+    virtual void GetSpectrumChannelCounts(int i, std::int32_t& xCount, std::int32_t& yCount);
     // The other virtual operations (CheckNotMultiSpectrum, FindSpectrumByName,
-    // PickPoint, PlaceMarkers, FormatMarkerCommand, SetSpectrumFitValues,
-    // GetSpectrumChannelCounts, GetMultiFileInfo) are declared here by the
-    // areas that build them.
+    // PickPoint, PlaceMarkers, FormatMarkerCommand, SetSpectrumFitValues) are
+    // declared here by the areas that build them.
 
     // ---- page and current spectrum ---------------------------------------
     std::int32_t PageWidth = 0;

@@ -9,6 +9,8 @@
 #include "app/loader/ListModeModuleEntries.h"
 #include "app/loader/ModuleLoader.h"
 #include "app/interpreter/VarnexCommand.h"
+#include "engine/multifile/LMFMultiFile.h"
+#include "engine/spectra/VarnexDocSpectrum.h"
 #include "app/ports/UserInterface.h"
 
 #include <filesystem>
@@ -41,7 +43,10 @@ public:
         GetApplicationServices().SetLMFPath(folder.empty() || folder.back() == '/' ? folder : folder + "/");
     }
     void AddToRecentLMFList(const std::string& path) override { GetApplicationServices().AddToRecentLMFList(path); }
-    int GetMultiFileState() const override { return m_doc.GetMultiFile() ? 4 : -1; }
+    int GetMultiFileState() const override {
+        const std::shared_ptr<CLMFMultiFile> multiFile = m_doc.GetMultiFile();
+        return multiFile ? multiFile->GetMultiFileState() : -1;
+    }
     int GetHeaderOptionSetting(LMFHeaderOption option) const override {
         const auto* entries = dynamic_cast<const CListModeModuleEntries*>(m_doc.ListModeModules.get());
         const CModuleLoader* loader = entries ? entries->GetLoader() : nullptr;
@@ -111,3 +116,34 @@ void CVarnexDoc::OnRemoveUpdate() {
 }
 
 void CVarnexDoc::OnClearAllSpectra() { RunInActiveView("ClearSpectrum All", true); }
+
+// ---- numbered multi-file runs ------------------------------------------------
+
+std::shared_ptr<CLMFMultiFile> CVarnexDoc::GetMultiFile() { return pMultiFile.Get(); }
+
+bool CVarnexDoc::GetMultiFileInfo(std::int32_t& current, std::string& fileName, std::string& base,
+                                  std::int32_t& first, std::int32_t& last) {
+    const std::shared_ptr<CLMFMultiFile> multiFile = GetMultiFile();
+    if (!multiFile) return false;
+    current = multiFile->GetCurrentFileNumber();
+    fileName = multiFile->ListModeFileName(current);
+    base = multiFile->LMFBase();
+    first = multiFile->GetFirstFileNumber();
+    last = multiFile->GetLastFileNumber();
+    return true;
+}
+
+void CVarnexDoc::GetSpectrumChannelCounts(int i, std::int32_t& xCount, std::int32_t& yCount) {
+    xCount = 0x0FFFFFFF;
+    yCount = -1;
+    // A question, not a command: the check's error flag is not left behind.
+    const bool error = CommandError.load();
+    const bool known = CheckNotMultiSpectrum(i, false);
+    CommandError = error;
+    if (!known) return;
+    auto guard = Lock();
+    if (const CVarnexDocSpectrum* s = GetSpectrum(i)) {
+        xCount = s->ChannelsX;
+        yCount = s->ChannelsY;
+    }
+}

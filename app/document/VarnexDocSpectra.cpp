@@ -15,8 +15,12 @@
 
 #include <algorithm>
 
+// Each change of the list raises the lock's generation even under a hold
+// taken earlier on this thread: fills that go straight to a spectrum
+// resolved it under the generation they saw.
 void CVarnexDoc::DeleteSpectrumContents() {
     auto guard = Lock();
+    m_lock.NoteStructureChange();
     CurrentSpectrum = nullptr;
     while (!Spectra.empty()) Spectra.erase(Spectra.begin());
 }
@@ -27,6 +31,7 @@ CVarnexDocSpectrum* CVarnexDoc::AddSpectrum(std::unique_ptr<CVarnexDocSpectrum> 
     CVarnexDocSpectrum* added = spectrum.get();
     {
         auto guard = Lock();
+        m_lock.NoteStructureChange();
         Spectra.push_back(std::move(spectrum));
     }
     SetModifiedFlag();
@@ -38,6 +43,7 @@ bool CVarnexDoc::RemoveSpectrum(const CVarnexDocSpectrum* spectrum) {
     auto it = std::find_if(Spectra.begin(), Spectra.end(), [&](const auto& s) { return s.get() == spectrum; });
     if (it == Spectra.end()) return false;
     if (CurrentSpectrum == spectrum) CurrentSpectrum = nullptr;
+    m_lock.NoteStructureChange();
     Spectra.erase(it);
     return true;
 }

@@ -97,6 +97,9 @@ public:
     // from a worker thread and is then carried out on the user-interface
     // thread before it returns.
     virtual void SendFrameMessage(unsigned message, long wParam, long lParam) = 0;
+    // The range of a numbered multi-file run, for the file-counter pane
+    // ("current of first - last"); set when the series is prepared.
+    virtual void SetFileCounterRange(std::int32_t first, std::int32_t last) {}
 };
 
 // The spectrum view. It owns one command interpreter for its whole life; the

@@ -36,6 +36,9 @@ public:
     // Closes the file and ignores errors.
     void Abort() noexcept;
     bool IsOpen() const { return m_fd >= 0; }
+    // The open file's descriptor (-1 when closed), for positioned reads that
+    // leave the file position alone.
+    int Descriptor() const { return m_fd; }
     const std::string& GetFilePath() const { return m_path; }
 
     std::size_t Read(void* buffer, std::size_t count) override;

@@ -16,8 +16,8 @@ struct NewRunRequest {
     std::string Comment;            // comment of a recorded file
     std::int32_t FirstNumber = -1;  // range of a multi-file run
     std::int32_t LastNumber = -1;
-    bool FlagA = false;             // the two between-file options of a multi-file run
-    bool FlagB = false;
+    bool FlagA = false;             // multi-file run: clear all spectra between files
+    bool FlagB = false;             // multi-file run: save the document after each file
     std::string LMFBase;            // base name of the numbered list-mode files
     bool MultiFile = false;
 };

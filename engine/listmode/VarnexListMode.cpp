@@ -38,6 +38,7 @@ CVarnexListMode::CVarnexListMode() : PreEventData(new LMFPreEventData) {}
 CVarnexListMode::~CVarnexListMode() {
     // A recording that nobody ended still keeps its events: the buffered
     // ones are written out before the file is closed.
+    m_blockReader.reset();  // its thread reads the file
     try {
         if (m_runArchive) m_runArchive->Close();
     } catch (...) {
@@ -52,6 +53,7 @@ CVarnexListMode::~CVarnexListMode() {
 CDoubleArray* CVarnexListMode::Parameters() { return m_host ? &m_host->GetParameterValues() : nullptr; }
 
 void CVarnexListMode::CloseFileQuietly() noexcept {
+    m_blockReader.reset();
     if (m_runArchive) {
         m_runArchive->Abandon();
         m_runArchive.reset();
@@ -336,13 +338,36 @@ int CVarnexListMode::ReadLMFEvent(CArchive* ar) {
                 static_cast<std::uint64_t>(EventData.GetSize()) < ValuesPerEvent)
                 return 0;  // no buffer for this run, or fewer coordinates than values
             PreEventData->Word1 = PreEventData->Word2 = PreEventData->Word3 = 0;
-            // On the run's own archive the record is converted where it lies
-            // in the buffer; any other archive copies it into RecordBuffer.
+            if (m_runArchive && ar == &m_runArchive->Archive() && !m_runArchive->Stream().IsStoring()) {
+                if (!m_blockReader) {
+                    // The archive has read nothing ahead: the records start at its position.
+                    m_blockReader = std::make_unique<CLMFBlockReader>(
+                        LMFFile.Descriptor(), m_runArchive->Stream().Position(), DataFormat, m_stampBytes, n);
+                }
+                const double* values = nullptr;
+                std::uint64_t stamp = 0;
+                if (!m_blockReader->Next(values, stamp)) {
+                    if (!m_blockReader->ReadError().empty()) {
+                        m_readProblem = "Reading the list-mode file failed: Reading " + LMFFile.GetFilePath() +
+                                        " failed: " + m_blockReader->ReadError();
+                    } else if (const std::size_t cut = m_blockReader->CutRecordBytes()) {
+                        m_readProblem = "The list-mode file ends inside an event record (" + Num(cut) + " of " +
+                                        Num(total) + " bytes after event " + Num(m_host->GetEventCounter()) + ").";
+                    }
+                    return 0;
+                }
+                if (m_stampBytes == 4) {
+                    PreEventData->Word3 = static_cast<std::uint32_t>(stamp);
+                } else if (m_stampBytes == 8) {
+                    PreEventData->Word3 = stamp;
+                }
+                std::memcpy(EventData.GetData(), values, n * sizeof(double));
+                return 1;
+            }
+            // Any other archive copies the record into RecordBuffer.
             const std::uint8_t* buf = nullptr;
             std::size_t got = 0;
-            if (m_runArchive && ar == &m_runArchive->Archive() && total <= kRunBufferSize) {
-                buf = m_runArchive->Stream().Take(total, &got);
-            } else {
+            {
                 got = ar->GetStream().Read(RecordBuffer.data(), total);
                 if (got == total) buf = RecordBuffer.data();
             }
@@ -395,8 +420,14 @@ bool CVarnexListMode::RewindLMF() {
 CArchive* CVarnexListMode::OpenRunArchive() {
     if (m_runArchive) return &m_runArchive->Archive();
     if (!LMFFile.IsOpen()) return nullptr;
-    if (m_runBuffer.size() != kRunBufferSize) m_runBuffer.assign(kRunBufferSize, 0);
     const CArchive::Mode mode = (ListModeFlags & LM_FILEREAD) ? CArchive::load : CArchive::store;
+    if (mode == CArchive::load && IsStandardLMFFormat(DataFormat)) {
+        // The block reader reads the records (ReadLMFEvent): the archive
+        // itself needs no buffer of the run's size.
+        m_runArchive = std::make_unique<CLMFBufferedArchive>(LMFFile, mode, kHeaderBufferSize, LMFPathName);
+        return &m_runArchive->Archive();
+    }
+    if (m_runBuffer.size() != kRunBufferSize) m_runBuffer.assign(kRunBufferSize, 0);
     m_runArchive = std::make_unique<CLMFBufferedArchive>(LMFFile, mode, m_runBuffer, LMFPathName);
     return &m_runArchive->Archive();
 }
@@ -404,8 +435,16 @@ CArchive* CVarnexListMode::OpenRunArchive() {
 bool CVarnexListMode::CloseRunArchive() {
     if (!m_runArchive) return true;
     bool ok = true;
+    std::uint64_t consumed = UINT64_MAX;
+    if (m_blockReader) {
+        consumed = m_blockReader->Consumed();
+        m_blockReader.reset();
+    }
     try {
         m_runArchive->Close();
+        // What follows the run (the module's closing reads) starts after the
+        // last record the run took.
+        if (consumed != UINT64_MAX && LMFFile.IsOpen()) LMFFile.Seek(consumed);
     } catch (const std::exception& e) {
         ok = false;
         MessageBox("Writing the list-mode file\n" + LMFPathName + "\nfailed: " + e.what(), "", MB_OK | MB_ICONSTOP);
@@ -415,6 +454,7 @@ bool CVarnexListMode::CloseRunArchive() {
 }
 
 void CVarnexListMode::AbandonRunArchive() noexcept {
+    m_blockReader.reset();
     if (!m_runArchive) return;
     m_runArchive->Abandon();
     m_runArchive.reset();

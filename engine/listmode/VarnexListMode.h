@@ -19,6 +19,7 @@
 #include "utilities/DoubleArray.h"
 #include "utilities/PreEventData.h"
 
+#include "engine/listmode/LMFBlockReader.h"
 #include "engine/listmode/LMFEvent.h"
 #include "engine/listmode/LMFFile.h"
 #include "engine/listmode/LMFHeader.h"
@@ -86,7 +87,10 @@ public:
     int AllocateEventBuffer(std::int64_t coordinateCount);
     // Reads one record into EventData and PreEventData: 1 an event, 0 the end
     // of the data or any error (a record cut short also leaves a message in
-    // GetReadProblem()).
+    // GetReadProblem()). A file run's records of a standard format come from
+    // the run's archive through a block reader (LMFBlockReader.h), which
+    // reads ahead and decodes many records at a time; any other archive is
+    // read record by record.
     int ReadLMFEvent(CArchive* ar);
     // Zeroes the document's event counter and positions the file at the
     // first event record (an absolute position in every layout).
@@ -158,6 +162,9 @@ private:
     IListModeModules* m_modules = nullptr;
     std::vector<std::uint8_t> m_runBuffer;  // allocated once, on the first run
     std::unique_ptr<CLMFBufferedArchive> m_runArchive;
+    // Reads a file run's records through the run's archive: made at the
+    // first record, dropped with the archive.
+    std::unique_ptr<CLMFBlockReader> m_blockReader;
     std::size_t m_stampBytes = 0;
     // With a RAW module: where its records begin (after what it read as its
     // header); UINT64_MAX otherwise.

@@ -2,6 +2,8 @@
 
 #include "engine/listmode/ListModeFlags.h"
 #include "engine/listmode/VarnexListMode.h"
+#include "engine/multifile/LMFMultiFile.h"
+#include "engine/multifile/LmfThreadPass.h"
 #include "engine/runs/RunWindows.h"
 #include "engine/runs/StatusRequests.h"
 #include "platform/Compat.h"
@@ -131,7 +133,11 @@ void CRunThreads::AcquisitionThread() {
 void CRunThreads::LmfThread() {
     while (LmfThreadState.load() == THREAD_RUNNING) {
         if (IRunHost* host = m_slot.Acquire()) {
-            if (m_lmfPass) m_lmfPass(*host);
+            // A terminated series ends the thread after its pass.
+            if (m_lmfPass && m_lmfPass(*host)) {
+                std::int16_t running = THREAD_RUNNING;
+                LmfThreadState.compare_exchange_strong(running, THREAD_STOP_REQUESTED);
+            }
             m_slot.Release();
         }
         Sleep(1);
@@ -187,6 +193,10 @@ void CRunThreads::WaitForDAqTermination() {
     RunDocumentData& d = m_host.Data();
     CVarnexListMode& lm = *d.ListMode;
     if (d.ListModeStatus->load() == LM_STATUS_IDLE && !m_host.HasMultiFileRun()) return;
+    // A numbered series ends first, so that it starts no further file; its
+    // LMF thread drops it and stops the current file's run.
+    EndMultiFileRun(false);
+    if (d.ListModeStatus->load() == LM_STATUS_IDLE) return;
     if (AcquisitionThreadState.load() == THREAD_RUNNING) {
         // A stop request, not the closing word itself: the acquisition
         // thread writes the buffered events out first and then ends the run.
@@ -230,7 +240,30 @@ void CRunThreads::WaitForThreadTermination() {
     StopThread(AcquisitionThreadState, m_acquisition, kPendingThread);
 }
 
-void CRunThreads::WaitForLmfThreadTermination() { StopThread(LmfThreadState, m_lmf, kPendingLmfThread); }
+void CRunThreads::EndMultiFileRun(bool terminate) {
+    std::shared_ptr<CLMFMultiFile> multiFile = pMultiFile.Get();
+    if (!multiFile) return;
+    if (terminate)
+        multiFile->TerminateMultiFile();
+    else
+        multiFile->RequestMultiFileStop();
+    multiFile.reset();
+    // A stopper that runs inside a line the LMF thread is waiting for (a
+    // command file of the series that opens a document) would wait for
+    // itself: the LMF thread sees the request when its call returns.
+    if (LmfThreadState.load() == THREAD_RUNNING && !IsLmfThreadWaitingForCommands()) {
+        WaitWithTermination(terminate ? kPendingLmfThread : kPendingDAq, [] { return pMultiFile.IsEmpty(); });
+        if (pMultiFile.IsEmpty()) return;
+    }
+    // No thread carries the request out now (or FORCE ended the wait): the
+    // series is dropped here.
+    pMultiFile.Take();
+}
+
+void CRunThreads::WaitForLmfThreadTermination() {
+    if (LmfThreadState.load() != THREAD_STOPPED) EndMultiFileRun(true);
+    StopThread(LmfThreadState, m_lmf, kPendingLmfThread);
+}
 
 void CRunThreads::WaitForRateThreadTermination() { StopThread(RateThreadState, m_rate, kPendingRateThread); }
 

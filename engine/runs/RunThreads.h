@@ -49,8 +49,9 @@ private:
     int m_users = 0;
 };
 
-// The part of the LMF thread that numbered multi-file runs fill in: one pass.
-using LmfThreadPass = std::function<void(IRunHost& host)>;
+// The part of the LMF thread that numbered multi-file runs fill in: one pass;
+// true when the thread is to end after it.
+using LmfThreadPass = std::function<bool(IRunHost& host)>;
 
 class CRunThreads {
 public:
@@ -94,6 +95,9 @@ private:
     template <class Done>
     void WaitWithTermination(const char* text, Done done);
     void StopThread(std::atomic<std::int16_t>& word, std::thread& thread, const char* text);
+    // Asks the numbered series to stop (or to end with its thread) and waits
+    // until the LMF thread has dropped it.
+    void EndMultiFileRun(bool terminate);
 
     IRunHost& m_host;
     LmfThreadPass m_lmfPass;

@@ -43,3 +43,13 @@ void CHistextSpectrum::AddValueAt(int spectrum, double x, double y, double weigh
     if (!document || spectrum < 0) return;
     BridgeAddSpectrumValue2D(document, spectrum, x, y, weight);
 }
+
+bool CHistextSpectrum::BeginDirectFills(std::uint64_t& stamp) {
+    CVarnexDoc* document = Document();
+    return document && BridgeBeginDirectFills(document, stamp);
+}
+
+void CHistextSpectrum::ResolveSpectrum(int spectrum, int dimensions, BridgeSpectrumSink& sink) {
+    CVarnexDoc* document = Document();
+    sink = document ? BridgeResolveSpectrumSink(document, spectrum, dimensions) : BridgeSpectrumSink{};
+}

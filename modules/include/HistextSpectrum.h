@@ -7,7 +7,11 @@
 // (GetDocumentPointer). It owns nothing of the document.
 #pragma once
 
+#include <cstdint>
+
 #include "VarnexModuleInterface.h"
+
+struct BridgeSpectrumSink;
 
 #if defined(__GNUC__)
 #define VARNEX_HISTEXT_API __attribute__((visibility("default")))
@@ -31,6 +35,13 @@ public:
     void AddValueAt(int spectrum, double x, double weight);
     // Adds the weight at (x, y) to a two-dimensional spectrum.
     void AddValueAt(int spectrum, double x, double y, double weight);
+    // Fills without a look-up and a lock per value, for a thread that holds
+    // the document's lock (utilities/Bridge.h, BridgeSpectrumSink): false when
+    // the calling thread does not; stamp changes whenever sinks resolved
+    // before may have become invalid.
+    bool BeginDirectFills(std::uint64_t& stamp);
+    // The sink of a spectrum for fills of the given dimensions (1 or 2).
+    void ResolveSpectrum(int spectrum, int dimensions, BridgeSpectrumSink& sink);
 
 private:
     CVarnexDoc* Document() const;

@@ -8,6 +8,7 @@
 #include "platform/Prompt.h"
 #include "platform/qt/QtPrompter.h"
 #include "platform/qt/QtText.h"
+#include "ui/frame/ApplicationCommands.h"
 #include "ui/frame/BarState.h"
 #include "ui/frame/CommandActions.h"
 #include "ui/frame/CommandBar.h"
@@ -110,6 +111,7 @@ bool CMainFrame::LoadFrame() {
         "QStatusBar QLabel { color: #e8e8e8; padding: 0 4px; border-left: 1px solid #50545a; }"));
     RegisterFrameCommands();
     RegisterDocumentCommands();
+    RegisterApplicationCommands(*m_commands, this);
 
     BuildMenus();
     menuBar()->setWindowTitle(BarTitle(BAR_TITLE_MENU));
@@ -210,7 +212,10 @@ void CMainFrame::FillMenu(QMenu* menu, const std::vector<MenuEntry>& entries) {
     for (const MenuEntry& entry : entries) {
         if (!entry.Popup.empty()) {
             QMenu* sub = menu->addMenu(entry.Text);
-            if (entry.Popup.size() == 1 && entry.Popup.front().Command == ID_VIEW_TOOLBARS_PLACEHOLDER) {
+            if (entry.Popup.size() == 1 && IsRecentFileMenuCommand(entry.Popup.front().Command)) {
+                // The recent-file lists fill their menus themselves.
+                ConnectRecentFileMenu(sub, entry.Popup.front().Command);
+            } else if (entry.Popup.size() == 1 && entry.Popup.front().Command == ID_VIEW_TOOLBARS_PLACEHOLDER) {
                 // The framework's list of panes replaces the placeholder.
                 connect(sub, &QMenu::aboutToShow, this, [this, sub] {
                     sub->clear();
@@ -521,6 +526,12 @@ void CMainFrame::SendFrameMessage(unsigned message, long wParam, long lParam) {
         default: return;
     }
     OnGuiThread([this] { m_statusBar->UpdatePanes(); });
+}
+
+void CMainFrame::SetFileCounterRange(std::int32_t first, std::int32_t last) {
+    if (!m_statusBar) return;
+    m_statusBar->FileCounterFirst = first;
+    m_statusBar->FileCounterLast = last;
 }
 
 // ---- timers ---------------------------------------------------------------------------------------

@@ -54,6 +54,7 @@ public:
     bool TryCloseMainWindow() override;
     bool TakeMouseWheelTurn() override { return m_wheelTurned.exchange(false); }
     void SendFrameMessage(unsigned message, long wParam, long lParam) override;
+    void SetFileCounterRange(std::int32_t first, std::int32_t last) override;
 
     // ---- the frame's commands -------------------------------------------------
     CCommandActions& Commands() { return *m_commands; }

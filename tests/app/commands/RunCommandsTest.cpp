@@ -80,8 +80,10 @@ TEST(NewAcquisition, RefusalsShowTheirMessageAndPrepareNothing) {
          "New Command failed!\n\nNo Parameters defined.", false},
         {"no user-header writer", [](CommandRig& r) { r.modules->writeHeader = false; }, "NEWACQUISITION HARD",
          "New Command failed!\n\nPlease contact Tesmarin for further help.", false},
-        {"a multi-file run", [](CommandRig&) {}, "NEWACQUISITION FILEREAD,x.lmf,ANALYSIS,0,0,1,3",
-         "Numbered multi-file runs are not available in this version.\nNo run has been prepared.", true},
+        {"a series of files none of which exists", [](CommandRig&) {}, "NEWACQUISITION FILEREAD,x.lmf,ANALYSIS,0,0,1,3",
+         "Multi File option is selected, but none of the files\n   x.NNNNN.lmf\nfrom 1 to 3 exists.\n\nNo run has "
+         "been prepared.",
+         true},
         {"a prepared run", [](CommandRig& r) { r.Run("NEWACQUISITION FILEREAD,x.lmf"); r.prompter.Clear(); },
          "NEWACQUISITION FILEREAD,x.lmf", "An event-file is already\nopen.\nType 'stop' to close file", true},
     };

@@ -114,7 +114,8 @@ TEST_F(MainFrameTest, TheWindowOpensWithItsMenusBarsAndView) {
     // Save waits for a change of the document.
     EXPECT_FALSE(items.at("&Save\tCtrl+S"));
     EXPECT_TRUE(items.at("E&xit\tCtrl+Q"));
-    EXPECT_FALSE(items.at("Load DAq dll Module..."));
+    EXPECT_TRUE(items.at("Load DAq dll Module..."));
+    EXPECT_FALSE(items.at("End Batch Jobs"));
     EXPECT_TRUE(items.count("Preferences"));
     EXPECT_TRUE(items.count("Recent Varnex List-Mode Files"));
 
