@@ -379,6 +379,19 @@ void CMainFrame::RegisterDocumentCommands() {
     viewItem(ID_Z_LOG, &CVarnexDoc::OnZLog, &CVarnexDoc::OnUpdateZLog, true);
     viewItem(ID_UPDATE, &CVarnexDoc::OnUpdateAndRescale, &CVarnexDoc::OnUpdateUpdateAndRescale, false);
     viewItem(ID_UPDATE_ALL, &CVarnexDoc::OnUpdateAndRescaleAll, &CVarnexDoc::OnUpdateUpdateAndRescaleAll, false);
+    auto documentItem = [this](int command, void (CVarnexDoc::*operation)(), bool (CVarnexDoc::*enabled)() const) {
+        m_commands->SetHandler(
+            command,
+            [this, operation] {
+                if (CVarnexDoc* doc = Document()) (doc->*operation)();
+            },
+            [this, enabled](QAction&) {
+                const CVarnexDoc* doc = Document();
+                return doc && (doc->*enabled)();
+            });
+    };
+    documentItem(ID_REMOVE_UPDATE, &CVarnexDoc::OnRemoveUpdate, &CVarnexDoc::CanRemoveUpdate);
+    documentItem(ID_CLEAR_ALL_SPECTRA, &CVarnexDoc::OnClearAllSpectra, &CVarnexDoc::CanClearAllSpectra);
     viewItem(ID_SHIFT_LEFT, &CVarnexDoc::OnShiftLeft, nullptr, false);
     viewItem(ID_SHIFT_FAR_LEFT, &CVarnexDoc::OnShiftLeftFine, nullptr, false);
     viewItem(ID_SHIFT_RIGHT, &CVarnexDoc::OnShiftRight, nullptr, false);

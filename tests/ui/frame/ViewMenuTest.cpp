@@ -68,6 +68,14 @@ TEST_F(ViewMenuTest, ItemsRunTheirLinesAndFollowTheCurrentSpectrum) {
     EXPECT_EQ(Box().Entry(0), "View 2,z");
     ASSERT_TRUE(frame->Commands().Send(ID_RESCALE));
     EXPECT_EQ(Box().Entry(0), "View 2,r");
+
+    // Remove Update waits for an automatic update; Clear All Spectra for a
+    // spectrum.
+    frame->Commands().UpdateAll();
+    EXPECT_FALSE(Item(ID_REMOVE_UPDATE).isEnabled());
+    ASSERT_TRUE(frame->Commands().Send(ID_CLEAR_ALL_SPECTRA));
+    EXPECT_EQ(Box().Entry(0), "ClearSpectrum All");
+    EXPECT_EQ(doc.Spectra[1]->Counts[5], 0);
 }
 
 TEST_F(ViewMenuTest, TheShiftAcceleratorsMoveTheWindowOutsideTheHistory) {
