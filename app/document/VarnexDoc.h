@@ -126,6 +126,43 @@ public:
     void OnClearAllSpectra();
     bool CanClearAllSpectra() const { return !Spectra.empty(); }
 
+    // The view menu and its accelerators (VarnexDocViewMenu.cpp). Each
+    // handler writes a command line into the active view's interpreter and
+    // runs it, so that the menu and the typed command share one road;
+    // UpdateAll alone acts directly. The OnUpdate... functions give the
+    // item's enabled and checked states.
+    struct CommandUiState {
+        bool Enabled = false;
+        bool Checked = false;
+    };
+    void OnNextSpectrum();
+    void OnPreviousSpectrum();
+    void OnRescale();
+    void OnXLog();
+    void OnYLog();
+    void OnZLog();
+    void OnUpdateAndRescale();
+    void OnUpdateAndRescaleAll();
+    void OnShiftLeft();
+    void OnShiftLeftFine();
+    void OnShiftRight();
+    void OnShiftRightFine();
+    void OnShiftUp();
+    void OnShiftUpFine();
+    void OnShiftDown();
+    void OnShiftDownFine();
+    CommandUiState OnUpdateNextSpectrum() const;
+    CommandUiState OnUpdatePreviousSpectrum() const;
+    CommandUiState OnUpdateRescale() const;
+    CommandUiState OnUpdateXLog() const;
+    CommandUiState OnUpdateYLog() const;
+    CommandUiState OnUpdateZLog() const;
+    CommandUiState OnUpdateUpdateAndRescale() const;
+    CommandUiState OnUpdateUpdateAndRescaleAll() const;
+    // Save is enabled while the document is modified; with the setting
+    // IgnoreDocumentModified the flag is cleared and Save stays disabled.
+    CommandUiState OnUpdateFileSave();
+
     // ---- document operations ---------------------------------------------
     // The active view of the main frame; nullptr without a main frame.
     virtual IVarnexView* GetDocActiveView();
@@ -212,6 +249,11 @@ public:
     // pictures. Otherwise CommandError is set and, with showMessage, a box
     // says that the spectrum is not defined or is a page (VarnexDocSpectra.cpp).
     virtual bool CheckNotMultiSpectrum(int number, bool showMessage);
+    // Offered to modules: the spectrum's fit record becomes a Gauss record
+    // set from outside (5.0, then the n values) and is shown; nothing for a
+    // number that names no spectrum or a page of pictures, or for n < 0
+    // (VarnexDocViewMenu.cpp).
+    virtual void SetSpectrumFitValues(int index, const double* values, int n);
     // Replaces the target's values by the source's (matched by world value,
     // under the lock) and marks the document modified; nothing when the two
     // numbers are equal or either names no spectrum.

@@ -10,6 +10,7 @@
 #include "utilities/SourceCodeInformation.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <typeinfo>
 
@@ -272,6 +273,16 @@ void CFillPlan::Fill(const double* event, const double* weigh, std::size_t weigh
     }
 }
 
+double DistortionOffset(int random, std::int32_t divisor, std::int32_t half) {
+    // The random number is never negative, so its remainder lies in
+    // 0 ... |D| - 1 whatever the divisor's sign; centring it by |D/2| keeps
+    // the spread symmetric for a negative divisor too (centring by D/2 itself
+    // would move every value up by |D/2| to |D| - 1 + |D/2| bins).
+    const std::int64_t width = std::llabs(static_cast<std::int64_t>(divisor));
+    const std::int64_t centre = std::llabs(static_cast<std::int64_t>(half));
+    return static_cast<double>(static_cast<std::int64_t>(random) % width - centre);
+}
+
 void CFillPlan::FillGeneral(const double* event, const double* weigh, std::size_t weighSize, std::int32_t divisor,
                             std::int32_t half) const {
     const Item* items = m_items.data();
@@ -288,9 +299,8 @@ void CFillPlan::FillGeneral(const double* event, const double* weigh, std::size_
             double y = t.TwoD ? event[item.Y] : 0.0;
             if (divisor != 0 && t.Randomise) {
                 // Offsets of (r mod D - D/2) bin widths, x drawn before y.
-                x += static_cast<double>(CompatRand() % divisor - half) * (t.Derived ? t.Derived->XBin : t.X.Bin);
-                if (t.TwoD)
-                    y += static_cast<double>(CompatRand() % divisor - half) * (t.Derived ? t.Derived->YBin : t.Y.Bin);
+                x += DistortionOffset(CompatRand(), divisor, half) * (t.Derived ? t.Derived->XBin : t.X.Bin);
+                if (t.TwoD) y += DistortionOffset(CompatRand(), divisor, half) * (t.Derived ? t.Derived->YBin : t.Y.Bin);
             }
             if (t.Derived) {
                 if (t.TwoD)

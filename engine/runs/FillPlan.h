@@ -94,3 +94,8 @@ private:
 // object's event data) as a run's batch does; the caller holds the lock. An
 // index outside the spectrum list throws CInvalidArgException.
 void FillSpectrumFromEvent(const RunDocumentData& data, int index);
+
+// The distortion offset, in bins, of one random number r (0 ... 32767) for
+// the divisor D and D/2: r mod |D| - |D/2|, so that an odd D spreads a value
+// evenly over the D bins centred on it, whatever D's sign. D must not be 0.
+double DistortionOffset(int random, std::int32_t divisor, std::int32_t half);

@@ -294,7 +294,7 @@ bool IsPlainInteger(const std::string& text) {
     return text == FormatString("%d", CompatAtoi(text.c_str()));
 }
 
-std::int32_t DisplayModeFromKeyword(const std::string& keyword) {
+std::int32_t MatchDisplayModeKeyword(const std::string& keyword) {
     std::string k = keyword;
     for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     auto beginningOf = [&](std::string_view word) { return k.size() <= word.size() && word.substr(0, k.size()) == k; };
@@ -304,5 +304,10 @@ std::int32_t DisplayModeFromKeyword(const std::string& keyword) {
     if (beginningOf("DENSITY")) return DISPLAY2D_DENSITY;
     if (beginningOf("CONTOURCOLOR") || beginningOf("CONTOURCOLOUR")) return DISPLAY2D_CONTOURCOLOR;
     if (beginningOf("CONTOURGRAY") || beginningOf("CONTOURGREY")) return DISPLAY2D_CONTOURGRAY;
-    return DISPLAY2D_COLOR;
+    return 0;
+}
+
+std::int32_t DisplayModeFromKeyword(const std::string& keyword) {
+    const std::int32_t mode = MatchDisplayModeKeyword(keyword);
+    return mode != 0 ? mode : DISPLAY2D_COLOR;
 }

@@ -222,3 +222,6 @@ bool IsPlainInteger(const std::string& text);
 // The 2D display mode of a keyword (COLOR, GRAY, SCATTER, DENSITY,
 // CONTOURCOLOR, CONTOURGRAY, their spellings and beginnings); 3 otherwise.
 std::int32_t DisplayModeFromKeyword(const std::string& keyword);
+// The same keyword test, 0 when the keyword names no mode (MODE2D then keeps
+// the spectrum's mode).
+std::int32_t MatchDisplayModeKeyword(const std::string& keyword);

@@ -341,8 +341,65 @@ void CMainFrame::RegisterDocumentCommands() {
             [this](QAction&) { return Document() != nullptr; });
     };
     withDocument(ID_FILE_OPEN, &CVarnexDoc::OnFileOpen);
-    withDocument(ID_FILE_SAVE, &CVarnexDoc::OnFileSave);
+    m_commands->SetHandler(
+        ID_FILE_SAVE,
+        [this] {
+            if (CVarnexDoc* doc = Document()) doc->OnFileSave();
+        },
+        [this](QAction&) {
+            CVarnexDoc* doc = Document();
+            return doc && doc->OnUpdateFileSave().Enabled;
+        });
     withDocument(ID_FILE_SAVE_AS, &CVarnexDoc::OnFileSaveAs);
+
+    // The view menu and the shift accelerators: the document's handlers and
+    // their enabled and checked states.
+    using UpdateState = CVarnexDoc::CommandUiState (CVarnexDoc::*)() const;
+    auto viewItem = [this](int command, void (CVarnexDoc::*operation)(), UpdateState update, bool checkable) {
+        if (checkable) m_commands->Action(command)->setCheckable(true);
+        m_commands->SetHandler(
+            command,
+            [this, operation] {
+                if (CVarnexDoc* doc = Document()) (doc->*operation)();
+            },
+            [this, update, checkable](QAction& action) {
+                const CVarnexDoc* doc = Document();
+                if (!doc) return false;
+                if (!update) return true;
+                const CVarnexDoc::CommandUiState state = (doc->*update)();
+                if (checkable) action.setChecked(state.Checked);
+                return state.Enabled;
+            });
+    };
+    viewItem(ID_NEXT_SPECTRUM, &CVarnexDoc::OnNextSpectrum, &CVarnexDoc::OnUpdateNextSpectrum, false);
+    viewItem(ID_PREVIOUS_SPECTRUM, &CVarnexDoc::OnPreviousSpectrum, &CVarnexDoc::OnUpdatePreviousSpectrum, false);
+    viewItem(ID_RESCALE, &CVarnexDoc::OnRescale, &CVarnexDoc::OnUpdateRescale, false);
+    viewItem(ID_X_LOG, &CVarnexDoc::OnXLog, &CVarnexDoc::OnUpdateXLog, true);
+    viewItem(ID_Y_LOG, &CVarnexDoc::OnYLog, &CVarnexDoc::OnUpdateYLog, true);
+    viewItem(ID_Z_LOG, &CVarnexDoc::OnZLog, &CVarnexDoc::OnUpdateZLog, true);
+    viewItem(ID_UPDATE, &CVarnexDoc::OnUpdateAndRescale, &CVarnexDoc::OnUpdateUpdateAndRescale, false);
+    viewItem(ID_UPDATE_ALL, &CVarnexDoc::OnUpdateAndRescaleAll, &CVarnexDoc::OnUpdateUpdateAndRescaleAll, false);
+    auto documentItem = [this](int command, void (CVarnexDoc::*operation)(), bool (CVarnexDoc::*enabled)() const) {
+        m_commands->SetHandler(
+            command,
+            [this, operation] {
+                if (CVarnexDoc* doc = Document()) (doc->*operation)();
+            },
+            [this, enabled](QAction&) {
+                const CVarnexDoc* doc = Document();
+                return doc && (doc->*enabled)();
+            });
+    };
+    documentItem(ID_REMOVE_UPDATE, &CVarnexDoc::OnRemoveUpdate, &CVarnexDoc::CanRemoveUpdate);
+    documentItem(ID_CLEAR_ALL_SPECTRA, &CVarnexDoc::OnClearAllSpectra, &CVarnexDoc::CanClearAllSpectra);
+    viewItem(ID_SHIFT_LEFT, &CVarnexDoc::OnShiftLeft, nullptr, false);
+    viewItem(ID_SHIFT_FAR_LEFT, &CVarnexDoc::OnShiftLeftFine, nullptr, false);
+    viewItem(ID_SHIFT_RIGHT, &CVarnexDoc::OnShiftRight, nullptr, false);
+    viewItem(ID_SHIFT_FAR_RIGHT, &CVarnexDoc::OnShiftRightFine, nullptr, false);
+    viewItem(ID_SHIFT_UP, &CVarnexDoc::OnShiftUp, nullptr, false);
+    viewItem(ID_SHIFT_FAR_UP, &CVarnexDoc::OnShiftUpFine, nullptr, false);
+    viewItem(ID_SHIFT_DOWN, &CVarnexDoc::OnShiftDown, nullptr, false);
+    viewItem(ID_SHIFT_FAR_DOWN, &CVarnexDoc::OnShiftDownFine, nullptr, false);
     // "Quit Wait function" of the waiting look ends the pending WAIT.
     m_commands->SetHandler(ID_QUIT_WAIT, [this] { RestoreRunMenu(Document()); });
 }

@@ -6,6 +6,8 @@
 #include "app/document/VarnexDoc.h"
 #include "app/interpreter/VarnexCommand.h"
 #include "app/ports/FileDialogs.h"
+#include "engine/fits/FitPainting.h"
+#include "engine/painting/SpectrumOverlays.h"
 #include "engine/painting/SpectrumPainter.h"
 #include "engine/painting/TitleBoxes.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
@@ -292,7 +294,12 @@ void CVarnexView::DrawPage(CDeviceContext& dc) {
 
 void CVarnexView::PaintPicture(CDeviceContext& dc, CVarnexDocSpectrum& spectrum) {
     const DocumentPaintingHost host(*m_document);
-    PaintSpectrum(spectrum, dc, GetQelColor(dc, BACKGROUND), host);
+    const COLORREF background = GetQelColor(dc, BACKGROUND);
+    PaintSpectrum(spectrum, dc, background, host);
+    PaintOverlays(spectrum, dc, background, host);
+    // The range markers of a fit need the cursor painter, which the view
+    // does not have yet: the curve and its legend are drawn.
+    if (spectrum.FitPresent) PaintFit(spectrum, dc, nullptr);
 }
 
 void CVarnexView::resizeEvent(QResizeEvent* event) {

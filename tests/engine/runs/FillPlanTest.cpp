@@ -203,6 +203,46 @@ TEST(FillPlan, DistortionOffsetsLieWithinTheDivisorsRange) {
     }
 }
 
+TEST(FillPlan, ADistortionOfEitherSignSpreadsValuesEvenlyAroundTheirBin) {
+    // D and D/2 as DISTORTIONFLAG stores them: an odd D spreads a value over
+    // the |D| bins centred on it, whatever D's sign.
+    struct Case {
+        std::int32_t divisor, half;
+        int low, high;  // the bins that receive the value 5
+    };
+    const Case cases[] = {{5, 2, 3, 7}, {-5, -2, 3, 7}, {3, 1, 4, 6}, {-3, -1, 4, 6}, {-1, 0, 5, 5}, {1, 0, 5, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.divisor);
+        PlanRig r;
+        auto& s = r.Add(SPECTRUM_1D);
+        s.CoordinateX = 0;
+        CFillPlan plan;
+        plan.Build(r.data, 1, 0);
+        CompatSrand(7);
+        const double value = 5;
+        const int events = 5000;
+        for (int i = 0; i < events; ++i) plan.Fill(&value, nullptr, 0, c.divisor, c.half);
+        const int width = c.high - c.low + 1;
+        for (int i = 0; i < 10; ++i) {
+            if (i >= c.low && i <= c.high)
+                EXPECT_NEAR(s.Counts[i], events / width, events / width / 5) << i;
+            else
+                EXPECT_EQ(s.Counts[i], 0) << i;
+        }
+    }
+}
+
+TEST(FillPlan, DistortionOffsetsOfNegativeDivisorsMirrorThePositiveOnes) {
+    for (int random : {0, 1, 2, 3, 4, 5, 32767}) {
+        SCOPED_TRACE(random);
+        EXPECT_EQ(DistortionOffset(random, -5, -2), DistortionOffset(random, 5, 2));
+        EXPECT_GE(DistortionOffset(random, -5, -2), -2);
+        EXPECT_LE(DistortionOffset(random, -5, -2), 2);
+    }
+    EXPECT_EQ(DistortionOffset(0, -9, -4), -4);
+    EXPECT_EQ(DistortionOffset(8, -9, -4), 4);
+}
+
 TEST(FillPlan, OneSpectrumByItsIndex) {
     PlanRig r;
     r.Add(SPECTRUM_1D).CoordinateX = 0;

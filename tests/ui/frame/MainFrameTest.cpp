@@ -111,7 +111,8 @@ TEST_F(MainFrameTest, TheWindowOpensWithItsMenusBarsAndView) {
     for (const QAction* action : file->actions())
         if (!action->isSeparator()) items[action->text().toStdString()] = action->isEnabled();
     EXPECT_TRUE(items.at("&Open...\tCtrl+O"));
-    EXPECT_TRUE(items.at("&Save\tCtrl+S"));
+    // Save waits for a change of the document.
+    EXPECT_FALSE(items.at("&Save\tCtrl+S"));
     EXPECT_TRUE(items.at("E&xit\tCtrl+Q"));
     EXPECT_TRUE(items.at("Load DAq dll Module..."));
     EXPECT_FALSE(items.at("End Batch Jobs"));
@@ -119,6 +120,7 @@ TEST_F(MainFrameTest, TheWindowOpensWithItsMenusBarsAndView) {
     EXPECT_TRUE(items.count("Recent Varnex List-Mode Files"));
 
     // Commands that nothing handles yet are greyed; the frame's own are not.
+    // Next Spectrum waits for a spectrum.
     frame->Commands().UpdateAll();
     EXPECT_FALSE(frame->Commands().Action(32776)->isEnabled());
     EXPECT_TRUE(frame->Commands().Action(32823)->isEnabled());
