@@ -34,9 +34,9 @@ inline int SpectrumOf(const CFlatFill& fill) {
 
 inline void AddThroughSink(const BridgeSpectrumSink& sink, const CFlatFill& fill) {
     if (fill.dimensions == 1) {
-        if (sink.add1D) sink.add1D(sink.spectrum, *fill.x, *fill.weight);
-    } else if (sink.add2D) {
-        sink.add2D(sink.spectrum, *fill.x, *fill.y, *fill.weight);
+        BridgeSinkAdd1D(sink, *fill.x, *fill.weight);
+    } else {
+        BridgeSinkAdd2D(sink, *fill.x, *fill.y, *fill.weight);
     }
 }
 
