@@ -8,6 +8,7 @@
 // CVarnexBridgeApp. Window, view and dialog handles cross as opaque pointers.
 #pragma once
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -82,6 +83,19 @@ struct BridgeSpectrumSink {
     std::int64_t countSize = 0;
     BridgeSpectrumAxis x, y;
 };
+
+// What lets a caller learn without a call whether the direct fills it was
+// offered under stamp still hold: it still holds the document's lock, and the
+// lock's generation has not moved. Null words: no such check, ask again.
+struct BridgeDirectFillGate {
+    const std::atomic<std::thread::id>* owner = nullptr;
+    const std::atomic<std::uint64_t>* generation = nullptr;
+};
+
+inline bool BridgeDirectFillGateOpen(const BridgeDirectFillGate& gate, std::uint64_t stamp) {
+    return gate.owner && gate.owner->load() == std::this_thread::get_id() &&
+           gate.generation->load(std::memory_order_acquire) == stamp;
+}
 
 // A fill through the sink: inline when it carries the binning, else through
 // its function (nothing when it has none).
@@ -162,6 +176,8 @@ public:
     // longer be valid. Without an override fills go value by value.
     virtual bool BeginDocumentDirectFills(CVarnexDoc* document, std::uint64_t& stamp);
     virtual BridgeSpectrumSink ResolveDocumentSpectrumSink(CVarnexDoc* document, int spectrum, int dimensions);
+    // The gate of the document's direct fills; without an override none.
+    virtual BridgeDirectFillGate DocumentDirectFillGate(CVarnexDoc* document);
 };
 
 // ---- Registration ---------------------------------------------------------
@@ -206,6 +222,7 @@ VARNEX_UTILITIES_API void BridgeAddSpectrumValue2D(CVarnexDoc* document, int spe
 VARNEX_UTILITIES_API bool BridgeBeginDirectFills(CVarnexDoc* document, std::uint64_t& stamp);
 VARNEX_UTILITIES_API BridgeSpectrumSink BridgeResolveSpectrumSink(CVarnexDoc* document, int spectrum,
                                                                   int dimensions);
+VARNEX_UTILITIES_API BridgeDirectFillGate BridgeGetDirectFillGate(CVarnexDoc* document);
 
 // ---- Module file names --------------------------------------------------------
 VARNEX_UTILITIES_API void SetActualDAqPathName(std::string name);

@@ -203,6 +203,13 @@ bool CVarnexApp::BeginDocumentDirectFills(CVarnexDoc* document, std::uint64_t& s
     return true;
 }
 
+BridgeDirectFillGate CVarnexApp::DocumentDirectFillGate(CVarnexDoc* document) {
+    // The same two tests as BeginDocumentDirectFills, made by the caller.
+    if (!document) return {};
+    const CDocumentLock& lock = document->DocumentLock();
+    return {&lock.OwnerWord(), &lock.GenerationWord()};
+}
+
 BridgeSpectrumSink CVarnexApp::ResolveDocumentSpectrumSink(CVarnexDoc* document, int spectrum, int dimensions) {
     BridgeSpectrumSink sink;
     if (!document || spectrum < 0 || static_cast<std::size_t>(spectrum) >= document->Spectra.size()) return sink;

@@ -182,4 +182,30 @@ TEST(DirectFill, InlineBinningMatchesTheSpectrumsOwnFill) {
     }
 }
 
+// The gate answers as BeginDocumentDirectFills would under the stamp it was
+// given with: open to the holder of the lock while the generation stands,
+// closed to another thread, after a change of the spectrum list and once the
+// lock is given up.
+TEST(DirectFill, GateStaysOpenOnlyWhileTheOfferWouldStand) {
+    DirectFillFixture f;
+    const BridgeDirectFillGate gate = f.app.DocumentDirectFillGate(&f.doc);
+    ASSERT_NE(gate.owner, nullptr);
+    std::uint64_t stamp = 0;
+    {
+        auto guard = f.doc.Lock();
+        ASSERT_TRUE(f.app.BeginDocumentDirectFills(&f.doc, stamp));
+        EXPECT_TRUE(BridgeDirectFillGateOpen(gate, stamp));
+        bool openElsewhere = true;
+        std::thread other([&] { openElsewhere = BridgeDirectFillGateOpen(gate, stamp); });
+        other.join();
+        EXPECT_FALSE(openElsewhere);
+        f.doc.CreateSpectrum();
+        EXPECT_FALSE(BridgeDirectFillGateOpen(gate, stamp));
+        ASSERT_TRUE(f.app.BeginDocumentDirectFills(&f.doc, stamp));
+        EXPECT_TRUE(BridgeDirectFillGateOpen(gate, stamp));
+    }
+    EXPECT_FALSE(BridgeDirectFillGateOpen(gate, stamp));
+    EXPECT_FALSE(BridgeDirectFillGateOpen(BridgeDirectFillGate{}, stamp));
+}
+
 }  // namespace
