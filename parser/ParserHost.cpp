@@ -11,6 +11,8 @@ CParserHost::FillRoute CParserHost::BeginDirectFills(std::uint64_t&) { return Fi
 
 BridgeSpectrumSink CParserHost::ResolveSpectrum(int, int) { return {}; }
 
+BridgeDirectFillGate CParserHost::DirectFillGate() { return {}; }
+
 namespace {
 // The Histext operations take writable character buffers.
 std::vector<char> Buffer(const std::string& text) {
@@ -53,3 +55,5 @@ BridgeSpectrumSink CHistextParserHost::ResolveSpectrum(int spectrum, int dimensi
     pCPHistext->ResolveSpectrum(spectrum, dimensions, sink);
     return sink;
 }
+
+BridgeDirectFillGate CHistextParserHost::DirectFillGate() { return pCPHistext->DirectFillGate(); }

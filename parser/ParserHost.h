@@ -35,6 +35,10 @@ public:
     // The sink of spectrum for fills of the given dimensions (1 or 2); a sink
     // without functions fills nothing, as AddValueAt would.
     virtual BridgeSpectrumSink ResolveSpectrum(int spectrum, int dimensions);
+    // Asked after a Direct answer: a gate that tells, without asking again,
+    // whether the next run's fills may still go direct under the same stamp.
+    // Without an override there is none, and every run asks.
+    virtual BridgeDirectFillGate DirectFillGate();
 };
 
 class CHistextSpectrum;
@@ -55,6 +59,7 @@ public:
     void ExecuteCommand(const std::string& line) override;
     FillRoute BeginDirectFills(std::uint64_t& stamp) override;
     BridgeSpectrumSink ResolveSpectrum(int spectrum, int dimensions) override;
+    BridgeDirectFillGate DirectFillGate() override;
 
     CHistextSpectrum* pCPHistext;  // owned
 };

@@ -173,6 +173,9 @@ private:
     std::unique_ptr<CFlatCommandStack> m_flat;
     unsigned m_compileSerial = 0;
     bool m_fillsAlwaysThroughHost = false;
+    // The host's gate of the last Direct answer and its stamp (0: ask again).
+    BridgeDirectFillGate m_fillGate;
+    std::uint64_t m_fillGateStamp = 0;
 };
 
 // The PARSEMATHCOMMAND handler on a given parser: tokens[0] is the command

@@ -34,9 +34,9 @@ inline int SpectrumOf(const CFlatFill& fill) {
 
 inline void AddThroughSink(const BridgeSpectrumSink& sink, const CFlatFill& fill) {
     if (fill.dimensions == 1) {
-        if (sink.add1D) sink.add1D(sink.spectrum, *fill.x, *fill.weight);
-    } else if (sink.add2D) {
-        sink.add2D(sink.spectrum, *fill.x, *fill.y, *fill.weight);
+        BridgeSinkAdd1D(sink, *fill.x, *fill.weight);
+    } else {
+        BridgeSinkAdd2D(sink, *fill.x, *fill.y, *fill.weight);
     }
 }
 
@@ -44,9 +44,19 @@ inline void AddThroughSink(const BridgeSpectrumSink& sink, const CFlatFill& fill
 
 bool CVarnexParser::DirectFills(std::uint64_t& stamp) {
     if (m_fillsAlwaysThroughHost) return false;
+    // Still the holder of the same lock under the same generation: the answer
+    // would be the same, so it is not asked for.
+    if (m_fillGateStamp != 0 && BridgeDirectFillGateOpen(m_fillGate, m_fillGateStamp)) {
+        stamp = m_fillGateStamp;
+        return true;
+    }
     const CParserHost::FillRoute route = m_pHost->BeginDirectFills(stamp);
     m_fillsAlwaysThroughHost = route == CParserHost::FillRoute::AlwaysThroughHost;
-    return route == CParserHost::FillRoute::Direct;
+    m_fillGateStamp = 0;
+    if (route != CParserHost::FillRoute::Direct) return false;
+    m_fillGate = m_pHost->DirectFillGate();
+    if (m_fillGate.owner && m_fillGate.generation) m_fillGateStamp = stamp;
+    return true;
 }
 
 void CVarnexParser::RunFlat(CFlatCommandStack& code) {

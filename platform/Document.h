@@ -107,6 +107,10 @@ public:
     // Raised by every outermost lock() (and by NoteStructureChange).
     std::uint64_t Generation() const { return m_generation.load(std::memory_order_acquire); }
     void NoteStructureChange() { m_generation.fetch_add(1, std::memory_order_acq_rel); }
+    // The owner and generation words themselves, for a check made inline by
+    // code in another library (BridgeDirectFillGate).
+    const std::atomic<std::thread::id>& OwnerWord() const { return m_owner; }
+    const std::atomic<std::uint64_t>& GenerationWord() const { return m_generation; }
     // True when the calling thread holds a document lock that a blocking
     // call would release (a YieldingGuard).
     static bool CallerMayYield();

@@ -20,6 +20,7 @@ void CVarnexBridgeApp::AddDocumentSpectrumValue(CVarnexDoc*, int, double, double
 void CVarnexBridgeApp::AddDocumentSpectrumValue2D(CVarnexDoc*, int, double, double, double) {}
 bool CVarnexBridgeApp::BeginDocumentDirectFills(CVarnexDoc*, std::uint64_t&) { return false; }
 BridgeSpectrumSink CVarnexBridgeApp::ResolveDocumentSpectrumSink(CVarnexDoc*, int, int) { return {}; }
+BridgeDirectFillGate CVarnexBridgeApp::DocumentDirectFillGate(CVarnexDoc*) { return {}; }
 
 namespace {
 
@@ -256,6 +257,13 @@ BridgeSpectrumSink BridgeResolveSpectrumSink(CVarnexDoc* document, int spectrum,
     if (!app || spectrum < 0) return {};
     document = document ? document : app->GetAppDocument();
     return document ? app->ResolveDocumentSpectrumSink(document, spectrum, dimensions) : BridgeSpectrumSink{};
+}
+
+BridgeDirectFillGate BridgeGetDirectFillGate(CVarnexDoc* document) {
+    CVarnexBridgeApp* app = g_app.load();
+    if (!app) return {};
+    document = document ? document : app->GetAppDocument();
+    return document ? app->DocumentDirectFillGate(document) : BridgeDirectFillGate{};
 }
 
 // ---- module file names ----

@@ -8,6 +8,8 @@
 // CVarnexBridgeApp. Window, view and dialog handles cross as opaque pointers.
 #pragma once
 
+#include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,11 +27,99 @@ class CVarnexDoc;
 // A way into one spectrum's bins for fills made while the caller holds the
 // document's lock: no look-up and no lock per value. With null functions the
 // index names no spectrum of that kind, and a fill does nothing.
+//
+// For a spectrum of the program's own class the sink also carries a copy of
+// its binning and the address of its counts (counts not null), so that a fill
+// is one computation in the caller, by the same rule as the spectrum's own
+// value-to-channel conversion. The copy is as valid as the sink itself: the
+// binning and the counts change only with a structure change, after which
+// sinks are resolved again.
+struct BridgeSpectrumAxis {
+    double min = 0, bin = 1, slack = 0;
+    // The limits widened by a billionth: a value that close beyond a limit
+    // still belongs to the edge channel, so that limits computed by addition
+    // are not lost to rounding.
+    double low = 0, high = 0;
+    // 1/bin when the bin width is a power of two, else 0. That reciprocal is
+    // exact, and multiplying by it gives the same double as dividing by the
+    // width (both round the same real number once), at a fraction of the time.
+    double inverse = 0;
+    std::int32_t channels = 0;
+};
+
+inline BridgeSpectrumAxis MakeBridgeSpectrumAxis(double min, double max, double bin, double slack,
+                                                 std::int32_t channels) {
+    BridgeSpectrumAxis a;
+    a.min = min;
+    a.bin = bin;
+    a.slack = slack;
+    a.channels = channels;
+    a.low = min - std::fabs(min / 1e9);
+    a.high = max + std::fabs(max / 1e9);
+    int exponent = 0;
+    if (std::isfinite(bin) && std::fabs(std::frexp(bin, &exponent)) == 0.5) {
+        const double inverse = 1.0 / bin;
+        if (std::isfinite(inverse) && inverse * bin == 1.0) a.inverse = inverse;
+    }
+    return a;
+}
+
+// The channel of value on the axis; -1 outside it, for NaN and for a zero
+// bin width. The tests are made on doubles before the conversion, so no
+// value out of range reaches it.
+inline std::int32_t BridgeSpectrumChannel(const BridgeSpectrumAxis& a, double value) {
+    if (value < a.low || value > a.high) return -1;
+    const double offset = value - a.min;
+    const double t = (a.inverse != 0 ? offset * a.inverse : offset / a.bin) + 0.5 + a.slack;
+    if (!(t >= 0.0) || !(t < static_cast<double>(a.channels))) return -1;
+    return static_cast<std::int32_t>(t);
+}
+
 struct BridgeSpectrumSink {
     void* spectrum = nullptr;
     void (*add1D)(void* spectrum, double x, double weight) = nullptr;
     void (*add2D)(void* spectrum, double x, double y, double weight) = nullptr;
+    double* counts = nullptr;
+    std::int64_t countSize = 0;
+    BridgeSpectrumAxis x, y;
 };
+
+// What lets a caller learn without a call whether the direct fills it was
+// offered under stamp still hold: it still holds the document's lock, and the
+// lock's generation has not moved. Null words: no such check, ask again.
+struct BridgeDirectFillGate {
+    const std::atomic<std::thread::id>* owner = nullptr;
+    const std::atomic<std::uint64_t>* generation = nullptr;
+};
+
+inline bool BridgeDirectFillGateOpen(const BridgeDirectFillGate& gate, std::uint64_t stamp) {
+    return gate.owner && gate.owner->load() == std::this_thread::get_id() &&
+           gate.generation->load(std::memory_order_acquire) == stamp;
+}
+
+// A fill through the sink: inline when it carries the binning, else through
+// its function (nothing when it has none).
+inline void BridgeSinkAdd1D(const BridgeSpectrumSink& sink, double x, double weight) {
+    if (sink.counts) {
+        const std::int32_t ix = BridgeSpectrumChannel(sink.x, x);
+        if (ix >= 0 && ix < sink.countSize) sink.counts[ix] += weight;
+    } else if (sink.add1D) {
+        sink.add1D(sink.spectrum, x, weight);
+    }
+}
+
+inline void BridgeSinkAdd2D(const BridgeSpectrumSink& sink, double x, double y, double weight) {
+    if (sink.counts) {
+        const std::int32_t ix = BridgeSpectrumChannel(sink.x, x);
+        if (ix < 0) return;
+        const std::int32_t iy = BridgeSpectrumChannel(sink.y, y);
+        if (iy < 0) return;
+        const std::int64_t index = static_cast<std::int64_t>(sink.x.channels) * iy + ix;
+        if (index < sink.countSize) sink.counts[index] += weight;
+    } else if (sink.add2D) {
+        sink.add2D(sink.spectrum, x, y, weight);
+    }
+}
 
 // What the utilities library needs of the main program's application object.
 // The program's CVarnexApp implements it; tests implement it with a fake.
@@ -86,6 +176,8 @@ public:
     // longer be valid. Without an override fills go value by value.
     virtual bool BeginDocumentDirectFills(CVarnexDoc* document, std::uint64_t& stamp);
     virtual BridgeSpectrumSink ResolveDocumentSpectrumSink(CVarnexDoc* document, int spectrum, int dimensions);
+    // The gate of the document's direct fills; without an override none.
+    virtual BridgeDirectFillGate DocumentDirectFillGate(CVarnexDoc* document);
 };
 
 // ---- Registration ---------------------------------------------------------
@@ -130,6 +222,7 @@ VARNEX_UTILITIES_API void BridgeAddSpectrumValue2D(CVarnexDoc* document, int spe
 VARNEX_UTILITIES_API bool BridgeBeginDirectFills(CVarnexDoc* document, std::uint64_t& stamp);
 VARNEX_UTILITIES_API BridgeSpectrumSink BridgeResolveSpectrumSink(CVarnexDoc* document, int spectrum,
                                                                   int dimensions);
+VARNEX_UTILITIES_API BridgeDirectFillGate BridgeGetDirectFillGate(CVarnexDoc* document);
 
 // ---- Module file names --------------------------------------------------------
 VARNEX_UTILITIES_API void SetActualDAqPathName(std::string name);

@@ -15,6 +15,7 @@
 #include "utilities/XMLProfile.h"
 
 #include <filesystem>
+#include <typeinfo>
 
 namespace {
 
@@ -202,6 +203,13 @@ bool CVarnexApp::BeginDocumentDirectFills(CVarnexDoc* document, std::uint64_t& s
     return true;
 }
 
+BridgeDirectFillGate CVarnexApp::DocumentDirectFillGate(CVarnexDoc* document) {
+    // The same two tests as BeginDocumentDirectFills, made by the caller.
+    if (!document) return {};
+    const CDocumentLock& lock = document->DocumentLock();
+    return {&lock.OwnerWord(), &lock.GenerationWord()};
+}
+
 BridgeSpectrumSink CVarnexApp::ResolveDocumentSpectrumSink(CVarnexDoc* document, int spectrum, int dimensions) {
     BridgeSpectrumSink sink;
     if (!document || spectrum < 0 || static_cast<std::size_t>(spectrum) >= document->Spectra.size()) return sink;
@@ -212,6 +220,15 @@ BridgeSpectrumSink CVarnexApp::ResolveDocumentSpectrumSink(CVarnexDoc* document,
         sink.add1D = &AddToSpectrum1D;
     } else {
         sink.add2D = &AddToSpectrum2D;
+    }
+    // A spectrum of our own class, of the sink's kind, is binned by the
+    // caller; one of a derived class keeps its own virtual fills.
+    const bool ofKind = s->Type == (dimensions == 1 ? SPECTRUM_1D : SPECTRUM_2D);
+    if (ofKind && typeid(*s) == typeid(CVarnexDocSpectrum) && s->Counts.GetData() && s->Counts.GetSize() > 0) {
+        sink.counts = s->Counts.GetData();
+        sink.countSize = s->Counts.GetSize();
+        sink.x = MakeBridgeSpectrumAxis(s->XMin, s->XMax, s->XBin, s->SlackX, s->ChannelsX);
+        if (dimensions != 1) sink.y = MakeBridgeSpectrumAxis(s->YMin, s->YMax, s->YBin, s->SlackY, s->ChannelsY);
     }
     return sink;
 }

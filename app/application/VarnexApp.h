@@ -248,6 +248,7 @@ public:
     void AddDocumentSpectrumValue2D(CVarnexDoc* document, int spectrum, double x, double y,
                                     double weight) override;
     bool BeginDocumentDirectFills(CVarnexDoc* document, std::uint64_t& stamp) override;
+    BridgeDirectFillGate DocumentDirectFillGate(CVarnexDoc* document) override;
     BridgeSpectrumSink ResolveDocumentSpectrumSink(CVarnexDoc* document, int spectrum, int dimensions) override;
 
     // ---- IModuleLoaderHost ----

@@ -49,6 +49,11 @@ bool CHistextSpectrum::BeginDirectFills(std::uint64_t& stamp) {
     return document && BridgeBeginDirectFills(document, stamp);
 }
 
+BridgeDirectFillGate CHistextSpectrum::DirectFillGate() {
+    CVarnexDoc* document = Document();
+    return document ? BridgeGetDirectFillGate(document) : BridgeDirectFillGate{};
+}
+
 void CHistextSpectrum::ResolveSpectrum(int spectrum, int dimensions, BridgeSpectrumSink& sink) {
     CVarnexDoc* document = Document();
     sink = document ? BridgeResolveSpectrumSink(document, spectrum, dimensions) : BridgeSpectrumSink{};

@@ -12,6 +12,7 @@
 #include "VarnexModuleInterface.h"
 
 struct BridgeSpectrumSink;
+struct BridgeDirectFillGate;
 
 #if defined(__GNUC__)
 #define VARNEX_HISTEXT_API __attribute__((visibility("default")))
@@ -42,6 +43,8 @@ public:
     bool BeginDirectFills(std::uint64_t& stamp);
     // The sink of a spectrum for fills of the given dimensions (1 or 2).
     void ResolveSpectrum(int spectrum, int dimensions, BridgeSpectrumSink& sink);
+    // The gate of the direct fills of the document the fills go to.
+    BridgeDirectFillGate DirectFillGate();
 
 private:
     CVarnexDoc* Document() const;
