@@ -10,6 +10,7 @@
 #include "engine/spectra/VarnexDocSpectrum.h"
 #include "platform/Compat.h"
 #include "support/DocumentFixture.h"
+#include "support/SpectrumCommandBench.h"
 #include "support/FakeCommandDialogs.h"
 #include "support/FakePickers.h"
 #include "support/KernelSpectra.h"
@@ -38,7 +39,7 @@ std::string MultiRefusal(const char* function) {
 // Spectrum 0: 1D over 0..1000 (width 10), current; 1: 1D over 0..4 (width
 // 1) with counts 1..5; 2: 2D over 0..2 x 0..2 (width 1) with counts 1..9;
 // 3: a page of pictures.
-struct Evaluation {
+struct Evaluation : SpectrumCommandBench {
     Evaluation() {
         Add(Spectrum1D(0, 1000, 10));
         Add(Spectrum1D(0, 4, 1, {1, 2, 3, 4, 5}));
@@ -49,10 +50,6 @@ struct Evaluation {
         f.doc.CurrentSpectrum = &S(0);
         Reset();
     }
-    void Add(std::unique_ptr<CVarnexDocSpectrum> s) {
-        s->SpectrumNumber = static_cast<int>(f.doc.Spectra.size());
-        f.doc.Spectra.push_back(std::move(s));
-    }
     void Reset() {
         f.doc.SetModifiedFlag(false);
         f.doc.CommandError = false;
@@ -62,22 +59,7 @@ struct Evaluation {
         pickers.calls.clear();
         pickers.trackModes.clear();
     }
-    // Runs the line and returns its final (echo) form.
-    std::string Run(const std::string& line) {
-        f.view.interpreter->CommandLine = line;
-        f.view.interpreter->RunCommand(&f.doc, true, false);
-        return f.view.interpreter->CommandLine;
-    }
-    CVarnexDocSpectrum& S(int i) { return *f.doc.Spectra.at(static_cast<std::size_t>(i)); }
-    void ExpectOutcome(const std::string& line, bool error, bool modified, std::vector<std::string> messages = {}) {
-        EXPECT_EQ(f.doc.CommandError.load(), error) << line;
-        EXPECT_EQ(f.doc.IsModified(), modified) << line;
-        EXPECT_EQ(f.prompter.Texts(), messages) << line;
-    }
 
-    DocumentFixture f;
-    FakeCommandDialogs dialogs;
-    FakePickers pickers;
 };
 
 class EvaluationCommands : public ::testing::Test, public Evaluation {

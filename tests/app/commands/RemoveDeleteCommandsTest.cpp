@@ -9,6 +9,7 @@
 #include "engine/records/VarnexCursor.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 #include "support/DocumentFixture.h"
+#include "support/SpectrumCommandBench.h"
 #include "support/FakeCommandDialogs.h"
 #include "support/FakePickers.h"
 #include "support/KernelSpectra.h"
@@ -26,7 +27,7 @@ namespace {
 
 // Spectra 0 to 5: 1D over 0..4 (width 1) with counts, 2 and 4 being 2D over
 // 0..2 x 0..2; spectrum 6 a page of pictures showing 1, 3 and 5.
-struct Removal {
+struct Removal : SpectrumCommandBench {
     Removal() {
         for (int i = 0; i < 6; ++i) {
             if (i == 2 || i == 4)
@@ -43,10 +44,6 @@ struct Removal {
         f.doc.CurrentSpectrum = &S(0);
         Reset();
     }
-    void Add(std::unique_ptr<CVarnexDocSpectrum> s) {
-        s->SpectrumNumber = static_cast<int>(f.doc.Spectra.size());
-        f.doc.Spectra.push_back(std::move(s));
-    }
     void Reset() {
         f.doc.SetModifiedFlag(false);
         f.doc.CommandError = false;
@@ -54,11 +51,6 @@ struct Removal {
         f.view.updateHints.clear();
         f.view.fastBitmapDeletes = 0;
     }
-    void Run(const std::string& line) {
-        f.view.interpreter->CommandLine = line;
-        f.view.interpreter->RunCommand(&f.doc, true, false);
-    }
-    CVarnexDocSpectrum& S(int i) { return *f.doc.Spectra.at(static_cast<std::size_t>(i)); }
     void AddCursors(int spectrum, int count) {
         for (int k = 0; k < count; ++k) {
             auto* c = new CVarnexCursor;
@@ -84,9 +76,6 @@ struct Removal {
         return t;
     }
 
-    DocumentFixture f;
-    FakeCommandDialogs dialogs;
-    FakePickers pickers;
 };
 
 class RemoveDeleteCommands : public ::testing::Test, public Removal {

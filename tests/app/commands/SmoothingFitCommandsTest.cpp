@@ -12,6 +12,7 @@
 #include "engine/smoothing/SpectrumSmoothing.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 #include "support/DocumentFixture.h"
+#include "support/SpectrumCommandBench.h"
 #include "support/FakeCommandDialogs.h"
 #include "support/FakePickers.h"
 #include "support/FakeWindowFactory.h"
@@ -43,8 +44,9 @@ std::vector<double> PeakCounts(int n, double centre) {
     return v;
 }
 
-class FitCommands : public ::testing::Test {
+class FitCommands : public ::testing::Test, public SpectrumCommandBench {
 protected:
+    using SpectrumCommandBench::Run;
     // 0: y = 1 + 2x over 0 ... 19; 1: a peak at 100 over 0 ... 199;
     // 2: two-dimensional; 3: y = 5 over 0 ... 19; 4: a page of pictures.
     FitCommands() {
@@ -60,10 +62,6 @@ protected:
         Current(0);
         Reset();
     }
-    void Add(std::unique_ptr<CVarnexDocSpectrum> s) {
-        s->SpectrumNumber = static_cast<int>(f.doc.Spectra.size());
-        f.doc.Spectra.push_back(std::move(s));
-    }
     void Current(int i) { f.doc.CurrentSpectrum = &S(i); }
     void Reset() {
         f.doc.SetModifiedFlag(false);
@@ -75,24 +73,11 @@ protected:
         pickers.colours.clear();
         pickers.page.Clear();
     }
-    void Run(const std::string& line) {
-        f.view.interpreter->CommandLine = line;
-        f.view.interpreter->RunCommand(&f.doc, true, false);
-    }
-    CVarnexDocSpectrum& S(int i) { return *f.doc.Spectra.at(static_cast<std::size_t>(i)); }
     std::vector<double> Record(int i) {
         return std::vector<double>(S(i).Fit.GetData(), S(i).Fit.GetData() + S(i).Fit.GetSize());
     }
     std::vector<double> C(int i) { return CountsOf(S(i)); }
-    void ExpectOutcome(const std::string& line, bool error, bool modified, std::vector<std::string> messages = {}) {
-        EXPECT_EQ(f.doc.CommandError.load(), error) << line;
-        EXPECT_EQ(f.doc.IsModified(), modified) << line;
-        EXPECT_EQ(f.prompter.Texts(), messages) << line;
-    }
 
-    DocumentFixture f;
-    FakeCommandDialogs dialogs;
-    FakePickers pickers;
 };
 
 TEST_F(FitCommands, RegressionWithARangeFromTheParameters) {

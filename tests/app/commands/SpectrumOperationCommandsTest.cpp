@@ -8,6 +8,7 @@
 #include "engine/painting/SpectrumScaling.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 #include "support/DocumentFixture.h"
+#include "support/SpectrumCommandBench.h"
 #include "support/FakeCommandDialogs.h"
 #include "support/FakePickers.h"
 #include "support/KernelSpectra.h"
@@ -26,7 +27,7 @@ const std::string kNotEqualInType = "The spectra are not equal in type.";
 
 // A document with five spectra and the fakes; tests that need a fresh one
 // per case make their own.
-struct Operations {
+struct Operations : SpectrumCommandBench {
     // Spectra 0 and 1: 1D over 0..3 (width 1); 2: 1D over 0..4 (width 2);
     // 3: 2D over 0..2 x 0..2 (width 1); 4: a page of pictures.
     Operations() {
@@ -40,31 +41,14 @@ struct Operations {
         f.doc.Spectra.push_back(std::move(page));
         Reset();
     }
-    void Add(std::unique_ptr<CVarnexDocSpectrum> s) {
-        s->SpectrumNumber = static_cast<int>(f.doc.Spectra.size());
-        f.doc.Spectra.push_back(std::move(s));
-    }
     void Reset() {
         f.doc.SetModifiedFlag(false);
         f.doc.CommandError = false;
         f.prompter.Clear();
         f.view.updateHints.clear();
     }
-    void Run(const std::string& line) {
-        f.view.interpreter->CommandLine = line;
-        f.view.interpreter->RunCommand(&f.doc, true, false);
-    }
-    CVarnexDocSpectrum& S(int i) { return *f.doc.Spectra.at(static_cast<std::size_t>(i)); }
     std::vector<double> C(int i) { return CountsOf(S(i)); }
-    void ExpectOutcome(const std::string& line, bool error, bool modified, std::vector<std::string> messages = {}) {
-        EXPECT_EQ(f.doc.CommandError.load(), error) << line;
-        EXPECT_EQ(f.doc.IsModified(), modified) << line;
-        EXPECT_EQ(f.prompter.Texts(), messages) << line;
-    }
 
-    DocumentFixture f;
-    FakeCommandDialogs dialogs;
-    FakePickers pickers;
 };
 
 class SpectrumOperations : public ::testing::Test, public Operations {
