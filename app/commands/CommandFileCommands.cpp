@@ -194,13 +194,7 @@ int HandleExecuteCommandFile(CommandCall& call) {
 
     std::string name;
     if (call.ParameterCount() == 0) {
-        FileDialogRequest request;
-        request.Open = true;
-        request.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-        request.Filter = "Varnex Command File (*.qcm) |*.qcm|All Files (*.*)|*.*||";
-        request.Title = "Open Varnex Command File";
-        request.DefaultExtension = "qcm";
-        request.InitialFolder = app.ChangeToDefaultPath(DEFAULT_PATH_COMMANDFILE);
+        FileDialogRequest request = CommandFileOpenRequest();
         if (GetFileDialogs().DoModal(request) != DIALOG_OK) {
             CVarnexCommand::FocusStep(call.Token(0));
             return CMDRESULT_DONE;
@@ -261,4 +255,15 @@ bool ExecuteCommandFileInView(IVarnexView& view, const std::string& path) {
         interpreter->Execute();
     }
     return true;
+}
+
+FileDialogRequest CommandFileOpenRequest() {
+    FileDialogRequest request;
+    request.Open = true;
+    request.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    request.Filter = "Varnex Command File (*.qcm) |*.qcm|All Files (*.*)|*.*||";
+    request.Title = "Open Varnex Command File";
+    request.DefaultExtension = "qcm";
+    request.InitialFolder = GetApplicationServices().ChangeToDefaultPath(DEFAULT_PATH_COMMANDFILE);
+    return request;
 }

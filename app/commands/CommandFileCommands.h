@@ -8,6 +8,8 @@
 // that encloses it.
 #pragma once
 
+#include "app/ports/FileDialogs.h"
+
 #include <string>
 #include <vector>
 
@@ -28,3 +30,7 @@ std::vector<std::string> SplitCommandFileLines(const std::string& text);
 // "execute <path>" through the view's interpreter on its document and, when
 // an EXIT inside the file asked for it, "Exit"; true.
 bool ExecuteCommandFileInView(IVarnexView& view, const std::string& path);
+
+// The open dialog that asks for a command file to run (EXECUTECOMMANDFILE
+// without a name, the view's Execute...), in the default command-file folder.
+FileDialogRequest CommandFileOpenRequest();

@@ -94,13 +94,7 @@ void CVarnexView::RefreshPage() {
 }
 
 void CVarnexView::OnExecuteFile() {
-    FileDialogRequest request;
-    request.Open = true;
-    request.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-    request.Filter = "Varnex Command File (*.qcm) |*.qcm|All Files (*.*)|*.*||";
-    request.Title = "Open Varnex Command File";
-    request.DefaultExtension = "qcm";
-    request.InitialFolder = GetApplicationServices().ChangeToDefaultPath(DEFAULT_PATH_COMMANDFILE);
+    FileDialogRequest request = CommandFileOpenRequest();
     if (GetFileDialogs().DoModal(request) != DIALOG_OK) return;
     CommandObject->TargetDocument = m_document;
     CommandObject->CommandLine = "execute " + request.PathName;
