@@ -1,8 +1,10 @@
 // Reading the events of a list-mode file: the block reader of file runs
-// (records decoded a block at a time, the file read ahead on the reader's
-// thread), the list-mode object's ReadLMFEvent on the run's archive (each
-// record then copied into the event data), beside a plain sequential read of
-// the same file in pieces of the size the reader reads.
+// (records decoded a block at a time where they lie in the mapped file, the
+// windows mapped ahead on the reader's thread), the list-mode object's
+// ReadLMFEvent on the run's archive (each record then copied into the event
+// data), beside a plain sequential read of the same file into one buffer of
+// 256 KB (about the fastest piece size for a plain read; 64 KB to 4 MB are
+// within a few per cent of it).
 // Files are written once per format into the temporary folder and read warm
 // from the page cache, so the figures compare the program's per-event work
 // with the bare cost of moving the bytes.
@@ -22,8 +24,7 @@
 
 namespace {
 
-// The piece the reader asks the file for at a time.
-constexpr std::size_t kLMFReadPiece = CLMFBlockReader::kPieceBytes;
+constexpr std::size_t kLMFReadPiece = 256u << 10;
 constexpr std::size_t kFileBytes = 256u << 20;  // about 256 MB of events
 constexpr int kValues = 16;
 
@@ -106,7 +107,7 @@ void ReadEvents(benchmark::State& state) {
     state.SetLabel(std::string(LMFFormatName(format)) + (stamped ? " + 64-bit stamp" : ""));
 }
 
-void BlockReader(benchmark::State& state) {
+void BlockReaderRun(benchmark::State& state, bool touchEvents) {
     const auto format = static_cast<std::int32_t>(state.range(0));
     const bool stamped = state.range(1) != 0;
     const BenchFile& f = FileFor(format, stamped);
@@ -136,14 +137,21 @@ void BlockReader(benchmark::State& state) {
         const std::uint64_t* stamps = nullptr;
         std::uint64_t stampSum = 0;
         for (std::size_t got; (got = reader.TakeBlock(block, stamps)) != 0;) {
-            // One value and the stamp of every event, the values in four sums
-            // so that the additions do not wait for each other.
-            double sums[4] = {};
-            for (std::size_t e = 0; e < got; ++e) {
-                sums[e & 3] += block[e * values + (n + e) % kValues];
-                stampSum += stamps[e];
+            if (touchEvents) {
+                // One value and the stamp of every event, the values in four
+                // sums so that the additions do not wait for each other.
+                double sums[4] = {};
+                for (std::size_t e = 0; e < got; ++e) {
+                    sums[e & 3] += block[e * values + (n + e) % kValues];
+                    stampSum += stamps[e];
+                }
+                checksum += sums[0] + sums[1] + sums[2] + sums[3];
+            } else {
+                // As the plain read takes one byte of each piece: the reader's
+                // own work, one value and stamp of each block.
+                checksum += block[(got - 1) * values + n % kValues];
+                stampSum += stamps[got - 1];
             }
-            checksum += sums[0] + sums[1] + sums[2] + sums[3];
             n += got;
         }
         checksum += static_cast<double>(stampSum);
@@ -155,6 +163,10 @@ void BlockReader(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * f.events));
     state.SetLabel(std::string(LMFFormatName(format)) + (stamped ? " + 64-bit stamp" : ""));
 }
+
+// The reader alone, and with a caller that takes a value of every event.
+void BlockReader(benchmark::State& state) { BlockReaderRun(state, false); }
+void BlockReaderTouchingEachEvent(benchmark::State& state) { BlockReaderRun(state, true); }
 
 void PlainSequentialRead(benchmark::State& state) {
     const auto format = static_cast<std::int32_t>(state.range(0));
@@ -184,10 +196,11 @@ void Formats(benchmark::internal::Benchmark* b) {
         b->Args({format, 1});
     }
     b->Args({LM_DOUBLE, 0});
-    b->Unit(benchmark::kMillisecond);
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 BENCHMARK(BlockReader)->Apply(Formats);
+BENCHMARK(BlockReaderTouchingEachEvent)->Apply(Formats);
 BENCHMARK(ReadEvents)->Apply(Formats);
 BENCHMARK(PlainSequentialRead)->Apply(Formats);
 

@@ -11,6 +11,7 @@
 #include <immintrin.h>
 #endif
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 // The kernels are the inner loop of every file run: let the compiler
@@ -112,24 +113,61 @@ void DecodeRecords(const std::uint8_t* raw, std::size_t count, std::size_t value
     for (; i < n; ++i) out[i] = static_cast<double>(LoadAs<std::uint32_t>(raw + i * 3) & 0xFFFFFFu);
 }
 
+// 16-bit values four at a time, without the shuffle unit that the 32-bit
+// conversion keeps busy: each value is widened to a 64-bit lane and laid into
+// the mantissa of 2^52 (signed ones added to 2^52 + 2^51), and that number is
+// then subtracted again as a double. Exact for every 16-bit value.
+template <bool Signed>
+[[gnu::target("avx2"), gnu::always_inline]] inline void Decode16Four(const std::uint8_t* raw, double* out,
+                                                                    __m256i bias) {
+    const __m128i packed = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(raw));
+    const __m256i lanes = Signed ? _mm256_add_epi64(_mm256_cvtepi16_epi64(packed), bias)
+                                 : _mm256_or_si256(_mm256_cvtepu16_epi64(packed), bias);
+    _mm256_storeu_pd(out, _mm256_sub_pd(_mm256_castsi256_pd(lanes), _mm256_castsi256_pd(bias)));
+}
+
+template <bool Signed>
+[[gnu::target("avx2")]] inline void Decode16RunAvx2(const std::uint8_t* __restrict raw, std::size_t n,
+                                                    double* __restrict out) {
+    const __m256i bias = _mm256_set1_epi64x(Signed ? 0x4338000000000000LL : 0x4330000000000000LL);
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        Decode16Four<Signed>(raw + 2 * i, out + i, bias);
+        Decode16Four<Signed>(raw + 2 * i + 8, out + i + 4, bias);
+        Decode16Four<Signed>(raw + 2 * i + 16, out + i + 8, bias);
+        Decode16Four<Signed>(raw + 2 * i + 24, out + i + 12, bias);
+    }
+    for (; i + 4 <= n; i += 4) Decode16Four<Signed>(raw + 2 * i, out + i, bias);
+    using Value = std::conditional_t<Signed, std::int16_t, std::uint16_t>;
+    for (; i < n; ++i) out[i] = static_cast<double>(LoadAs<Value>(raw + 2 * i));
+}
+
+template <class T>
+[[gnu::target("avx2"), gnu::always_inline]] inline void DecodeValuesAvx2(const std::uint8_t* raw, std::size_t n,
+                                                                        double* out) {
+    if constexpr (std::is_same_v<T, Int24>) {
+        DecodeInt24RunAvx2(raw, n, out);
+    } else if constexpr (std::is_same_v<T, std::uint16_t> || std::is_same_v<T, std::int16_t>) {
+        Decode16RunAvx2<std::is_same_v<T, std::int16_t>>(raw, n, out);
+    } else {
+        DecodeRun<T>(raw, n, out);
+    }
+}
+
 template <class T, std::size_t StampBytes>
 [[gnu::target("avx2")]] void DecodeBodyAvx2(const std::uint8_t* __restrict raw, std::size_t count,
                                             std::size_t values, double* __restrict out,
                                             std::uint64_t* __restrict stamps) {
-    if constexpr (std::is_same_v<T, Int24>) {
-        if constexpr (StampBytes == 0) {
-            DecodeInt24RunAvx2(raw, count * values, out);
-            for (std::size_t r = 0; r < count; ++r) stamps[r] = 0;
-        } else {
-            const std::size_t recordBytes = StampBytes + values * 3;
-            for (std::size_t r = 0; r < count; ++r) {
-                const std::uint8_t* record = raw + r * recordBytes;
-                stamps[r] = StampAt<StampBytes>(record);
-                DecodeInt24RunAvx2(record + StampBytes, values, out + r * values);
-            }
-        }
+    if constexpr (StampBytes == 0) {
+        DecodeValuesAvx2<T>(raw, count * values, out);
+        for (std::size_t r = 0; r < count; ++r) stamps[r] = 0;
     } else {
-        DecodeBody<T, StampBytes>(raw, count, values, out, stamps);
+        const std::size_t recordBytes = StampBytes + values * kWidth<T>;
+        for (std::size_t r = 0; r < count; ++r) {
+            const std::uint8_t* record = raw + r * recordBytes;
+            stamps[r] = StampAt<StampBytes>(record);
+            DecodeValuesAvx2<T>(record + StampBytes, values, out + r * values);
+        }
     }
 }
 
@@ -187,15 +225,22 @@ CLMFBlockReader::Kernel CLMFBlockReader::KernelFor(std::int32_t format, std::siz
 }
 
 CLMFBlockReader::CLMFBlockReader(int fd, std::uint64_t start, std::int32_t format, std::size_t stampBytes,
-                                 std::size_t values)
+                                 std::size_t values, std::size_t windowBytes)
     : m_fd(fd), m_start(start), m_stampBytes(stampBytes), m_values(values),
       m_recordBytes(stampBytes + values * LMFValueWidth(format)), m_kernel(KernelFor(format, stampBytes)),
       m_blockEvents(std::max<std::size_t>(1, kBlockDoubles / std::max<std::size_t>(values, 1))) {
-    m_block.resize(m_blockEvents * std::max<std::size_t>(values, 1));
+    const std::size_t page = CMappedFileView::PageSize();
+    m_base = start / page * page;
+    m_pos = start - m_base;
+    // Each window reaches this far into the next one, so that a record that
+    // begins in it lies wholly in it, with room for a kernel's overreach.
+    m_overlapBytes = (m_recordBytes + kSlack + page - 1) / page * page;
+    m_windowBytes = (std::max(windowBytes, m_overlapBytes) + page - 1) / page * page;
+    // Whole cache lines: a vector store across two lines costs twice.
+    m_block.resize(m_blockEvents * std::max<std::size_t>(values, 1) + 8);
+    m_blockData = m_block.data() + (64 - reinterpret_cast<std::uintptr_t>(m_block.data()) % 64) % 64 / sizeof(double);
     m_stamps.resize(m_blockEvents);
-    // Room behind the data: a kernel may read a few bytes past a value.
     m_carry.resize(m_recordBytes + kSlack);
-    for (Piece& p : m_ring) p.bytes.resize(kPieceBytes + kSlack);
     if (!m_kernel || m_recordBytes == 0) {
         m_ended = true;
         return;
@@ -212,58 +257,102 @@ CLMFBlockReader::~CLMFBlockReader() {
     if (m_thread.joinable()) m_thread.join();
 }
 
+std::unique_ptr<CLMFBlockReader::Window> CLMFBlockReader::MakeWindow(std::size_t index) const {
+    auto w = std::make_unique<Window>();
+    w->index = index;
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) {
+        w->error = std::strerror(errno);
+        w->last = true;
+        return w;
+    }
+    const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+    const std::uint64_t offset = m_base + static_cast<std::uint64_t>(index) * m_windowBytes;
+    if (offset >= size) {
+        w->last = true;
+        return w;
+    }
+    const std::uint64_t span = m_windowBytes + m_overlapBytes;
+    w->last = size - offset <= span;
+    const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(span, size - offset));
+    if (w->view.Map(m_fd, offset, length, true)) {
+        w->data = w->view.Data();
+        w->length = length;
+        return w;
+    }
+    // A file that cannot be mapped is read into memory instead.
+    w->copy.resize(length + kSlack);
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(m_fd, w->copy.data() + done, length - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            w->error = std::strerror(errno);
+            w->last = true;
+            break;
+        }
+        if (n == 0) {
+            w->last = true;  // shorter now than a moment ago
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    w->data = w->copy.data();
+    w->length = done;
+    return w;
+}
+
 void CLMFBlockReader::ReadAhead() {
-    std::uint64_t offset = m_start;
-    for (;;) {
-        Piece* piece = nullptr;
+    for (std::size_t index = 0;; ++index) {
+        std::unique_ptr<Window> w = MakeWindow(index);
+        const bool last = w->last;
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_stop || m_produced - m_consumed < kPieces; });
+            m_changed.wait(lock, [this] { return m_stop || !m_next; });
             if (m_stop) return;
-            piece = &m_ring[m_produced % kPieces];
-        }
-        // The read itself runs outside the lock, on a piece the caller does
-        // not use until it is published.
-        std::size_t done = 0;
-        bool failed = false;
-        std::string why;
-        while (done < kPieceBytes) {
-            const ssize_t n = ::pread(m_fd, piece->bytes.data() + done, kPieceBytes - done,
-                                      static_cast<off_t>(offset + done));
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                failed = true;
-                why = std::strerror(errno);
-                break;
-            }
-            if (n == 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        offset += done;
-        piece->size = done;
-        piece->failed = failed;
-        piece->last = failed || done < kPieceBytes;
-        {
-            std::lock_guard lock(m_mutex);
-            if (failed) m_errorText = why;
-            ++m_produced;
+            m_next = std::move(w);
+            if (last) m_readerDone = true;
         }
         m_changed.notify_all();
-        if (piece->last) return;
+        if (last) return;
     }
 }
 
-bool CLMFBlockReader::NextPiece() {
-    std::unique_lock lock(m_mutex);
-    if (m_current) {
-        ++m_consumed;
-        m_current = nullptr;
-        m_changed.notify_all();
+void CLMFBlockReader::TakeWindow(std::size_t index) {
+    m_window.reset();  // unmapped before the next one is waited for
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [&] { return m_next || m_readerDone; });
+            if (!m_next || m_next->index > index) break;
+            std::unique_ptr<Window> next = std::move(m_next);
+            m_changed.notify_all();
+            if (next->index == index) {
+                m_window = std::move(next);
+                return;
+            }
+        }
     }
-    m_changed.wait(lock, [this] { return m_produced > m_consumed; });
-    m_current = &m_ring[m_consumed % kPieces];
-    m_offset = 0;
-    if (m_current->failed) m_readError = m_errorText;
+    // The reading thread has stopped at what was the end of the file.
+    m_window = MakeWindow(index);
+}
+
+bool CLMFBlockReader::FaultIn(std::size_t from, std::size_t bytes, std::size_t& whole) {
+    if (!m_window->view.Data()) return false;  // read into memory: nothing can fault
+    const std::size_t fault = m_window->view.FirstFault();
+    if (fault >= from + bytes) return false;
+    // A page that faulted reads as zeros, and so do the bytes behind a new
+    // end of the file on its last page: only records in front of both count.
+    const std::uint64_t windowOffset = m_base + static_cast<std::uint64_t>(m_window->index) * m_windowBytes;
+    std::size_t limit = fault;
+    struct stat st {};
+    const bool shorter = ::fstat(m_fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) <= windowOffset + fault;
+    if (shorter) {
+        const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+        limit = size > windowOffset ? static_cast<std::size_t>(size - windowOffset) : 0;
+    }
+    whole = limit > from ? std::min(bytes, limit - from) / m_recordBytes : 0;
+    m_readError = shorter ? "the file became shorter while it was read" : std::strerror(EIO);
     return true;
 }
 
@@ -272,48 +361,68 @@ bool CLMFBlockReader::DecodeBlock() {
     if (m_ended) return false;
     std::size_t rows = 0;
     while (rows < m_blockEvents) {
-        if (!m_current || (m_offset == m_current->size && !m_current->last)) NextPiece();
-        Piece& piece = *m_current;
-        const std::size_t whole = (piece.size - m_offset) / m_recordBytes;
-        const std::size_t n = std::min(whole, m_blockEvents - rows);
-        if (n > 0) {
-            m_kernel(piece.bytes.data() + m_offset, n, m_values, m_block.data() + rows * m_values,
-                     m_stamps.data() + rows);
-            m_offset += n * m_recordBytes;
+        if (!m_window) TakeWindow(m_pos / m_windowBytes);
+        Window& w = *m_window;
+        const std::uint64_t windowStart = static_cast<std::uint64_t>(w.index) * m_windowBytes;
+        const std::size_t local = static_cast<std::size_t>(m_pos - windowStart);
+        const std::size_t avail = w.length > local ? w.length - local : 0;
+        if (avail >= m_recordBytes + kSlack) {
+            // Records with room behind them are decoded where they lie.
+            const std::size_t n = std::min((avail - kSlack) / m_recordBytes, m_blockEvents - rows);
+            const std::uint8_t* from = w.data + local;
+            const std::size_t bytes = n * m_recordBytes;
+            // Every line of the block is asked for before the kernel reads
+            // it, so that the loads from memory run side by side; the
+            // processor's own prefetching stops at each page.
+            for (std::size_t line = 0; line < bytes; line += 64) __builtin_prefetch(from + line);
+            m_kernel(from, n, m_values, m_blockData + rows * m_values, m_stamps.data() + rows);
+            std::size_t whole = n;
+            if (FaultIn(local, bytes, whole)) {
+                m_pos += whole * m_recordBytes;
+                rows += whole;
+                m_ended = true;
+                break;
+            }
+            m_pos += bytes;
             rows += n;
             continue;
         }
-        const std::size_t rest = piece.size - m_offset;
-        if (piece.last) {
-            // The data ends here: a rest shorter than a record is a record cut short.
-            if (!piece.failed) m_cutBytes = rest;
-            m_ended = true;
-            break;
+        if (!w.last) {
+            // Every record that begins in this window had room in it: the
+            // rest begin in the next one.
+            m_window.reset();
+            continue;
         }
-        // A record across two pieces: its head from this one, its tail from the next.
-        std::memcpy(m_carry.data(), piece.bytes.data() + m_offset, rest);
-        std::size_t have = rest;
-        m_offset = piece.size;
-        bool cut = false;
-        while (have < m_recordBytes) {
-            NextPiece();
-            Piece& next = *m_current;
-            const std::size_t take = std::min(m_recordBytes - have, next.size);
-            std::memcpy(m_carry.data() + have, next.bytes.data(), take);
-            have += take;
-            m_offset = take;
-            if (have < m_recordBytes && next.last) {
-                cut = true;
+        if (avail >= m_recordBytes) {
+            // The last records of the file, without room behind them.
+            std::memcpy(m_carry.data(), w.data + local, m_recordBytes);
+            std::size_t whole = 1;
+            if (FaultIn(local, m_recordBytes, whole)) {
+                m_ended = true;
                 break;
             }
+            m_kernel(m_carry.data(), 1, m_values, m_blockData + rows * m_values, m_stamps.data() + rows);
+            m_pos += m_recordBytes;
+            ++rows;
+            continue;
         }
-        if (cut) {
-            if (!m_current->failed) m_cutBytes = have;
+        if (!w.error.empty()) {
+            m_readError = w.error;
             m_ended = true;
             break;
         }
-        m_kernel(m_carry.data(), 1, m_values, m_block.data() + rows * m_values, m_stamps.data() + rows);
-        ++rows;
+        // The end of the file as it was when the window was made: it may
+        // have grown since.
+        struct stat st {};
+        if (::fstat(m_fd, &st) == 0 &&
+            static_cast<std::uint64_t>(st.st_size) > m_base + windowStart + w.length) {
+            m_window.reset();
+            m_window = MakeWindow(static_cast<std::size_t>(windowStart / m_windowBytes));
+            continue;
+        }
+        m_cutBytes = avail;
+        m_ended = true;
+        break;
     }
     m_rows = rows;
     return rows > 0;

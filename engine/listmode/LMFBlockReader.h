@@ -1,21 +1,29 @@
 // The event reader of a file run: whole runs of records decoded at a time.
 //
-// A thread of the reader's own reads the file ahead, in pieces of
-// kPieceBytes into a small ring of buffers, while the caller's thread decodes
-// the records of one piece after another into blocks of doubles small enough
-// to stay in the cache (kBlockDoubles). One decoding kernel, chosen when the
-// reader is made from the data format, the time-stamp width and the value
-// count, converts a whole block of records in one call.
+// The file is read through mappings of windows of it (kWindowBytes, each
+// reaching a little into the next so that no record is split), which a
+// thread of the reader's own maps and reads in one window ahead, while the
+// caller's thread decodes the records where they lie in the page cache into
+// blocks of doubles small enough to stay in the first-level cache
+// (kBlockDoubles): no copy of the file's bytes is made on the way. One
+// decoding kernel, chosen when the reader is made from the data format, the
+// time-stamp width and the value count, converts a whole block of records in
+// one call. A file that cannot be mapped is read into memory window by window.
 //
-// Records are read from a start offset on with positioned reads, so the file
-// position stays where it was; Consumed() tells how far the records handed
-// out reach, which is where the file must stand when the run's archive is
-// closed. The file format is the one ReadLMFEvent reads.
+// Records are read from a start offset on, so the file position stays where
+// it was; Consumed() tells how far the records handed out reach, which is
+// where the file must stand when the run's archive is closed. The file format
+// is the one ReadLMFEvent reads. A file that grows while it is read is read
+// on; one that becomes shorter, or a page that cannot be read, ends the data
+// with ReadError() after the records in front of it.
 #pragma once
+
+#include "platform/MappedFileView.h"
 
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,10 +31,9 @@
 
 class CLMFBlockReader {
 public:
-    static constexpr std::size_t kPieceBytes = 1u << 18;
-    static constexpr std::size_t kPieces = 4;
-    static constexpr std::size_t kBlockDoubles = 8192;  // 64 KB of values
-    static constexpr std::size_t kSlack = 32;           // bytes behind each buffer
+    static constexpr std::size_t kWindowBytes = 16u << 20;
+    static constexpr std::size_t kBlockDoubles = 2048;  // 16 KB of values
+    static constexpr std::size_t kSlack = 32;           // bytes a kernel may read behind a record
 
     // Converts count records (stamp, then values) that lie one after another
     // at raw into rows of values and stamps (0 without a stamp).
@@ -36,8 +43,10 @@ public:
     static Kernel KernelFor(std::int32_t format, std::size_t stampBytes);
 
     // Reads the records of the file descriptor fd (which stays the caller's)
-    // from offset start on. format must be a standard one.
-    CLMFBlockReader(int fd, std::uint64_t start, std::int32_t format, std::size_t stampBytes, std::size_t values);
+    // from offset start on. format must be a standard one. windowBytes is
+    // rounded up to whole pages.
+    CLMFBlockReader(int fd, std::uint64_t start, std::int32_t format, std::size_t stampBytes, std::size_t values,
+                    std::size_t windowBytes = kWindowBytes);
     ~CLMFBlockReader();
     CLMFBlockReader(const CLMFBlockReader&) = delete;
     CLMFBlockReader& operator=(const CLMFBlockReader&) = delete;
@@ -47,7 +56,7 @@ public:
     // record cut short (CutRecordBytes()).
     bool Next(const double*& values, std::uint64_t& stamp) {
         if (m_row == m_rows && !DecodeBlock()) return false;
-        values = m_block.data() + m_row * m_values;
+        values = m_blockData + m_row * m_values;
         stamp = m_stamps[m_row];
         ++m_row;
         ++m_handedOut;
@@ -57,7 +66,7 @@ public:
     // decodes the next block: for a caller that takes a whole block at once.
     std::size_t TakeBlock(const double*& values, const std::uint64_t*& stamps) {
         if (m_row == m_rows && !DecodeBlock()) return 0;
-        values = m_block.data() + m_row * m_values;
+        values = m_blockData + m_row * m_values;
         stamps = m_stamps.data() + m_row;
         const std::size_t n = m_rows - m_row;
         m_handedOut += n;
@@ -74,15 +83,23 @@ public:
     std::size_t CutRecordBytes() const { return m_cutBytes; }
 
 private:
-    struct Piece {
-        std::vector<std::uint8_t> bytes;
-        std::size_t size = 0;
-        bool last = false;   // nothing follows this piece
-        bool failed = false; // the read failed (m_errorText says why)
+    // The file's bytes from window index * m_windowBytes (after m_base) on.
+    struct Window {
+        std::size_t index = 0;
+        CMappedFileView view;
+        std::vector<std::uint8_t> copy;  // when the file could not be mapped
+        const std::uint8_t* data = nullptr;
+        std::size_t length = 0;
+        bool last = false;  // reaches the end of the file as it was then
+        std::string error;  // why the window could not be read
     };
 
     bool DecodeBlock();
-    bool NextPiece();
+    std::unique_ptr<Window> MakeWindow(std::size_t index) const;
+    void TakeWindow(std::size_t index);
+    // Whether a page of the window's bytes [from, from + bytes) could not be
+    // read; whole is then the count of the records in front of it.
+    bool FaultIn(std::size_t from, std::size_t bytes, std::size_t& whole);
     void ReadAhead();
 
     int m_fd;
@@ -92,29 +109,29 @@ private:
     std::size_t m_recordBytes;
     Kernel m_kernel;
     std::size_t m_blockEvents;
+    std::uint64_t m_base = 0;  // m_start rounded down to a page
+    std::size_t m_windowBytes = 0;
+    std::size_t m_overlapBytes = 0;
 
     std::vector<double> m_block;
+    double* m_blockData = nullptr;  // m_block from its first cache line on
     std::vector<std::uint64_t> m_stamps;
     std::size_t m_rows = 0;
     std::size_t m_row = 0;
     std::uint64_t m_handedOut = 0;
 
-    // The piece being decoded (taken from the ring) and a record that spans
-    // two pieces.
-    Piece* m_current = nullptr;
-    std::size_t m_offset = 0;
-    std::vector<std::uint8_t> m_carry;
+    std::unique_ptr<Window> m_window;  // the one being decoded
+    std::uint64_t m_pos = 0;           // of the next record, from m_base
+    std::vector<std::uint8_t> m_carry;  // a last record with room behind it
     bool m_ended = false;
     std::string m_readError;
     std::size_t m_cutBytes = 0;
 
-    // The ring: the thread fills the pieces in turn, the caller empties them in the same order.
+    // The window the thread made ahead, in file order.
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    Piece m_ring[kPieces];
-    std::size_t m_produced = 0;  // pieces filled so far
-    std::size_t m_consumed = 0;  // pieces given back so far
+    std::unique_ptr<Window> m_next;
+    bool m_readerDone = false;  // it made the window that was the last one
     bool m_stop = false;
-    std::string m_errorText;
     std::thread m_thread;
 };

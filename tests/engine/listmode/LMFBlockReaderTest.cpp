@@ -1,6 +1,8 @@
 // The block reader of file runs against the record-by-record decoding: every
-// format, every stamp width, records that straddle the reader's pieces, a
-// record cut short and the offset a run's archive closes at.
+// format, every stamp width, records on both sides of the reader's window
+// boundaries, a record cut short, the offset a run's archive closes at, a
+// file that grows or is cut short while it is read, and a file read into
+// memory because it could not be mapped.
 #include "engine/listmode/LMFBlockReader.h"
 #include "engine/listmode/LMFEvent.h"
 
@@ -10,6 +12,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +22,9 @@
 namespace {
 
 constexpr std::size_t kLead = 13;  // bytes before the first record (an odd header size)
+
+// Windows of three pages, so that small files already span several.
+std::size_t Window() { return 3 * CMappedFileView::PageSize(); }
 
 class TempFile {
 public:
@@ -35,6 +42,7 @@ public:
         std::filesystem::remove(m_path);
     }
     int Fd() const { return m_fd; }
+    const std::string& Path() const { return m_path; }
 
 private:
     std::string m_path;
@@ -69,10 +77,10 @@ TEST(LMFBlockReader, EveryLayoutReadsAsTheRecordByRecordDecoding) {
                 const std::size_t stampBytes = LMFTimeStampBytes(timeInfo);
                 const std::size_t recordBytes = stampBytes + values * LMFValueWidth(format);
                 // Enough records for three pieces, so that some lie across two.
-                const std::size_t events = 3 * CLMFBlockReader::kPieceBytes / recordBytes + 5;
+                const std::size_t events = 3 * Window() / recordBytes + 5;
                 const std::vector<std::uint8_t> bytes = Records(l, events);
                 TempFile file(bytes);
-                CLMFBlockReader reader(file.Fd(), kLead, format, stampBytes, values);
+                CLMFBlockReader reader(file.Fd(), kLead, format, stampBytes, values, Window());
                 ASSERT_EQ(reader.RecordBytes(), recordBytes);
                 std::vector<double> expected(values);
                 std::size_t n = 0;
@@ -103,11 +111,11 @@ TEST(LMFBlockReader, EveryLayoutReadsAsTheRecordByRecordDecoding) {
 
 TEST(LMFBlockReader, WholeBlocksAndSingleRecordsHandOutTheSameEvents) {
     const Layout l{LM_INT24, LMF_TIME_32, 5};
-    const std::size_t events = 2 * CLMFBlockReader::kPieceBytes / 19 + 3;
+    const std::size_t events = 2 * Window() / 19 + 3;
     const std::vector<std::uint8_t> bytes = Records(l, events);
     TempFile a(bytes), b(bytes);
-    CLMFBlockReader single(a.Fd(), kLead, l.format, 4, l.values);
-    CLMFBlockReader blocks(b.Fd(), kLead, l.format, 4, l.values);
+    CLMFBlockReader single(a.Fd(), kLead, l.format, 4, l.values, Window());
+    CLMFBlockReader blocks(b.Fd(), kLead, l.format, 4, l.values, Window());
     std::vector<double> fromBlocks;
     std::vector<std::uint64_t> stampsFromBlocks;
     const double* values = nullptr;
@@ -132,11 +140,11 @@ TEST(LMFBlockReader, WholeBlocksAndSingleRecordsHandOutTheSameEvents) {
 
 TEST(LMFBlockReader, RecordCutShortEndsTheDataAfterTheWholeOnes) {
     const Layout l{LM_UINT16, LMF_TIME_64, 3};  // 14 bytes a record
-    for (std::size_t events : {std::size_t{2}, CLMFBlockReader::kPieceBytes / 14}) {
+    for (std::size_t events : {std::size_t{2}, Window() / 14}) {
         std::vector<std::uint8_t> bytes = Records(l, events);
         bytes.insert(bytes.end(), {1, 2, 3, 4, 5});  // a record's first 5 bytes
         TempFile file(bytes);
-        CLMFBlockReader reader(file.Fd(), kLead, l.format, 8, l.values);
+        CLMFBlockReader reader(file.Fd(), kLead, l.format, 8, l.values, Window());
         std::size_t n = 0;
         const double* v = nullptr;
         std::uint64_t s = 0;
@@ -150,10 +158,10 @@ TEST(LMFBlockReader, RecordCutShortEndsTheDataAfterTheWholeOnes) {
 
 TEST(LMFBlockReader, NoRecordsAndAnEarlyEndOfTheCaller) {
     const Layout l{LM_DOUBLE, LMF_TIME_NONE, 2};
-    const std::vector<std::uint8_t> bytes = Records(l, 4 * CLMFBlockReader::kPieceBytes / 16);
+    const std::vector<std::uint8_t> bytes = Records(l, 4 * Window() / 16);
     TempFile file(bytes);
     {
-        CLMFBlockReader empty(file.Fd(), bytes.size(), l.format, 0, l.values);
+        CLMFBlockReader empty(file.Fd(), bytes.size(), l.format, 0, l.values, Window());
         const double* v = nullptr;
         std::uint64_t s = 0;
         EXPECT_FALSE(empty.Next(v, s));
@@ -161,13 +169,149 @@ TEST(LMFBlockReader, NoRecordsAndAnEarlyEndOfTheCaller) {
         EXPECT_EQ(empty.Consumed(), bytes.size());
     }
     // Dropped after one record, with the reading thread still ahead of it.
-    CLMFBlockReader early(file.Fd(), kLead, l.format, 0, l.values);
+    CLMFBlockReader early(file.Fd(), kLead, l.format, 0, l.values, Window());
     const double* v = nullptr;
     std::uint64_t s = 0;
     ASSERT_TRUE(early.Next(v, s));
     EXPECT_EQ(v[0], ValueOf(0, 0));
     EXPECT_EQ(v[1], ValueOf(0, 1));
     EXPECT_EQ(early.Consumed(), kLead + 16);
+}
+
+// Every 16-bit value, signed and unsigned, through the kernels (whose wide
+// paths take four values at a time) beside the record-by-record decoding,
+// bit for bit so that a -0 would show.
+TEST(LMFBlockReader, SixteenBitKernelsDecodeEveryValue) {
+    for (std::int32_t format : {LM_UINT16, LM_INT16}) {
+        for (std::size_t stampBytes : {std::size_t{0}, std::size_t{4}, std::size_t{8}}) {
+            for (std::size_t values : {std::size_t{1}, std::size_t{3}, std::size_t{4}, std::size_t{5},
+                                       std::size_t{16}, std::size_t{17}}) {
+                const std::size_t recordBytes = stampBytes + 2 * values;
+                const std::size_t records = (65536 + values - 1) / values;
+                std::vector<std::uint8_t> raw(records * recordBytes + CLMFBlockReader::kSlack, 0x5A);
+                for (std::size_t r = 0, v = 0; r < records; ++r) {
+                    for (std::size_t b = 0; b < stampBytes; ++b) raw[r * recordBytes + b] = static_cast<std::uint8_t>(r + b);
+                    for (std::size_t i = 0; i < values; ++i, ++v) {
+                        const auto word = static_cast<std::uint16_t>(v);
+                        std::memcpy(&raw[r * recordBytes + stampBytes + 2 * i], &word, 2);
+                    }
+                }
+                std::vector<double> got(records * values), expected(values);
+                std::vector<std::uint64_t> stamps(records);
+                CLMFBlockReader::KernelFor(format, stampBytes)(raw.data(), records, values, got.data(), stamps.data());
+                bool same = true;
+                for (std::size_t r = 0; r < records && same; ++r) {
+                    DecodeLMFValues(format, raw.data() + r * recordBytes + stampBytes, values, expected.data());
+                    same = std::memcmp(expected.data(), got.data() + r * values, values * sizeof(double)) == 0;
+                    std::uint64_t stamp = 0;
+                    std::memcpy(&stamp, raw.data() + r * recordBytes, stampBytes);
+                    same = same && stamps[r] == stamp;
+                }
+                EXPECT_TRUE(same) << LMFFormatName(format) << " stamp " << stampBytes << " values " << values;
+            }
+        }
+    }
+}
+
+std::vector<double> AllValues(CLMFBlockReader& reader, std::size_t values, std::size_t upTo = SIZE_MAX) {
+    std::vector<double> all;
+    const double* v = nullptr;
+    std::uint64_t s = 0;
+    while (all.size() / values < upTo && reader.Next(v, s)) all.insert(all.end(), v, v + values);
+    return all;
+}
+
+std::vector<double> ExpectedValues(std::size_t events, std::size_t values) {
+    std::vector<double> all;
+    for (std::size_t e = 0; e < events; ++e)
+        for (std::size_t i = 0; i < values; ++i) all.push_back(ValueOf(e, i));
+    return all;
+}
+
+TEST(LMFBlockReader, AFileThatGrowsWhileItIsReadIsReadOn) {
+    const Layout l{LM_UINT16, LMF_TIME_NONE, 16};  // 32 bytes a record
+    const std::size_t first = Window() / 32 + 7, added = 3 * Window() / 32 + 11;
+    const std::vector<std::uint8_t> all = Records(l, first + added);
+    const std::size_t firstBytes = kLead + first * 32;
+    TempFile file(std::vector<std::uint8_t>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(firstBytes)));
+    CLMFBlockReader reader(file.Fd(), kLead, l.format, 0, l.values, Window());
+    std::vector<double> got = AllValues(reader, l.values, 3);
+    std::ofstream(file.Path(), std::ios::binary | std::ios::app)
+        .write(reinterpret_cast<const char*>(all.data() + firstBytes),
+               static_cast<std::streamsize>(all.size() - firstBytes));
+    const std::vector<double> rest = AllValues(reader, l.values);
+    got.insert(got.end(), rest.begin(), rest.end());
+    EXPECT_EQ(got, ExpectedValues(first + added, l.values));
+    EXPECT_EQ(reader.CutRecordBytes(), 0u);
+    EXPECT_TRUE(reader.ReadError().empty());
+    EXPECT_EQ(reader.Consumed(), all.size());
+}
+
+// The file is cut short inside the window being decoded, behind the block
+// handed out: the pages behind the new end are no longer there, which would
+// stop a plain mapped read with a bus error.
+TEST(LMFBlockReader, AFileCutShortWhileItIsReadEndsAtTheCut) {
+    const Layout l{LM_UINT16, LMF_TIME_NONE, 16};  // 32 bytes a record, 128 records a block
+    const std::size_t events = 4 * Window() / 32;
+    const std::vector<std::uint8_t> bytes = Records(l, events);
+    for (std::size_t keep : {std::size_t{200}, std::size_t{130}}) {
+        TempFile file(bytes);
+        CLMFBlockReader reader(file.Fd(), kLead, l.format, 0, l.values, 64 * Window());
+        std::vector<double> got = AllValues(reader, l.values, 1);
+        std::filesystem::resize_file(file.Path(), kLead + keep * 32 + 5);
+        const std::vector<double> rest = AllValues(reader, l.values);
+        got.insert(got.end(), rest.begin(), rest.end());
+        EXPECT_EQ(got, ExpectedValues(keep, l.values)) << keep;
+        EXPECT_EQ(reader.ReadError(), "the file became shorter while it was read");
+        EXPECT_EQ(reader.Consumed(), kLead + keep * 32);
+    }
+}
+
+// A later window cut away before the reader gets there: either it finds the
+// new end when it makes the window, or its pages fault; the records it hands
+// out are the file's own either way.
+TEST(LMFBlockReader, AFileCutShortAheadOfTheReaderHandsOutOnlyItsOwnRecords) {
+    const Layout l{LM_INT24, LMF_TIME_64, 7};  // 29 bytes a record
+    const std::size_t events = 12 * Window() / 29;
+    const std::vector<std::uint8_t> bytes = Records(l, events);
+    TempFile file(bytes);
+    CLMFBlockReader reader(file.Fd(), kLead, l.format, 8, l.values, Window());
+    std::vector<double> got = AllValues(reader, l.values, 1);
+    const std::size_t cut = 7 * Window() + 100;
+    std::filesystem::resize_file(file.Path(), cut);
+    const std::vector<double> rest = AllValues(reader, l.values);
+    got.insert(got.end(), rest.begin(), rest.end());
+    const std::size_t n = got.size() / l.values;
+    EXPECT_LE(n, (cut - kLead) / 29);
+    const std::vector<double> expected = ExpectedValues(n, l.values);
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(!reader.ReadError().empty() || reader.CutRecordBytes() == (cut - kLead) % 29);
+}
+
+// With every view in use the file cannot be mapped: the reader reads its
+// windows into memory and hands out the same records.
+TEST(LMFBlockReader, AFileThatCannotBeMappedIsReadIntoMemory) {
+    const Layout l{LM_INT16, LMF_TIME_32, 5};
+    const std::size_t events = 5 * Window() / 14 + 3;
+    const std::vector<std::uint8_t> bytes = Records(l, events);
+    TempFile file(bytes);
+    std::vector<std::unique_ptr<CMappedFileView>> held;
+    for (;;) {
+        auto view = std::make_unique<CMappedFileView>();
+        if (!view->Map(file.Fd(), 0, CMappedFileView::PageSize(), false)) break;
+        held.push_back(std::move(view));
+    }
+    ASSERT_FALSE(held.empty());
+    CLMFBlockReader reader(file.Fd(), kLead, l.format, 4, l.values, Window());
+    std::vector<double> expected;
+    std::vector<double> v(l.values);
+    for (std::size_t e = 0; e < events; ++e) {
+        DecodeLMFValues(l.format, bytes.data() + kLead + e * 14 + 4, l.values, v.data());
+        expected.insert(expected.end(), v.begin(), v.end());
+    }
+    EXPECT_EQ(AllValues(reader, l.values), expected);
+    EXPECT_TRUE(reader.ReadError().empty());
+    EXPECT_EQ(reader.Consumed(), bytes.size());
 }
 
 TEST(LMFBlockReader, FormatWithoutRecordsHasNoKernel) {
