@@ -32,7 +32,7 @@
 class CLMFBlockReader {
 public:
     static constexpr std::size_t kWindowBytes = 16u << 20;
-    static constexpr std::size_t kBlockDoubles = 2048;  // 16 KB of values
+    static constexpr std::size_t kBlockDoubles = 4096;  // 32 KB of values
     static constexpr std::size_t kSlack = 32;           // bytes a kernel may read behind a record
 
     // Converts count records (stamp, then values) that lie one after another

@@ -251,10 +251,12 @@ TEST(LMFBlockReader, AFileThatGrowsWhileItIsReadIsReadOn) {
 // handed out: the pages behind the new end are no longer there, which would
 // stop a plain mapped read with a bus error.
 TEST(LMFBlockReader, AFileCutShortWhileItIsReadEndsAtTheCut) {
-    const Layout l{LM_UINT16, LMF_TIME_NONE, 16};  // 32 bytes a record, 128 records a block
-    const std::size_t events = 4 * Window() / 32;
+    const Layout l{LM_UINT16, LMF_TIME_NONE, 16};  // 32 bytes a record
+    const std::size_t blockRecords = CLMFBlockReader::kBlockDoubles / 16;
+    const std::size_t events = 3 * blockRecords;
     const std::vector<std::uint8_t> bytes = Records(l, events);
-    for (std::size_t keep : {std::size_t{200}, std::size_t{130}}) {
+    // Cut inside the second block, once far in and once just behind its start.
+    for (std::size_t keep : {blockRecords + 72, blockRecords + 2}) {
         TempFile file(bytes);
         CLMFBlockReader reader(file.Fd(), kLead, l.format, 0, l.values, 64 * Window());
         std::vector<double> got = AllValues(reader, l.values, 1);
