@@ -337,22 +337,32 @@ void CLMFBlockReader::TakeWindow(std::size_t index) {
     m_window = MakeWindow(index);
 }
 
-bool CLMFBlockReader::FaultIn(std::size_t from, std::size_t bytes, std::size_t& whole) {
+std::size_t CLMFBlockReader::PageBehind(std::size_t from, std::size_t bytes) {
+    const std::size_t page = CMappedFileView::PageSize();
+    return (from + bytes - 1) / page * page + page;
+}
+
+bool CLMFBlockReader::FaultIn(std::size_t from, std::size_t bytes) {
     if (!m_window->view.Data()) return false;  // read into memory: nothing can fault
+    // The page behind the bytes is touched too: a file cut on their last
+    // page faults there, while the part of that page behind the new end
+    // reads as zeros without a fault.
+    const std::size_t behind = PageBehind(from, bytes);
+    if (behind < m_window->length) static_cast<void>(*static_cast<const volatile std::uint8_t*>(m_window->data + behind));
     const std::size_t fault = m_window->view.FirstFault();
-    if (fault >= from + bytes) return false;
+    if (fault > behind || fault >= m_window->length) return false;
     // A page that faulted reads as zeros, and so do the bytes behind a new
-    // end of the file on its last page: only records in front of both count.
-    const std::uint64_t windowOffset = m_base + static_cast<std::uint64_t>(m_window->index) * m_windowBytes;
-    std::size_t limit = fault;
+    // end of the file on its last page: the data ends in front of both.
+    const std::uint64_t windowStart = static_cast<std::uint64_t>(m_window->index) * m_windowBytes;
+    std::uint64_t end = windowStart + fault;
     struct stat st {};
-    const bool shorter = ::fstat(m_fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) <= windowOffset + fault;
+    const bool shorter = ::fstat(m_fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) <= m_base + end;
     if (shorter) {
         const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
-        limit = size > windowOffset ? static_cast<std::size_t>(size - windowOffset) : 0;
+        end = size > m_base ? size - m_base : 0;
     }
-    whole = limit > from ? std::min(bytes, limit - from) / m_recordBytes : 0;
-    m_readError = shorter ? "the file became shorter while it was read" : std::strerror(EIO);
+    m_endAt = std::min(m_endAt, end);
+    m_endError = shorter ? "the file became shorter while it was read" : std::strerror(EIO);
     return true;
 }
 
@@ -365,63 +375,74 @@ bool CLMFBlockReader::DecodeBlock() {
         Window& w = *m_window;
         const std::uint64_t windowStart = static_cast<std::uint64_t>(w.index) * m_windowBytes;
         const std::size_t local = static_cast<std::size_t>(m_pos - windowStart);
-        const std::size_t avail = w.length > local ? w.length - local : 0;
-        if (avail >= m_recordBytes + kSlack) {
+        std::size_t avail = w.length > local ? w.length - local : 0;
+        // Room behind the records for a kernel's overreach: the window's own
+        // bytes, even behind an end that a fault has set.
+        const bool room = avail >= m_recordBytes + kSlack;
+        bool endsHere = w.last;
+        if (m_endAt <= windowStart + w.length) {
+            avail = static_cast<std::size_t>(std::min<std::uint64_t>(avail, m_endAt > m_pos ? m_endAt - m_pos : 0));
+            endsHere = true;
+        }
+        if (room && avail >= m_recordBytes) {
             // Records with room behind them are decoded where they lie.
-            const std::size_t n = std::min((avail - kSlack) / m_recordBytes, m_blockEvents - rows);
+            const std::size_t n = std::min({(w.length - local - kSlack) / m_recordBytes, avail / m_recordBytes,
+                                            m_blockEvents - rows});
             const std::uint8_t* from = w.data + local;
             const std::size_t bytes = n * m_recordBytes;
             // Every line of the block is asked for before the kernel reads
             // it, so that the loads from memory run side by side; the
             // processor's own prefetching stops at each page.
             for (std::size_t line = 0; line < bytes; line += 64) __builtin_prefetch(from + line);
+            __builtin_prefetch(w.data + PageBehind(local, bytes));  // touched after the kernel
             m_kernel(from, n, m_values, m_blockData + rows * m_values, m_stamps.data() + rows);
-            std::size_t whole = n;
-            if (FaultIn(local, bytes, whole)) {
-                m_pos += whole * m_recordBytes;
-                rows += whole;
-                m_ended = true;
-                break;
-            }
-            m_pos += bytes;
-            rows += n;
+            // After a fault only the records in front of the new end count;
+            // those behind it are decoded again from where it left off.
+            const std::size_t taken = FaultIn(local, bytes) ? std::min<std::uint64_t>(n, m_endAt > m_pos ? (m_endAt - m_pos) / m_recordBytes : 0) : n;
+            m_pos += taken * m_recordBytes;
+            rows += taken;
             continue;
         }
-        if (!w.last) {
+        if (!endsHere) {
             // Every record that begins in this window had room in it: the
             // rest begin in the next one.
             m_window.reset();
             continue;
         }
         if (avail >= m_recordBytes) {
-            // The last records of the file, without room behind them.
+            // The last records of the data, without room behind them.
             std::memcpy(m_carry.data(), w.data + local, m_recordBytes);
-            std::size_t whole = 1;
-            if (FaultIn(local, m_recordBytes, whole)) {
-                m_ended = true;
-                break;
-            }
+            if (FaultIn(local, m_recordBytes) && m_endAt < m_pos + m_recordBytes) continue;
             m_kernel(m_carry.data(), 1, m_values, m_blockData + rows * m_values, m_stamps.data() + rows);
             m_pos += m_recordBytes;
             ++rows;
             continue;
         }
+        m_ended = true;
+        if (!m_endError.empty()) {
+            m_readError = m_endError;
+            break;
+        }
         if (!w.error.empty()) {
             m_readError = w.error;
-            m_ended = true;
             break;
         }
         // The end of the file as it was when the window was made: it may
-        // have grown since.
+        // have grown since, or become shorter, when the last records read
+        // could not all be the file's.
         struct stat st {};
-        if (::fstat(m_fd, &st) == 0 &&
-            static_cast<std::uint64_t>(st.st_size) > m_base + windowStart + w.length) {
+        const bool known = ::fstat(m_fd, &st) == 0;
+        const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+        if (known && size > m_base + windowStart + w.length) {
+            m_ended = false;
             m_window.reset();
             m_window = MakeWindow(static_cast<std::size_t>(windowStart / m_windowBytes));
             continue;
         }
-        m_cutBytes = avail;
-        m_ended = true;
+        if (known && size < m_base + windowStart + w.length)
+            m_readError = "the file became shorter while it was read";
+        else
+            m_cutBytes = avail;
         break;
     }
     m_rows = rows;

@@ -97,9 +97,11 @@ private:
     bool DecodeBlock();
     std::unique_ptr<Window> MakeWindow(std::size_t index) const;
     void TakeWindow(std::size_t index);
-    // Whether a page of the window's bytes [from, from + bytes) could not be
-    // read; whole is then the count of the records in front of it.
-    bool FaultIn(std::size_t from, std::size_t bytes, std::size_t& whole);
+    // Whether a page of the window's bytes [from, from + bytes), or the page
+    // behind them, could not be read; the data then ends at m_endAt.
+    bool FaultIn(std::size_t from, std::size_t bytes);
+    // The start of the page after the one that the bytes [from, from + bytes) end on.
+    static std::size_t PageBehind(std::size_t from, std::size_t bytes);
     void ReadAhead();
 
     int m_fd;
@@ -124,6 +126,8 @@ private:
     std::uint64_t m_pos = 0;           // of the next record, from m_base
     std::vector<std::uint8_t> m_carry;  // a last record with room behind it
     bool m_ended = false;
+    std::uint64_t m_endAt = UINT64_MAX;  // from m_base: where a fault ended the file's bytes
+    std::string m_endError;              // and why
     std::string m_readError;
     std::size_t m_cutBytes = 0;
 

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -255,12 +256,15 @@ TEST(LMFBlockReader, AFileCutShortWhileItIsReadEndsAtTheCut) {
     const std::size_t blockRecords = CLMFBlockReader::kBlockDoubles / 16;
     const std::size_t events = 3 * blockRecords;
     const std::vector<std::uint8_t> bytes = Records(l, events);
-    // Cut inside the second block, once far in and once just behind its start.
-    for (std::size_t keep : {blockRecords + 72, blockRecords + 2}) {
+    // Cut inside the second block: far in, just behind its start, and in its
+    // last record (on the page it ends on, whose rest then reads as zeros).
+    const std::pair<std::size_t, std::size_t> cuts[] = {{blockRecords + 72, 5}, {blockRecords + 2, 5},
+                                                        {2 * blockRecords - 1, 21}};
+    for (const auto& [keep, extra] : cuts) {
         TempFile file(bytes);
         CLMFBlockReader reader(file.Fd(), kLead, l.format, 0, l.values, 64 * Window());
         std::vector<double> got = AllValues(reader, l.values, 1);
-        std::filesystem::resize_file(file.Path(), kLead + keep * 32 + 5);
+        std::filesystem::resize_file(file.Path(), kLead + keep * 32 + extra);
         const std::vector<double> rest = AllValues(reader, l.values);
         got.insert(got.end(), rest.begin(), rest.end());
         EXPECT_EQ(got, ExpectedValues(keep, l.values)) << keep;
