@@ -233,8 +233,9 @@ CLMFBlockReader::CLMFBlockReader(int fd, std::uint64_t start, std::int32_t forma
     m_base = start / page * page;
     m_pos = start - m_base;
     // Each window reaches this far into the next one, so that a record that
-    // begins in it lies wholly in it, with room for a kernel's overreach.
-    m_overlapBytes = (m_recordBytes + kSlack + page - 1) / page * page;
+    // begins in it lies wholly in it, with room for a kernel's overreach and
+    // a page behind it.
+    m_overlapBytes = (m_recordBytes + kSlack + page - 1) / page * page + page;
     m_windowBytes = (std::max(windowBytes, m_overlapBytes) + page - 1) / page * page;
     // Whole cache lines: a vector store across two lines costs twice.
     m_block.resize(m_blockEvents * std::max<std::size_t>(values, 1) + 8);
@@ -348,14 +349,25 @@ bool CLMFBlockReader::FaultIn(std::size_t from, std::size_t bytes) {
     // page faults there, while the part of that page behind the new end
     // reads as zeros without a fault.
     const std::size_t behind = PageBehind(from, bytes);
-    if (behind < m_window->length) static_cast<void>(*static_cast<const volatile std::uint8_t*>(m_window->data + behind));
-    const std::size_t fault = m_window->view.FirstFault();
-    if (fault > behind || fault >= m_window->length) return false;
+    const std::uint64_t windowStart = static_cast<std::uint64_t>(m_window->index) * m_windowBytes;
+    struct stat st {};
+    std::size_t fault = 0;
+    if (behind < m_window->length) {
+        static_cast<void>(*static_cast<const volatile std::uint8_t*>(m_window->data + behind));
+        fault = m_window->view.FirstFault();
+        if (fault > behind) return false;
+    } else {
+        // The bytes end on the file's last page, which has no page behind
+        // it: the file's size tells whether it was cut there.
+        fault = m_window->view.FirstFault();
+        if (fault >= m_window->length &&
+            (::fstat(m_fd, &st) != 0 ||
+             static_cast<std::uint64_t>(st.st_size) >= m_base + windowStart + m_window->length))
+            return false;
+    }
     // A page that faulted reads as zeros, and so do the bytes behind a new
     // end of the file on its last page: the data ends in front of both.
-    const std::uint64_t windowStart = static_cast<std::uint64_t>(m_window->index) * m_windowBytes;
     std::uint64_t end = windowStart + fault;
-    struct stat st {};
     const bool shorter = ::fstat(m_fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) <= m_base + end;
     if (shorter) {
         const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
@@ -376,9 +388,11 @@ bool CLMFBlockReader::DecodeBlock() {
         const std::uint64_t windowStart = static_cast<std::uint64_t>(w.index) * m_windowBytes;
         const std::size_t local = static_cast<std::size_t>(m_pos - windowStart);
         std::size_t avail = w.length > local ? w.length - local : 0;
-        // Room behind the records for a kernel's overreach: the window's own
-        // bytes, even behind an end that a fault has set.
-        const bool room = avail >= m_recordBytes + kSlack;
+        // Room behind the records for a kernel's overreach, in the window's
+        // own bytes (even behind an end that a fault has set), and a window
+        // followed by another keeps its last page as the page behind.
+        const std::size_t usable = w.last ? w.length : w.length - CMappedFileView::PageSize();
+        const bool room = usable > local && usable - local >= m_recordBytes + kSlack;
         bool endsHere = w.last;
         if (m_endAt <= windowStart + w.length) {
             avail = static_cast<std::size_t>(std::min<std::uint64_t>(avail, m_endAt > m_pos ? m_endAt - m_pos : 0));
@@ -386,7 +400,7 @@ bool CLMFBlockReader::DecodeBlock() {
         }
         if (room && avail >= m_recordBytes) {
             // Records with room behind them are decoded where they lie.
-            const std::size_t n = std::min({(w.length - local - kSlack) / m_recordBytes, avail / m_recordBytes,
+            const std::size_t n = std::min({(usable - local - kSlack) / m_recordBytes, avail / m_recordBytes,
                                             m_blockEvents - rows});
             const std::uint8_t* from = w.data + local;
             const std::size_t bytes = n * m_recordBytes;

@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <utility>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -250,32 +249,36 @@ TEST(LMFBlockReader, AFileThatGrowsWhileItIsReadIsReadOn) {
 
 // The file is cut short inside the window being decoded, behind the block
 // handed out: the pages behind the new end are no longer there, which would
-// stop a plain mapped read with a bus error.
+// stop a plain mapped read with a bus error, and the rest of the page the new
+// end lies on reads as zeros.
 TEST(LMFBlockReader, AFileCutShortWhileItIsReadEndsAtTheCut) {
     const Layout l{LM_UINT16, LMF_TIME_NONE, 16};  // 32 bytes a record
     const std::size_t blockRecords = CLMFBlockReader::kBlockDoubles / 16;
-    const std::size_t events = 3 * blockRecords;
-    const std::vector<std::uint8_t> bytes = Records(l, events);
-    // Cut inside the second block: far in, just behind its start, and in its
-    // last record (on the page it ends on, whose rest then reads as zeros).
-    const std::pair<std::size_t, std::size_t> cuts[] = {{blockRecords + 72, 5}, {blockRecords + 2, 5},
-                                                        {2 * blockRecords - 1, 21}};
-    for (const auto& [keep, extra] : cuts) {
-        TempFile file(bytes);
+    struct Cut {
+        std::size_t events, keep, extra;
+    };
+    // Inside the second block: far in, just behind its start, and in its last
+    // record, on the page it ends on; then the same on the file's last page.
+    const Cut cuts[] = {{3 * blockRecords, blockRecords + 72, 5},
+                        {3 * blockRecords, blockRecords + 2, 5},
+                        {3 * blockRecords, 2 * blockRecords - 1, 21},
+                        {2 * blockRecords + 10, 2 * blockRecords - 1, 21}};
+    for (const Cut& c : cuts) {
+        TempFile file(Records(l, c.events));
         CLMFBlockReader reader(file.Fd(), kLead, l.format, 0, l.values, 64 * Window());
         std::vector<double> got = AllValues(reader, l.values, 1);
-        std::filesystem::resize_file(file.Path(), kLead + keep * 32 + extra);
+        std::filesystem::resize_file(file.Path(), kLead + c.keep * 32 + c.extra);
         const std::vector<double> rest = AllValues(reader, l.values);
         got.insert(got.end(), rest.begin(), rest.end());
-        EXPECT_EQ(got, ExpectedValues(keep, l.values)) << keep;
+        EXPECT_EQ(got, ExpectedValues(c.keep, l.values)) << c.events << " " << c.keep;
         EXPECT_EQ(reader.ReadError(), "the file became shorter while it was read");
-        EXPECT_EQ(reader.Consumed(), kLead + keep * 32);
+        EXPECT_EQ(reader.Consumed(), kLead + c.keep * 32);
     }
 }
 
 // A later window cut away before the reader gets there: either it finds the
-// new end when it makes the window, or its pages fault; the records it hands
-// out are the file's own either way.
+// new end when it makes the window, or its pages fault; either way it hands
+// out exactly the records in front of the cut.
 TEST(LMFBlockReader, AFileCutShortAheadOfTheReaderHandsOutOnlyItsOwnRecords) {
     const Layout l{LM_INT24, LMF_TIME_64, 7};  // 29 bytes a record
     const std::size_t events = 12 * Window() / 29;
@@ -287,10 +290,7 @@ TEST(LMFBlockReader, AFileCutShortAheadOfTheReaderHandsOutOnlyItsOwnRecords) {
     std::filesystem::resize_file(file.Path(), cut);
     const std::vector<double> rest = AllValues(reader, l.values);
     got.insert(got.end(), rest.begin(), rest.end());
-    const std::size_t n = got.size() / l.values;
-    EXPECT_LE(n, (cut - kLead) / 29);
-    const std::vector<double> expected = ExpectedValues(n, l.values);
-    EXPECT_EQ(got, expected);
+    EXPECT_EQ(got, ExpectedValues((cut - kLead) / 29, l.values));
     EXPECT_TRUE(!reader.ReadError().empty() || reader.CutRecordBytes() == (cut - kLead) % 29);
 }
 
