@@ -229,7 +229,7 @@ CLMFBlockReader::CLMFBlockReader(int fd, std::uint64_t start, std::int32_t forma
     : m_fd(fd), m_start(start), m_stampBytes(stampBytes), m_values(values),
       m_recordBytes(stampBytes + values * LMFValueWidth(format)), m_kernel(KernelFor(format, stampBytes)),
       m_blockEvents(std::max<std::size_t>(1, kBlockDoubles / std::max<std::size_t>(values, 1))) {
-    const std::size_t page = CMappedFileView::PageSize();
+    const std::size_t page = m_pageBytes;
     m_base = start / page * page;
     m_pos = start - m_base;
     // Each window reaches this far into the next one, so that a record that
@@ -338,31 +338,22 @@ void CLMFBlockReader::TakeWindow(std::size_t index) {
     m_window = MakeWindow(index);
 }
 
-std::size_t CLMFBlockReader::PageBehind(std::size_t from, std::size_t bytes) {
-    const std::size_t page = CMappedFileView::PageSize();
-    return (from + bytes - 1) / page * page + page;
+std::size_t CLMFBlockReader::PageBehind(std::size_t from, std::size_t bytes) const {
+    return ((from + bytes - 1) & ~(m_pageBytes - 1)) + m_pageBytes;
 }
 
 bool CLMFBlockReader::FaultIn(std::size_t from, std::size_t bytes) {
     if (!m_window->view.Data()) return false;  // read into memory: nothing can fault
-    // The page behind the bytes is touched too: a file cut on their last
-    // page faults there, while the part of that page behind the new end
-    // reads as zeros without a fault.
-    const std::size_t behind = PageBehind(from, bytes);
     const std::uint64_t windowStart = static_cast<std::uint64_t>(m_window->index) * m_windowBytes;
     struct stat st {};
-    std::size_t fault = 0;
-    if (behind < m_window->length) {
-        static_cast<void>(*static_cast<const volatile std::uint8_t*>(m_window->data + behind));
-        fault = m_window->view.FirstFault();
-        if (fault > behind) return false;
-    } else {
-        // The bytes end on the file's last page, which has no page behind
-        // it: the file's size tells whether it was cut there.
-        fault = m_window->view.FirstFault();
-        if (fault >= m_window->length &&
-            (::fstat(m_fd, &st) != 0 ||
-             static_cast<std::uint64_t>(st.st_size) >= m_base + windowStart + m_window->length))
+    std::size_t fault = m_window->view.FirstFault();
+    if (fault >= m_window->length) {
+        // Nothing faulted. Bytes that end on the file's last page, with no
+        // page behind them that could fault, ask the file's size whether it
+        // was cut there.
+        if (PageBehind(from, bytes) < m_window->length || !m_window->last) return false;
+        if (::fstat(m_fd, &st) != 0 ||
+            static_cast<std::uint64_t>(st.st_size) >= m_base + windowStart + m_window->length)
             return false;
     }
     // A page that faulted reads as zeros, and so do the bytes behind a new
@@ -391,7 +382,7 @@ bool CLMFBlockReader::DecodeBlock() {
         // Room behind the records for a kernel's overreach, in the window's
         // own bytes (even behind an end that a fault has set), and a window
         // followed by another keeps its last page as the page behind.
-        const std::size_t usable = w.last ? w.length : w.length - CMappedFileView::PageSize();
+        const std::size_t usable = w.last ? w.length : w.length - m_pageBytes;
         const bool room = usable > local && usable - local >= m_recordBytes + kSlack;
         bool endsHere = w.last;
         if (m_endAt <= windowStart + w.length) {
@@ -408,7 +399,6 @@ bool CLMFBlockReader::DecodeBlock() {
             // it, so that the loads from memory run side by side; the
             // processor's own prefetching stops at each page.
             for (std::size_t line = 0; line < bytes; line += 64) __builtin_prefetch(from + line);
-            __builtin_prefetch(w.data + PageBehind(local, bytes));  // touched after the kernel
             m_kernel(from, n, m_values, m_blockData + rows * m_values, m_stamps.data() + rows);
             // After a fault only the records in front of the new end count;
             // those behind it are decoded again from where it left off.

@@ -101,7 +101,7 @@ private:
     // behind them, could not be read; the data then ends at m_endAt.
     bool FaultIn(std::size_t from, std::size_t bytes);
     // The start of the page after the one that the bytes [from, from + bytes) end on.
-    static std::size_t PageBehind(std::size_t from, std::size_t bytes);
+    std::size_t PageBehind(std::size_t from, std::size_t bytes) const;
     void ReadAhead();
 
     int m_fd;
@@ -111,6 +111,7 @@ private:
     std::size_t m_recordBytes;
     Kernel m_kernel;
     std::size_t m_blockEvents;
+    std::size_t m_pageBytes = CMappedFileView::PageSize();  // a power of two
     std::uint64_t m_base = 0;  // m_start rounded down to a page
     std::size_t m_windowBytes = 0;
     std::size_t m_overlapBytes = 0;

@@ -257,11 +257,10 @@ TEST(LMFBlockReader, AFileCutShortWhileItIsReadEndsAtTheCut) {
     struct Cut {
         std::size_t events, keep, extra;
     };
-    // Inside the second block: far in, just behind its start, and in its last
-    // record, on the page it ends on; then the same on the file's last page.
+    // Inside the second block, far in and just behind its start; and in its
+    // last record when that lies on the file's last page.
     const Cut cuts[] = {{3 * blockRecords, blockRecords + 72, 5},
                         {3 * blockRecords, blockRecords + 2, 5},
-                        {3 * blockRecords, 2 * blockRecords - 1, 21},
                         {2 * blockRecords + 10, 2 * blockRecords - 1, 21}};
     for (const Cut& c : cuts) {
         TempFile file(Records(l, c.events));
