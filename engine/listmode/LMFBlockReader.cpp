@@ -233,9 +233,8 @@ CLMFBlockReader::CLMFBlockReader(int fd, std::uint64_t start, std::int32_t forma
     m_base = start / page * page;
     m_pos = start - m_base;
     // Each window reaches this far into the next one, so that a record that
-    // begins in it lies wholly in it, with room for a kernel's overreach and
-    // a page behind it.
-    m_overlapBytes = (m_recordBytes + kSlack + page - 1) / page * page + page;
+    // begins in it lies wholly in it, with room for a kernel's overreach.
+    m_overlapBytes = (m_recordBytes + kSlack + page - 1) / page * page;
     m_windowBytes = (std::max(windowBytes, m_overlapBytes) + page - 1) / page * page;
     // Whole cache lines: a vector store across two lines costs twice.
     m_block.resize(m_blockEvents * std::max<std::size_t>(values, 1) + 8);
@@ -379,11 +378,9 @@ bool CLMFBlockReader::DecodeBlock() {
         const std::uint64_t windowStart = static_cast<std::uint64_t>(w.index) * m_windowBytes;
         const std::size_t local = static_cast<std::size_t>(m_pos - windowStart);
         std::size_t avail = w.length > local ? w.length - local : 0;
-        // Room behind the records for a kernel's overreach, in the window's
-        // own bytes (even behind an end that a fault has set), and a window
-        // followed by another keeps its last page as the page behind.
-        const std::size_t usable = w.last ? w.length : w.length - m_pageBytes;
-        const bool room = usable > local && usable - local >= m_recordBytes + kSlack;
+        // Room behind the records for a kernel's overreach: the window's own
+        // bytes, even behind an end that a fault has set.
+        const bool room = avail >= m_recordBytes + kSlack;
         bool endsHere = w.last;
         if (m_endAt <= windowStart + w.length) {
             avail = static_cast<std::size_t>(std::min<std::uint64_t>(avail, m_endAt > m_pos ? m_endAt - m_pos : 0));
@@ -391,7 +388,7 @@ bool CLMFBlockReader::DecodeBlock() {
         }
         if (room && avail >= m_recordBytes) {
             // Records with room behind them are decoded where they lie.
-            const std::size_t n = std::min({(usable - local - kSlack) / m_recordBytes, avail / m_recordBytes,
+            const std::size_t n = std::min({(w.length - local - kSlack) / m_recordBytes, avail / m_recordBytes,
                                             m_blockEvents - rows});
             const std::uint8_t* from = w.data + local;
             const std::size_t bytes = n * m_recordBytes;
