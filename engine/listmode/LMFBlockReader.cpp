@@ -177,6 +177,38 @@ template <class T, std::size_t StampBytes>
     DecodeBodyAvx2<T, StampBytes>(raw, count, values, out, stamps);
 }
 const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+
+// The same for 16-bit values eight at a time, where the processor has
+// AVX-512: a whole cache line of doubles a store, half the widening steps.
+template <bool Signed>
+[[gnu::target("avx512f"), gnu::always_inline]] inline void Decode16Eight(const std::uint8_t* raw, double* out,
+                                                                        __m512i bias) {
+    const __m128i packed = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw));
+    const __m512i lanes = Signed ? _mm512_add_epi64(_mm512_cvtepi16_epi64(packed), bias)
+                                 : _mm512_or_si512(_mm512_cvtepu16_epi64(packed), bias);
+    _mm512_storeu_pd(out, _mm512_sub_pd(_mm512_castsi512_pd(lanes), _mm512_castsi512_pd(bias)));
+}
+
+template <bool Signed>
+[[gnu::target("avx512f")]] inline void Decode16RunAvx512(const std::uint8_t* __restrict raw, std::size_t n,
+                                                        double* __restrict out) {
+    const __m512i bias = _mm512_set1_epi64(Signed ? 0x4338000000000000LL : 0x4330000000000000LL);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) Decode16Eight<Signed>(raw + 2 * i, out + i, bias);
+    using Value = std::conditional_t<Signed, std::int16_t, std::uint16_t>;
+    for (; i < n; ++i) out[i] = static_cast<double>(LoadAs<Value>(raw + 2 * i));
+}
+
+// Records without a stamp only: those with one are one short run each, where
+// the wider path gains nothing measurable.
+template <class T>
+[[gnu::target("avx512f")]] void DecodeRecordsAvx512(const std::uint8_t* __restrict raw, std::size_t count,
+                                                   std::size_t values, double* __restrict out,
+                                                   std::uint64_t* __restrict stamps) {
+    Decode16RunAvx512<std::is_same_v<T, std::int16_t>>(raw, count * values, out);
+    for (std::size_t r = 0; r < count; ++r) stamps[r] = 0;
+}
+const bool kHaveAvx512 = __builtin_cpu_supports("avx512f");
 #else
 template <class T, std::size_t StampBytes>
 void DecodeRecordsAvx2(const std::uint8_t* raw, std::size_t count, std::size_t values, double* out,
@@ -188,7 +220,35 @@ const bool kHaveAvx2 = false;
 
 template <class T, std::size_t StampBytes>
 CLMFBlockReader::Kernel Pick() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if constexpr ((std::is_same_v<T, std::uint16_t> || std::is_same_v<T, std::int16_t>) && StampBytes == 0)
+        if (kHaveAvx512) return &DecodeRecordsAvx512<T>;
+#endif
     return kHaveAvx2 ? &DecodeRecordsAvx2<T, StampBytes> : &DecodeRecords<T, StampBytes>;
+}
+
+// Every kernel the processor can run for the layout, the one Pick chooses first.
+template <class T, std::size_t StampBytes>
+std::vector<CLMFBlockReader::Kernel> Variants() {
+    std::vector<CLMFBlockReader::Kernel> all{Pick<T, StampBytes>()};
+    auto add = [&](CLMFBlockReader::Kernel k) {
+        if (std::find(all.begin(), all.end(), k) == all.end()) all.push_back(k);
+    };
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (kHaveAvx2) add(&DecodeRecordsAvx2<T, StampBytes>);
+#endif
+    add(&DecodeRecords<T, StampBytes>);
+    return all;
+}
+
+template <std::size_t StampBytes>
+std::vector<CLMFBlockReader::Kernel> VariantsWithStamp(std::int32_t format) {
+    switch (format) {
+    case LM_UINT16: return Variants<std::uint16_t, StampBytes>();
+    case LM_INT16: return Variants<std::int16_t, StampBytes>();
+    case LM_INT24: return Variants<Int24, StampBytes>();
+    default: return {};
+    }
 }
 
 template <std::size_t StampBytes>
@@ -221,6 +281,15 @@ CLMFBlockReader::Kernel CLMFBlockReader::KernelFor(std::int32_t format, std::siz
     case 4: return KernelWithStamp<4>(format);
     case 8: return KernelWithStamp<8>(format);
     default: return nullptr;
+    }
+}
+
+std::vector<CLMFBlockReader::Kernel> CLMFBlockReader::KernelVariantsFor(std::int32_t format, std::size_t stampBytes) {
+    switch (stampBytes) {
+    case 0: return VariantsWithStamp<0>(format);
+    case 4: return VariantsWithStamp<4>(format);
+    case 8: return VariantsWithStamp<8>(format);
+    default: return {};
     }
 }
 

@@ -41,6 +41,10 @@ public:
                             std::uint64_t* stamps);
     // The kernel for the layout; null for a format that is not a standard one.
     static Kernel KernelFor(std::int32_t format, std::size_t stampBytes);
+    // For the formats with kernels of their own for wider instruction sets
+    // (16 and 24 bits): every kernel this processor can run, KernelFor's
+    // first, so that each can be checked against the others.
+    static std::vector<Kernel> KernelVariantsFor(std::int32_t format, std::size_t stampBytes);
 
     // Reads the records of the file descriptor fd (which stays the caller's)
     // from offset start on. format must be a standard one. windowBytes is

@@ -178,9 +178,9 @@ TEST(LMFBlockReader, NoRecordsAndAnEarlyEndOfTheCaller) {
     EXPECT_EQ(early.Consumed(), kLead + 16);
 }
 
-// Every 16-bit value, signed and unsigned, through the kernels (whose wide
-// paths take four values at a time) beside the record-by-record decoding,
-// bit for bit so that a -0 would show.
+// Every 16-bit value, signed and unsigned, through each kernel the processor
+// can run (whose wide paths take four or eight values at a time) beside the
+// record-by-record decoding, bit for bit so that a -0 would show.
 TEST(LMFBlockReader, SixteenBitKernelsDecodeEveryValue) {
     for (std::int32_t format : {LM_UINT16, LM_INT16}) {
         for (std::size_t stampBytes : {std::size_t{0}, std::size_t{4}, std::size_t{8}}) {
@@ -196,18 +196,24 @@ TEST(LMFBlockReader, SixteenBitKernelsDecodeEveryValue) {
                         std::memcpy(&raw[r * recordBytes + stampBytes + 2 * i], &word, 2);
                     }
                 }
-                std::vector<double> got(records * values), expected(values);
-                std::vector<std::uint64_t> stamps(records);
-                CLMFBlockReader::KernelFor(format, stampBytes)(raw.data(), records, values, got.data(), stamps.data());
-                bool same = true;
-                for (std::size_t r = 0; r < records && same; ++r) {
-                    DecodeLMFValues(format, raw.data() + r * recordBytes + stampBytes, values, expected.data());
-                    same = std::memcmp(expected.data(), got.data() + r * values, values * sizeof(double)) == 0;
-                    std::uint64_t stamp = 0;
-                    std::memcpy(&stamp, raw.data() + r * recordBytes, stampBytes);
-                    same = same && stamps[r] == stamp;
+                const auto kernels = CLMFBlockReader::KernelVariantsFor(format, stampBytes);
+                ASSERT_FALSE(kernels.empty());
+                EXPECT_EQ(kernels.front(), CLMFBlockReader::KernelFor(format, stampBytes));
+                for (std::size_t k = 0; k < kernels.size(); ++k) {
+                    std::vector<double> got(records * values), expected(values);
+                    std::vector<std::uint64_t> stamps(records, 99);
+                    kernels[k](raw.data(), records, values, got.data(), stamps.data());
+                    bool same = true;
+                    for (std::size_t r = 0; r < records && same; ++r) {
+                        DecodeLMFValues(format, raw.data() + r * recordBytes + stampBytes, values, expected.data());
+                        same = std::memcmp(expected.data(), got.data() + r * values, values * sizeof(double)) == 0;
+                        std::uint64_t stamp = 0;
+                        std::memcpy(&stamp, raw.data() + r * recordBytes, stampBytes);
+                        same = same && stamps[r] == stamp;
+                    }
+                    EXPECT_TRUE(same) << LMFFormatName(format) << " stamp " << stampBytes << " values " << values
+                                      << " kernel " << k << " of " << kernels.size();
                 }
-                EXPECT_TRUE(same) << LMFFormatName(format) << " stamp " << stampBytes << " values " << values;
             }
         }
     }
