@@ -219,6 +219,34 @@ TEST(LMFBlockReader, SixteenBitKernelsDecodeEveryValue) {
     }
 }
 
+// 24-bit values over their range (both ends, every byte pattern of a run of
+// values) through each kernel the processor can run.
+TEST(LMFBlockReader, TwentyFourBitKernelsAgreeWithTheRecordByRecordDecoding) {
+    for (std::size_t stampBytes : {std::size_t{0}, std::size_t{4}, std::size_t{8}}) {
+        for (std::size_t values : {std::size_t{1}, std::size_t{7}, std::size_t{8}, std::size_t{9}, std::size_t{16}}) {
+            const std::size_t recordBytes = stampBytes + 3 * values;
+            const std::size_t records = 4099;
+            std::vector<std::uint8_t> raw(records * recordBytes + CLMFBlockReader::kSlack, 0xC3);
+            for (std::size_t r = 0, v = 0; r < records; ++r)
+                for (std::size_t i = 0; i < values; ++i, ++v) {
+                    const std::uint32_t word = v == 0 ? 0 : v == 1 ? 0xFFFFFFu : static_cast<std::uint32_t>(v * 2654435761u) & 0xFFFFFFu;
+                    std::memcpy(&raw[r * recordBytes + stampBytes + 3 * i], &word, 3);
+                }
+            for (CLMFBlockReader::Kernel kernel : CLMFBlockReader::KernelVariantsFor(LM_INT24, stampBytes)) {
+                std::vector<double> got(records * values), expected(values);
+                std::vector<std::uint64_t> stamps(records);
+                kernel(raw.data(), records, values, got.data(), stamps.data());
+                bool same = true;
+                for (std::size_t r = 0; r < records && same; ++r) {
+                    DecodeLMFValues(LM_INT24, raw.data() + r * recordBytes + stampBytes, values, expected.data());
+                    same = std::equal(expected.begin(), expected.end(), got.begin() + static_cast<std::ptrdiff_t>(r * values));
+                }
+                EXPECT_TRUE(same) << "stamp " << stampBytes << " values " << values;
+            }
+        }
+    }
+}
+
 std::vector<double> AllValues(CLMFBlockReader& reader, std::size_t values, std::size_t upTo = SIZE_MAX) {
     std::vector<double> all;
     const double* v = nullptr;
