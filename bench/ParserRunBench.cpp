@@ -19,6 +19,7 @@
 #include "app/application/VarnexApp.h"
 #include "app/document/VarnexDoc.h"
 #include "engine/records/VarnexDocCoordinate.h"
+#include "bench/BenchSpectrumHost.h"
 #include "engine/spectra/SpectrumDefinition.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 #include "platform/Prompt.h"
@@ -138,19 +139,6 @@ BENCHMARK(BM_PlainLoop);
 
 // ---- through the program's fill path ----------------------------------------------
 
-class DefinitionHost : public SpectrumDefinitionHost {
-public:
-    std::int32_t FindCoordinate(const std::string&) override { return 0; }
-    std::int32_t FindCoordinateSet(const std::string&) override { return -1; }
-    std::int32_t FindCondition(const std::string&) override { return 0; }
-    std::int32_t FindWeighParameterSet(const std::string&) override { return -1; }
-    std::int32_t GetWeighParameterCount() override { return 0; }
-    std::int32_t GetCoordinateSetLength(std::int32_t) override { return -1; }
-    std::int32_t GetWeighParameterSetLength(std::int32_t) override { return -1; }
-    void SetCommandError() override {}
-    bool IsTryMode() override { return true; }
-};
-
 // The application object registered with the bridge and a document with the
 // program's eight coordinates, a one- and a two-dimensional spectrum and the
 // parameters the program reads.
@@ -162,7 +150,7 @@ struct FillPathWorld {
             doc->CreateCoordinate()->Name = name;
         }
         doc->GrowEventData(8);
-        DefinitionHost host;
+        BenchSpectrumHost host;
         DefineSpectrum1D(host, doc->CreateSpectrum(), 0, 0, 255, 1, "x", "always", "ratio", false, false, "", "none");
         DefineSpectrum2D(host, doc->CreateSpectrum(), 1, 0, 127, 1, 0, 127, 1, "x", "y", "always", "xy", "", false,
                          "", "", "none");

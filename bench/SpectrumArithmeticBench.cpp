@@ -2,6 +2,7 @@
 // kernels, beside a plain loop over the two counts arrays; and the same
 // kernels with an operand of other binning, which they match by world value.
 #include "engine/kernels/SpectrumArithmetic.h"
+#include "bench/BenchSpectrumHost.h"
 #include "engine/spectra/SpectrumDefinition.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 
@@ -11,24 +12,11 @@
 
 namespace {
 
-class BenchHost : public SpectrumDefinitionHost {
-public:
-    std::int32_t FindCoordinate(const std::string&) override { return 0; }
-    std::int32_t FindCoordinateSet(const std::string&) override { return -1; }
-    std::int32_t FindCondition(const std::string&) override { return 0; }
-    std::int32_t FindWeighParameterSet(const std::string&) override { return -1; }
-    std::int32_t GetWeighParameterCount() override { return 0; }
-    std::int32_t GetCoordinateSetLength(std::int32_t) override { return -1; }
-    std::int32_t GetWeighParameterSetLength(std::int32_t) override { return -1; }
-    void SetCommandError() override {}
-    bool IsTryMode() override { return true; }
-};
-
 constexpr int kSide = 1024;
 
 // side x side channels over 0..side-1 with counts that are never 0.
 void Define(CVarnexDocSpectrum& s, double seed, int side = kSide) {
-    BenchHost host;
+    BenchSpectrumHost host;
     DefineSpectrum2D(host, &s, 0, 0, side - 1, 1, 0, side - 1, 1, "x", "y", "always", "b", "", false, "", "",
                      "none");
     double* c = s.Counts.GetData();

@@ -1,4 +1,5 @@
 // Filling spectra by world value: the per-event work of every gated spectrum.
+#include "bench/BenchSpectrumHost.h"
 #include "engine/spectra/SpectrumDefinition.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 
@@ -7,19 +8,6 @@
 #include <vector>
 
 namespace {
-
-class BenchHost : public SpectrumDefinitionHost {
-public:
-    std::int32_t FindCoordinate(const std::string&) override { return 0; }
-    std::int32_t FindCoordinateSet(const std::string&) override { return -1; }
-    std::int32_t FindCondition(const std::string&) override { return 0; }
-    std::int32_t FindWeighParameterSet(const std::string&) override { return -1; }
-    std::int32_t GetWeighParameterCount() override { return 0; }
-    std::int32_t GetCoordinateSetLength(std::int32_t) override { return -1; }
-    std::int32_t GetWeighParameterSetLength(std::int32_t) override { return -1; }
-    void SetCommandError() override {}
-    bool IsTryMode() override { return true; }
-};
 
 // Values spread over the axis and a little beyond, so that some fall outside.
 std::vector<double> Values(int n, double min, double max) {
@@ -33,7 +21,7 @@ std::vector<double> Values(int n, double min, double max) {
 }
 
 void BM_Fill1D(benchmark::State& state) {
-    BenchHost host;
+    BenchSpectrumHost host;
     CVarnexDocSpectrum s;
     DefineSpectrum1D(host, &s, 0, 0, 4095, 1, "x", "always", "b", false, false, "", "none");
     const auto values = Values(4096, 0, 4095);
@@ -46,7 +34,7 @@ void BM_Fill1D(benchmark::State& state) {
 BENCHMARK(BM_Fill1D);
 
 void BM_Fill2D(benchmark::State& state) {
-    BenchHost host;
+    BenchSpectrumHost host;
     CVarnexDocSpectrum s;
     DefineSpectrum2D(host, &s, 0, 0, 511, 1, 0, 511, 1, "x", "y", "always", "b", "", false, "", "", "none");
     const auto xs = Values(4096, 0, 511);
@@ -60,7 +48,7 @@ void BM_Fill2D(benchmark::State& state) {
 BENCHMARK(BM_Fill2D);
 
 void BM_FindDisplayExtremes2D(benchmark::State& state) {
-    BenchHost host;
+    BenchSpectrumHost host;
     CVarnexDocSpectrum s;
     DefineSpectrum2D(host, &s, 0, 0, 511, 1, 0, 511, 1, "x", "y", "always", "b", "", false, "", "", "none");
     for (auto _ : state) {

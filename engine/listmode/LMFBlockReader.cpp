@@ -70,28 +70,34 @@ template <>
 constexpr std::size_t kWidth<Int24> = 3;
 
 // One value type, one stamp width: records without a stamp are one run of
-// values; with one, each record's values are a run behind its stamp.
-template <class T, std::size_t StampBytes>
-[[gnu::always_inline]] inline void DecodeBody(const std::uint8_t* __restrict raw, std::size_t count,
-                                              std::size_t values, double* __restrict out,
-                                              std::uint64_t* __restrict stamps) {
+// values; with one, each record's values are a run behind its stamp. Run
+// converts a run of values; the kernels below flatten it into themselves, so
+// that it is compiled for their instruction set.
+template <class T, std::size_t StampBytes, class Run>
+inline void DecodeBody(const std::uint8_t* __restrict raw, std::size_t count, std::size_t values,
+                       double* __restrict out, std::uint64_t* __restrict stamps) {
     if constexpr (StampBytes == 0) {
-        DecodeValues<T>(raw, count * values, out);
+        Run::Values(raw, count * values, out);
         for (std::size_t r = 0; r < count; ++r) stamps[r] = 0;
     } else {
         const std::size_t recordBytes = StampBytes + values * kWidth<T>;
         for (std::size_t r = 0; r < count; ++r) {
             const std::uint8_t* record = raw + r * recordBytes;
             stamps[r] = StampAt<StampBytes>(record);
-            DecodeValues<T>(record + StampBytes, values, out + r * values);
+            Run::Values(record + StampBytes, values, out + r * values);
         }
     }
 }
 
+template <class T>
+struct PlainRun {
+    static void Values(const std::uint8_t* raw, std::size_t n, double* out) { DecodeValues<T>(raw, n, out); }
+};
+
 template <class T, std::size_t StampBytes>
-void DecodeRecords(const std::uint8_t* raw, std::size_t count, std::size_t values, double* out,
-                   std::uint64_t* stamps) {
-    DecodeBody<T, StampBytes>(raw, count, values, out, stamps);
+[[gnu::flatten]] void DecodeRecords(const std::uint8_t* raw, std::size_t count, std::size_t values, double* out,
+                                    std::uint64_t* stamps) {
+    DecodeBody<T, StampBytes, PlainRun<T>>(raw, count, values, out, stamps);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -154,27 +160,18 @@ template <class T>
     }
 }
 
-template <class T, std::size_t StampBytes>
-[[gnu::target("avx2")]] void DecodeBodyAvx2(const std::uint8_t* __restrict raw, std::size_t count,
-                                            std::size_t values, double* __restrict out,
-                                            std::uint64_t* __restrict stamps) {
-    if constexpr (StampBytes == 0) {
-        DecodeValuesAvx2<T>(raw, count * values, out);
-        for (std::size_t r = 0; r < count; ++r) stamps[r] = 0;
-    } else {
-        const std::size_t recordBytes = StampBytes + values * kWidth<T>;
-        for (std::size_t r = 0; r < count; ++r) {
-            const std::uint8_t* record = raw + r * recordBytes;
-            stamps[r] = StampAt<StampBytes>(record);
-            DecodeValuesAvx2<T>(record + StampBytes, values, out + r * values);
-        }
+template <class T>
+struct Avx2Run {
+    [[gnu::target("avx2")]] static void Values(const std::uint8_t* raw, std::size_t n, double* out) {
+        DecodeValuesAvx2<T>(raw, n, out);
     }
-}
+};
 
 template <class T, std::size_t StampBytes>
-[[gnu::target("avx2")]] void DecodeRecordsAvx2(const std::uint8_t* raw, std::size_t count, std::size_t values,
-                                               double* out, std::uint64_t* stamps) {
-    DecodeBodyAvx2<T, StampBytes>(raw, count, values, out, stamps);
+[[gnu::target("avx2"), gnu::flatten]] void DecodeRecordsAvx2(const std::uint8_t* raw, std::size_t count,
+                                                             std::size_t values, double* out,
+                                                             std::uint64_t* stamps) {
+    DecodeBody<T, StampBytes, Avx2Run<T>>(raw, count, values, out, stamps);
 }
 const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
 
@@ -184,8 +181,10 @@ template <bool Signed>
 [[gnu::target("avx512f"), gnu::always_inline]] inline void Decode16Eight(const std::uint8_t* raw, double* out,
                                                                         __m512i bias) {
     const __m128i packed = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw));
-    const __m512i lanes = Signed ? _mm512_add_epi64(_mm512_cvtepi16_epi64(packed), bias)
-                                 : _mm512_or_si512(_mm512_cvtepu16_epi64(packed), bias);
+    // The widening with all eight lanes selected: the same instruction as the
+    // unmasked form, which GCC 12 warns about for its unset inputs.
+    const __m512i lanes = Signed ? _mm512_add_epi64(_mm512_maskz_cvtepi16_epi64(0xFF, packed), bias)
+                                 : _mm512_or_si512(_mm512_maskz_cvtepu16_epi64(0xFF, packed), bias);
     _mm512_storeu_pd(out, _mm512_sub_pd(_mm512_castsi512_pd(lanes), _mm512_castsi512_pd(bias)));
 }
 
@@ -213,7 +212,7 @@ const bool kHaveAvx512 = __builtin_cpu_supports("avx512f");
 template <class T, std::size_t StampBytes>
 void DecodeRecordsAvx2(const std::uint8_t* raw, std::size_t count, std::size_t values, double* out,
                        std::uint64_t* stamps) {
-    DecodeBody<T, StampBytes>(raw, count, values, out, stamps);
+    DecodeBody<T, StampBytes, PlainRun<T>>(raw, count, values, out, stamps);
 }
 const bool kHaveAvx2 = false;
 #endif

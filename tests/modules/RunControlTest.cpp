@@ -95,7 +95,9 @@ TEST(RunControl, SequencesOfRequestsGiveTheirStatesInOrder) {
         WriteFile(r.folder.File("run.lmf"), c.events);
         r.Prepare(c.prepare);
         Play(r, c.steps, c.name);
-        if (c.filled >= 0) EXPECT_EQ(r.Total(0), c.filled) << c.name;
+        if (c.filled >= 0) {
+            EXPECT_EQ(r.Total(0), c.filled) << c.name;
+        }
         EXPECT_FALSE(r.doc->IsRunPrepared()) << c.name;
         EXPECT_EQ(r.doc->EventCounter.load(), 0) << c.name;  // zeroed at the end of the run
         // Panes on at every start, off at the end, in their order.

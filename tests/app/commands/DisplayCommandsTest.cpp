@@ -223,7 +223,9 @@ TEST_F(DisplayCommands, GridTakesOnOrOffOrAsksTheDialog) {
         Run(c.line);
         EXPECT_EQ(S(0).GridMode, c.after);
         EXPECT_EQ(dialogs.opened.size(), c.answer >= 0 ? 1u : 0u);
-        if (c.answer >= 0) EXPECT_EQ(offered, c.before);  // it opens with the current value
+        if (c.answer >= 0) {
+            EXPECT_EQ(offered, c.before);  // it opens with the current value
+        }
         EXPECT_EQ(doc.IsModified(), c.after != c.before);
         EXPECT_EQ(view.updateHints.size(), 1u);  // redrawn in every case
     }

@@ -85,8 +85,10 @@ TEST_F(VarnexViewTest, EveryZoomPaintsThePageOnceIntoTheBitmapAndThenOnlyCopiesI
         EXPECT_EQ(view.PagePaints(), paints + 1);
         const CSize size = PagePixelSize(view.PageState());
         EXPECT_EQ(view.FastBitmap().size(), QSize(size.cx, size.cy));
-        if (choice < 5) EXPECT_EQ(size, CSize(MulDiv(2970, ZoomForChoice(choice).Percent, 100),
-                                              MulDiv(2100, ZoomForChoice(choice).Percent, 100)));
+        if (choice < 5) {
+            EXPECT_EQ(size, CSize(MulDiv(2970, ZoomForChoice(choice).Percent, 100),
+                                  MulDiv(2100, ZoomForChoice(choice).Percent, 100)));
+        }
         // The page's background left of the bars, at every scale.
         const QImage& bitmap = view.FastBitmap();
         EXPECT_EQ(Pixel(bitmap, bitmap.width() * 300 / 2970, bitmap.height() * 700 / 2100),
