@@ -30,6 +30,23 @@ int DefaultAnswer(unsigned type) {
     return buttons[set][def];
 }
 
+int UnattendedAnswer(const PromptRequest& request) {
+    return request.unattendedAnswer != 0 ? request.unattendedAnswer : DefaultAnswer(request.type);
+}
+
+const char* AnswerName(int answer) {
+    switch (answer) {
+    case IDOK: return "OK";
+    case IDCANCEL: return "Cancel";
+    case IDABORT: return "Abort";
+    case IDRETRY: return "Retry";
+    case IDIGNORE: return "Ignore";
+    case IDYES: return "Yes";
+    case IDNO: return "No";
+    default: return "?";
+    }
+}
+
 Prompter* SetPrompter(Prompter* prompter) { return g_prompter.exchange(prompter ? prompter : &g_headless); }
 Prompter* GetPrompter() { return g_prompter.load(); }
 
@@ -37,7 +54,11 @@ void SetDefaultCaption(std::string caption) { g_caption = std::move(caption); }
 const std::string& GetDefaultCaption() { return g_caption; }
 
 int MessageBox(std::string_view text, std::string_view caption, unsigned type) {
-    PromptRequest r{std::string(text), caption.empty() ? g_caption : std::string(caption), type};
+    return MessageBoxUnattended(text, caption, type, 0);
+}
+
+int MessageBoxUnattended(std::string_view text, std::string_view caption, unsigned type, int unattendedAnswer) {
+    PromptRequest r{std::string(text), caption.empty() ? g_caption : std::string(caption), type, unattendedAnswer};
     // A box waits for a person (or for the user-interface thread that shows
     // it): the list-mode step gives the document lock up meanwhile.
     const CDocumentLock::ReleaseForBlockingCall release;
@@ -48,8 +69,11 @@ int MessageBox(std::string_view text, std::string_view caption, unsigned type) {
 int AfxMessageBox(std::string_view text, unsigned type) { return MessageBox(text, g_caption, type); }
 
 int HeadlessPrompter::Show(const PromptRequest& request) {
-    const int answer = DefaultAnswer(request.type);
+    const int answer = UnattendedAnswer(request);
     std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
+    // A box with a single button informs; one with a choice is a question,
+    // and a script's reader needs to know what was chosen for it.
+    if ((request.type & MB_TYPEMASK) != MB_OK) std::fprintf(stderr, "[%s] answered: %s\n", request.caption.c_str(), AnswerName(answer));
     std::fflush(stderr);
     return answer;
 }
@@ -60,7 +84,7 @@ ScriptedPrompter::~ScriptedPrompter() { SetPrompter(m_previous); }
 int ScriptedPrompter::Show(const PromptRequest& request) {
     std::lock_guard lock(m_mutex);
     m_requests.push_back(request);
-    if (m_answers.empty()) return DefaultAnswer(request.type);
+    if (m_answers.empty()) return UnattendedAnswer(request);
     const int a = m_answers.front();
     m_answers.pop_front();
     return a;

@@ -40,6 +40,10 @@ struct PromptRequest {
     std::string text;
     std::string caption;
     unsigned type = MB_OK;
+    // The answer when nobody is there to give one (no display, a batch run);
+    // 0 takes the default button. A question whose default button would
+    // overwrite or delete the user's files names its safe answer here.
+    int unattendedAnswer = 0;
 };
 
 class Prompter {
@@ -50,6 +54,11 @@ public:
 
 // The answer a box gives when nobody presses anything: its default button.
 int DefaultAnswer(unsigned type);
+// The answer of a request that nobody can answer: its unattended answer where
+// it names one, else the default button.
+int UnattendedAnswer(const PromptRequest& request);
+// The name of an answer code as a person reads it ("Yes", "No", "OK", ...).
+const char* AnswerName(int answer);
 
 // Installs the prompter used from now on (nullptr: the headless one); returns
 // the one it replaces.
@@ -61,9 +70,14 @@ void SetDefaultCaption(std::string caption);
 const std::string& GetDefaultCaption();
 
 int MessageBox(std::string_view text, std::string_view caption, unsigned type = MB_OK);
+// A box that, when nobody can answer it, takes unattendedAnswer instead of
+// its default button (the safe answer of a question about the user's files).
+int MessageBoxUnattended(std::string_view text, std::string_view caption, unsigned type, int unattendedAnswer);
 int AfxMessageBox(std::string_view text, unsigned type = MB_OK);
 
-// Writes every box to standard error and answers with its default button.
+// Writes every box to standard error and answers with its unattended answer
+// (the default button unless the request names another); a question's answer
+// is written after it.
 class HeadlessPrompter : public Prompter {
 public:
     int Show(const PromptRequest& request) override;

@@ -51,6 +51,36 @@ TEST(Prompt, HeadlessPrompterWritesToStandardErrorAndAnswersTheDefault) {
     EXPECT_LT(written.find("Delete all spectra?"), written.find("Line one")) << "in the order shown";
 }
 
+TEST(Prompt, AQuestionNobodyCanAnswerTakesItsSafeAnswerAndSaysSo) {
+    HeadlessPrompter headless;
+    Prompter* previous = SetPrompter(&headless);
+    ::testing::internal::CaptureStderr();
+    // The default button (Yes) would overwrite a file; the caller names No.
+    const int overwrite = MessageBoxUnattended("Overwrite run.lmf?", "Question", MB_YESNO, IDNO);
+    const int plain = MessageBoxUnattended("Go on?", "Question", MB_YESNOCANCEL | MB_DEFBUTTON3, 0);
+    const int note = MessageBox("Just so you know", "Note", MB_OK);
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    SetPrompter(previous);
+
+    EXPECT_EQ(overwrite, IDNO);
+    EXPECT_EQ(plain, IDCANCEL) << "no unattended answer named: the default button";
+    EXPECT_EQ(note, IDOK);
+    const auto question = written.find("Overwrite run.lmf?");
+    ASSERT_NE(question, std::string::npos) << written;
+    EXPECT_NE(written.find("answered: No", question), std::string::npos) << written;
+    EXPECT_NE(written.find("answered: Cancel"), std::string::npos) << written;
+    EXPECT_EQ(written.find("answered: OK"), std::string::npos) << "a box with one button asks nothing";
+}
+
+TEST(Prompt, ScriptedPrompterWithoutAPlanGivesTheUnattendedAnswer) {
+    ScriptedPrompter scripted;
+    EXPECT_EQ(MessageBoxUnattended("Replace?", "", MB_YESNO, IDNO), IDNO);
+    scripted.PlanAnswer(IDYES);
+    EXPECT_EQ(MessageBoxUnattended("Replace?", "", MB_YESNO, IDNO), IDYES);
+    ASSERT_EQ(scripted.Count(), 2u);
+    EXPECT_EQ(scripted.Requests()[0].unattendedAnswer, IDNO);
+}
+
 TEST(Prompt, WithoutAnInstalledPrompterBoxesGoToTheHeadlessOne) {
     Prompter* previous = SetPrompter(nullptr);
     EXPECT_NE(GetPrompter(), nullptr);
