@@ -15,10 +15,13 @@
 #include <unistd.h>
 
 // The kernels are the inner loop of every file run: let the compiler
-// vectorise them even where the build's optimisation level would not.
+// vectorise them even where the build's optimisation level would not. Their
+// loops start on a cache line: where an unrelated change of the code around
+// them put a loop elsewhere, the 16-bit AVX-512 kernel ran half as fast
+// again (branches across a 32-byte boundary stall some processors).
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC push_options
-#pragma GCC optimize("O3", "tree-vectorize")
+#pragma GCC optimize("O3", "tree-vectorize", "align-loops=64")
 #endif
 
 namespace {
@@ -294,9 +297,9 @@ std::vector<CLMFBlockReader::Kernel> CLMFBlockReader::KernelVariantsFor(std::int
 
 CLMFBlockReader::CLMFBlockReader(int fd, std::uint64_t start, std::int32_t format, std::size_t stampBytes,
                                  std::size_t values, std::size_t windowBytes)
-    : m_fd(fd), m_start(start), m_format(format), m_stampBytes(stampBytes), m_values(values),
+    : m_fd(fd), m_start(start), m_stampBytes(stampBytes), m_values(values),
       m_recordBytes(stampBytes + values * LMFValueWidth(format)), m_kernel(KernelFor(format, stampBytes)),
-      m_blockEvents(std::max<std::size_t>(1, kBlockDoubles / std::max<std::size_t>(values, 1))) {
+      m_blockEvents(std::max<std::size_t>(1, kBlockDoubles / std::max<std::size_t>(values, 1))), m_format(format) {
     const std::size_t page = m_pageBytes;
     m_base = start / page * page;
     m_pos = start - m_base;

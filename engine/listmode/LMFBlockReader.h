@@ -119,7 +119,6 @@ private:
 
     int m_fd;
     std::uint64_t m_start;
-    std::int32_t m_format;
     std::size_t m_stampBytes;
     std::size_t m_values;
     std::size_t m_recordBytes;
@@ -153,4 +152,5 @@ private:
     bool m_readerDone = false;  // it made the window that was the last one
     bool m_stop = false;
     std::thread m_thread;
+    std::int32_t m_format;
 };

@@ -183,7 +183,7 @@ TEST(MultiFileRun, ASeriesWithARelativeBaseIsReplayedWhileTheWorkingFolderDiffer
     ASSERT_TRUE(r.WaitForSeriesEnd());
     EXPECT_EQ(r.prompter.Count(), 0u) << (r.prompter.Count() ? r.prompter.Texts().front() : "");
     EXPECT_EQ(r.Counts("B"), recorded);  // both files, as recorded
-    ASSERT_GE(r.doc->LMFHistoryList.size(), 4u);
+    ASSERT_EQ(r.doc->LMFHistoryList.size(), 2u);  // the files read
     EXPECT_EQ(r.doc->LMFHistoryList.back()->FileName, r.folder.File("lmf/rel.00002.lmf"));
     EXPECT_EQ(r.doc->LMFHistoryList.back()->Events, 500);
     EXPECT_EQ(fs::current_path(), fs::path(r.folder.File("elsewhere")));

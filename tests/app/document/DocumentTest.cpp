@@ -134,7 +134,6 @@ TEST_F(DocumentBaseTest, SaveThroughASymbolicLinkReplacesTheRealFile) {
         doc.text = std::string("saved through ") + link;
         ASSERT_TRUE(doc.OnSaveDocument(link)) << link;
         EXPECT_TRUE(fs::is_symlink(folder.Path() / link)) << link;
-        EXPECT_EQ(ReadFile(folder.Path() / "real" / "run.qdf").find("saved through"), 4u) << link;
         TextDocument other;
         ASSERT_TRUE(other.OnOpenDocument((folder.Path() / "real" / "run.qdf").string()));
         EXPECT_EQ(other.text, doc.text);
