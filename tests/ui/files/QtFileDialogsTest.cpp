@@ -7,8 +7,11 @@
 #include "support/QtFrameFixture.h"
 
 #include "app/application/VarnexApp.h"
+#include "engine/listmode/NewRunRequest.h"
+#include "platform/Paths.h"
 #include "ui/files/FileDialogEx.h"
 #include "ui/files/FileDialogFilters.h"
+#include "ui/files/LMFileDialogVista.h"
 #include "ui/files/QtFileDialogs.h"
 #include "ui/frame/FrameCommandIds.h"
 
@@ -176,6 +179,39 @@ TEST_F(QtFileDialogsTest, ModuleChoosersLoadTheChosenModule) {
     AnswerNextDialog(seen, "");
     TriggerMenuItem(ID_LOAD_DAN_DLL);
     EXPECT_EQ(seen.title.toStdString(), "Select DAn Module");
+}
+
+// A list-mode file to be read without a name is asked for in the list-mode
+// dialog, which starts in the list-mode folder; Cancel prepares nothing.
+TEST_F(QtFileDialogsTest, ReadingAListModeFileWithoutANameAsksTheListModeDialog) {
+    SetProgramFolder(VARNEX_BIN_DIR);
+    LMFFixtureHeader h;
+    h.comment = "picked in the dialog";
+    const std::string path = files.Path("picked.lmf");
+    WriteFileBytes(path, BuildMagic64Header(h).bytes);
+    app.LMFPath = files.Folder() + "/";
+    QString title, folder;
+    QStringList filters;
+    WhenModal<CLMFileDialogVista>([&](CLMFileDialogVista& dialog) {
+        title = dialog.windowTitle();
+        filters = dialog.nameFilters();
+        folder = dialog.directory().absolutePath();
+        TypeAndAccept(dialog, QString::fromStdString(path));
+    });
+    NewRunRequest request;
+    // Without a DAq module nobody reads the user header (8008); the file
+    // was chosen all the same.
+    EXPECT_NE(doc.ListMode.ReadLMFHeader(request), -1);
+    EXPECT_EQ(title.toStdString(), "Select List-Mode File");
+    EXPECT_EQ(filters.size(), 3);
+    EXPECT_EQ(folder.toStdString(), std::filesystem::path(files.Folder()).string());
+    EXPECT_EQ(doc.ListMode.LMFPathName, path);
+    for (const std::string& text : prompter.Texts()) EXPECT_EQ(text.find("Itemgate"), std::string::npos) << text;
+    doc.ListMode.EndListModeRun();
+
+    WhenModal<CLMFileDialogVista>([](CLMFileDialogVista& dialog) { dialog.reject(); });
+    EXPECT_EQ(doc.ListMode.ReadLMFHeader(request), -1);
+    SetProgramFolder("");
 }
 
 // On the offscreen platform nobody can choose: every dialog is cancelled.
