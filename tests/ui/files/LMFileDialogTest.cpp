@@ -314,6 +314,46 @@ TEST_F(LMFileDialogTest, TheClassicPreviewFollowsTheSelection) {
     EXPECT_EQ(cifShown, (std::vector<std::string>{"Camac.CIF File", "crate 1\nslot 5: TDC"}));
 }
 
+// A file rewritten while it is selected (a recording that has ended): the
+// update buttons read it again.
+TEST_F(LMFileDialogTest, TheUpdateButtonsReadTheSelectedFileAgain) {
+    const auto rewrite = [&](const std::string& comment) {
+        LMFPreviewFile f;
+        f.header.startTime = kFixtureStart;
+        f.header.stopTime = kFixtureStop;
+        f.header.comment = comment;
+        f.header.eventCount = comment.size();
+        WritePreviewFile(files, "growing.lmf", f);
+    };
+    rewrite("first");
+    const QString growing = QString::fromStdString(files.Path("growing.lmf"));
+    CLMFileDialogVista vista;
+    vista.SetStartFolder(files.Folder());
+    WhenModal<CLMFileDialogVista>([&](CLMFileDialogVista& d) {
+        EXPECT_TRUE(SelectInDialog(d, growing));
+        EXPECT_EQ(d.Text(1009)->text().toStdString(), "5");
+        rewrite("second pass");
+        d.Button(1024)->click();
+        EXPECT_EQ(d.Text(1009)->text().toStdString(), "11");
+        d.reject();
+    });
+    vista.Show();
+
+    rewrite("first");
+    CLMFileDialogXP xp(kLMFFilter, "lmf", OFN_FILEMUSTEXIST);
+    xp.SetInitialFolder(files.Folder());
+    WhenModal<CLMFileDialogXP>([&](CLMFileDialogXP& d) {
+        EXPECT_TRUE(SelectInDialog(d, growing));
+        EXPECT_EQ(XPText(d, 1157), "first");
+        rewrite("second pass");
+        static_cast<QPushButton*>(d.Control(1160))->click();
+        EXPECT_EQ(XPText(d, 1157), "second pass");
+        EXPECT_EQ(d.GetComment(), "second pass");
+        d.reject();
+    });
+    xp.DoModal();
+}
+
 // The CAMAC window: its box grows with the window, keeping a margin of 14
 // pixels at the right and bottom; Enter and Escape end it.
 TEST_F(LMFileDialogTest, TheCamacWindowResizesItsTextAndEndsOnEnterAndEscape) {
