@@ -4,6 +4,7 @@
 #include "platform/qt/QtText.h"
 
 #include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,20 +52,31 @@ CDParameter::CDParameter(const std::string& caption, ParameterDialogInput& input
     m_number = AddInteger(QStringLiteral("Parameter"), input.Number, 0, kLargestNumber);
     // The spin control: two arrows beside the number that step it within
     // its range.
-    auto* spin = new QWidget(this);
+    int row = 0;
+    QFormLayout::ItemRole role = QFormLayout::FieldRole;
+    Form()->getWidgetPosition(m_number, &row, &role);
+    Form()->removeWidget(m_number);
+    auto* field = new QWidget(this);
+    auto* fieldLayout = new QHBoxLayout(field);
+    fieldLayout->setContentsMargins(0, 0, 0, 0);
+    fieldLayout->setSpacing(2);
+    fieldLayout->addWidget(m_number, 1);
+    auto* spin = new QWidget(field);
     spin->setObjectName(QStringLiteral("ParameterSpin"));
-    auto* spinLayout = new QHBoxLayout(spin);
+    auto* spinLayout = new QVBoxLayout(spin);
     spinLayout->setContentsMargins(0, 0, 0, 0);
+    spinLayout->setSpacing(0);
     for (const int delta : {1, -1}) {
         auto* arrow = new QToolButton(spin);
         arrow->setArrowType(delta > 0 ? Qt::UpArrow : Qt::DownArrow);
         arrow->setObjectName(delta > 0 ? QStringLiteral("ParameterUp") : QStringLiteral("ParameterDown"));
         arrow->setAutoRepeat(true);
+        arrow->setFixedSize(18, 12);
         connect(arrow, &QToolButton::clicked, this, [this, delta] { Step(delta); });
         spinLayout->addWidget(arrow);
     }
-    spinLayout->addStretch();
-    AddRow(spin);
+    fieldLayout->addWidget(spin);
+    Form()->setWidget(row, QFormLayout::FieldRole, field);
     m_value = AddReal(QStringLiteral("Value"), input.Value);
     m_comment = AddText(QStringLiteral("Comment"), input.Comment);
     setWindowTitle(ToDisplayText(caption));
