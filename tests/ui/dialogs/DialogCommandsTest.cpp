@@ -101,7 +101,7 @@ protected:
     FakeApplicationServices app;
     FakeWorkerThreads threads;
     FakeFileDialogs files;
-    CQtDialogPorts ports;
+    CQtDialogPorts ports{true};  // the tests answer the dialogs themselves
     CoreServices installed;
     CVarnexDoc byDialog;
     CVarnexDoc byLine;
@@ -279,6 +279,28 @@ TEST_F(DialogCommandsTest, ReplaceQuestionOfASetDefinedTwice) {
     Run(byLine, "COORDINATESET pair,Y");
     SetObjectDialogs(&ports.objectDialogs);
     EXPECT_TRUE(SameDocument(byDialog, byLine));
+}
+
+}  // namespace
+
+namespace {
+
+// On the offscreen platform nobody can answer: the dialogs answer Cancel at
+// once, as without a window, and the command does nothing.
+TEST_F(DialogCommandsTest, NobodyToAskOffscreenMeansCancel) {
+    Prepare();
+    CQtDialogPorts unattended;
+    SetCommandDialogs(&unattended.commandDialogs);
+    SetObjectDialogs(&unattended.objectDialogs);
+    SetSpectrumDefinitionDialogs(&unattended.spectrumDefinitionDialogs);
+    const std::vector<std::uint8_t> before = DocumentBytes(byDialog);
+    for (const char* line : {"GRID", "ADDSPECTRUM", "CONDITION", "DEFINE1DIMENSIONALSPECTRUM", "DEFINEEXPERIMENT"}) {
+        Run(byDialog, line);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << line;
+    }
+    EXPECT_TRUE(DocumentBytes(byDialog) == before);
+    EXPECT_FALSE(byDialog.IsModified());
+    InstallCoreServices(Services());
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ protected:
         SetCommandDialogs(nullptr);
         GetQelDefaultColors();
     }
-    CQtDialogPorts ports;
+    CQtDialogPorts ports{true};  // the tests answer the dialogs themselves
 };
 
 TEST_F(MenuDialogsTest, ColorsAndColorBarItemsOpenTheirDialogs) {
