@@ -140,6 +140,15 @@ const std::vector<DialogCase>& Cases() {
              SetText(d, "ConditionName", "both");
          },
          "CONDITION c1,nand,c2,both"},
+        {"CONDITION", "CDCondition",
+         [](QDialog& d) {
+             Click(d, "ByLogic");
+             SetText(d, "FirstCondition", "left over");
+             Click(d, "Not");
+             SetText(d, "SecondCondition", "c2");
+             SetText(d, "ConditionName", "notc2");
+         },
+         "CONDITION not,c2,notc2"},
         {"PARAMETER", "CDParameter", Texts({{"Parameter", "7"}, {"Value", "2.5"}, {"Comment", "gain"}}),
          "PARAMETER 7,2.5 ;gain"},
         {"WEIGHPARAMETER", "CDParameter", Texts({{"Parameter", "2"}, {"Value", "1.5"}}), "WEIGHPARAMETER 2,1.5"},
