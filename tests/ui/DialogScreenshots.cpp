@@ -1,6 +1,6 @@
 // Takes a picture of each dialog of ui/dialogs for a person to look at: every
 // dialog opened as its command opens it, with typical values, grabbed once it
-// shows and then cancelled. Run under Xvfb by take_dialog_screenshots.sh; the
+// shows and then cancelled; and the experiment printout as a PDF file. Run under Xvfb by take_dialog_screenshots.sh; the
 // pictures go to the folder given (one PNG per dialog, named after it).
 #include "app/application/VarnexApp.h"
 #include "platform/Prompt.h"
@@ -14,12 +14,14 @@
 #include "ui/dialogs/definitions/SpectrumDefinitionDialogs.h"
 #include "ui/dialogs/definitions/SpectrumTextDialogs.h"
 #include "ui/dialogs/experiment/ExperimentDialog.h"
+#include "ui/dialogs/experiment/ExperimentPrintout.h"
 #include "ui/dialogs/filetypes/FileTypeRegisterDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QPrinter>
 #include <QTimer>
 
 #include <clocale>
@@ -174,6 +176,13 @@ int main(int argc, char** argv) {
     std::string caption = "Target: carbon foil\r\nDetectors: two delay-line anodes\r\nTrigger: MCP";
     CDExperiment experiment(experimentTitle, caption);
     Shoot("experiment", experiment);
+    // The printout of the same definition, as a PDF file (30 caption lines
+    // more, so that it runs onto a second page).
+    for (int i = 1; i <= 30; ++i) caption += "\r\nrun " + std::to_string(i) + "\tgood";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(g_folder + "/experiment-printout.pdf");
+    if (!PrintExperiment(printer, experimentTitle, caption)) ++g_failures;
     SetPrompter(previous);
     return g_failures == 0 ? 0 : 1;
 }

@@ -9,3 +9,8 @@ mkdir -p "$folder"
 xvfb-run --auto-servernum --server-args="-screen 0 1280x800x24" "$grabber" "$folder"
 count=$(ls "$folder"/*.png | wc -l)
 test "$count" -ge 30
+test -s "$folder/experiment-printout.pdf"
+# The printed pages as pictures too, where poppler's tools are there.
+if command -v pdftoppm >/dev/null 2>&1; then
+  pdftoppm -r 40 -png "$folder/experiment-printout.pdf" "$folder/experiment-printout"
+fi

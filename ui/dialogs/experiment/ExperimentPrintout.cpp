@@ -1,5 +1,6 @@
 #include "ui/dialogs/experiment/ExperimentPrintout.h"
 
+#include "platform/qt/QtDeviceContext.h"
 #include "platform/qt/QtText.h"
 
 #include <QFont>
@@ -54,15 +55,15 @@ std::vector<PrintedPage> LayOutExperimentPrintout(const std::string& title, cons
 
 bool PrintExperiment(QPrinter& printer, const std::string& title, const std::string& caption) {
     printer.setDocName(QStringLiteral("Experiment Information"));
+    // 300 units per inch, as every printout of the program: the fonts and
+    // line steps have the same size on every printer.
+    printer.setResolution(300);
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     const int resolution = printer.pageLayout().paintRectPixels(printer.resolution()).height();
-    QFont heading(QStringLiteral("Tahoma"));
-    heading.setPixelSize(150);
-    heading.setWeight(QFont::Bold);
-    QFont body(QStringLiteral("Tahoma"));
-    body.setPixelSize(100);
-    body.setWeight(QFont::Normal);
+    // Heights are cell heights, as the page painters give them.
+    const QFont heading = CQtDeviceContext::MakeFont(CFont("Tahoma", 150, 0, FW_BOLD));
+    const QFont body = CQtDeviceContext::MakeFont(CFont("Tahoma", 100, 0, FW_NORMAL));
     painter.setPen(QColor(0, 0, 255));
     const std::vector<PrintedPage> pages = LayOutExperimentPrintout(title, caption, resolution);
     for (std::size_t p = 0; p < pages.size(); ++p) {

@@ -23,7 +23,8 @@ using PrintedPage = std::vector<PrintedLine>;
 std::vector<PrintedPage> LayOutExperimentPrintout(const std::string& title, const std::string& caption,
                                                   int verticalResolution);
 
-// Prints the pages on printer as the document "Experiment Information":
+// Prints the pages on printer (at 300 units per inch) as the document
+// "Experiment Information":
 // "Tahoma" 150 units bold for the heading, 100 units normal for the body,
 // in blue. False when the printer could not be opened (nothing printed).
 bool PrintExperiment(QPrinter& printer, const std::string& title, const std::string& caption);
