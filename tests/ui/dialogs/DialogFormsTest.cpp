@@ -13,6 +13,7 @@
 #include "ui/dialogs/definitions/ObjectDialogs.h"
 #include "ui/dialogs/definitions/SpectrumChoiceDialogs.h"
 #include "ui/dialogs/definitions/SpectrumDefinitionDialogs.h"
+#include "ui/dialogs/definitions/SpectrumTextDialogs.h"
 
 #include <QValidator>
 
@@ -305,6 +306,47 @@ TEST_F(DialogFormsTest, MultiViewListsHoldNaThenEveryTitle) {
         EXPECT_EQ(v.UpperRight, 0);
         EXPECT_EQ(v.LowerRight, names.empty() ? 0 : 2);
     }
+}
+
+TEST_F(DialogFormsTest, OpeningStatesFollowTheCaller) {
+    for (const bool twoD : {false, true}) {
+        SCOPED_TRACE(twoD ? "2D" : "1D");
+        AxisTextValues axis{3, twoD, "x", "y"};
+        CDAxisText axisDialog(axis);
+        RunOnce(axisDialog, [twoD](QDialog& d) {
+            EXPECT_EQ(Find<QLineEdit>(d, "YAxisText")->isEnabled(), twoD);
+            EXPECT_EQ(Find<QLineEdit>(d, "Spectrum")->text(), QStringLiteral("3"));
+        });
+        ValueDialogValues value{"Enter value for 2nd point", 1.5, twoD, 2.5, 1.5, 2.5};
+        CDValue valueDialog(value);
+        RunOnce(valueDialog, [twoD](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Enter value for 2nd point"));
+            EXPECT_FALSE(Find<QLineEdit>(d, "XAxisValueOld")->isEnabled());
+            EXPECT_FALSE(Find<QLineEdit>(d, "YAxisValueOld")->isEnabled());
+            EXPECT_EQ(Find<QLineEdit>(d, "YAxisValueNew")->isEnabled(), twoD);
+            SetText(d, "XAxisValueNew", "7.25");
+        });
+        EXPECT_EQ(value.X, 7.25);
+        EXPECT_EQ(value.OldX, 1.5);
+    }
+    for (const int choice : {1131, 1132}) {
+        GridDialogValues grid{choice};
+        CDGrid gridDialog(grid);
+        RunOnce(gridDialog, [choice](QDialog& d) {
+            EXPECT_EQ(Find<QRadioButton>(d, "GridOn")->isChecked(), choice == 1132);
+            Click(d, choice == 1132 ? "GridOff" : "GridOn");
+        });
+        EXPECT_EQ(grid.Choice, choice == 1132 ? 1131 : 1132);
+    }
+    // The coordinate's edits open empty whatever the caller holds.
+    std::string name = "old", comment = "old comment";
+    CDCoordinate coordinate(name, comment);
+    RunOnce(coordinate, [](QDialog& d) {
+        EXPECT_EQ(Find<QLineEdit>(d, "Name")->text(), QString());
+        SetText(d, "Name", "TDC2");
+    });
+    EXPECT_EQ(name, "TDC2");
+    EXPECT_EQ(comment, "");
 }
 
 }  // namespace

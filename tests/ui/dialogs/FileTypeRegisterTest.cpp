@@ -92,6 +92,21 @@ TEST_F(FileTypeRegisterTest, RegisteringWritesTheTypesTheEntryAndTheChosenDefaul
     }
 }
 
+TEST_F(FileTypeRegisterTest, TheDesktopEntryQuotesAProgramPathAsOneArgument) {
+    struct Case {
+        const char* program;
+        const char* exec;
+    };
+    for (const Case& c : {Case{"/usr/bin/VarnexPC", "Exec=\"/usr/bin/VarnexPC\" %f\n"},
+                          Case{"/home/a$b/Varnex\"PC", "Exec=\"/home/a\\\\$b/Varnex\\\\\"PC\" %f\n"},
+                          Case{"/opt/back\\slash/VarnexPC", "Exec=\"/opt/back\\\\\\\\slash/VarnexPC\" %f\n"}}) {
+        SCOPED_TRACE(c.program);
+        CFileTypeRegistration program(data, c.program);
+        program.Register({&TypeOf(".qdf")});
+        EXPECT_NE(Read(program.DesktopEntryPath()).find(c.exec), std::string::npos) << Read(program.DesktopEntryPath());
+    }
+}
+
 TEST_F(FileTypeRegisterTest, OtherDefaultsStayAndAnEmptyChoiceChangesNothing) {
     Write(registration.DefaultsPath(),
           "[Added Associations]\ntext/plain=editor.desktop;\n\n[Default Applications]\n"
