@@ -18,6 +18,7 @@
 #include "ui/files/QtFileDialogs.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
+#include "ui/ports/QtDialogPorts.h"
 #endif
 
 namespace {
@@ -33,6 +34,9 @@ public:
         CoreServices services;
         services.prompter = &m_prompter;
         services.fileDialogs = &m_fileDialogs;
+        services.commandDialogs = &m_dialogs.commandDialogs;
+        services.objectDialogs = &m_dialogs.objectDialogs;
+        services.spectrumDefinitionDialogs = &m_dialogs.spectrumDefinitionDialogs;
         return services;
     }
     bool CreateMainWindow(CVarnexDoc& document) override {
@@ -57,6 +61,7 @@ private:
     QtPrompter m_prompter;
     QtPump m_pump;
     CQtFileDialogs m_fileDialogs;
+    CQtDialogPorts m_dialogs;
     std::unique_ptr<CMainFrame> m_frame;
 };
 #endif

@@ -1,68 +1,62 @@
-// Drives modal dialogs from a test: an action runs on the next modal window
-// of a type as soon as it is shown (the test's own call that opens it is
-// still waiting in the dialog's loop), and helpers wait for what a dialog
-// does in the background (a file dialog lists its folder on a thread).
+// Drives modal dialogs as a user would: an action waits (in the event loop
+// that the dialog's exec runs) until the dialog of a given object name is the
+// active modal window, then fills its controls and presses a button. A
+// dialog that never comes fails the test instead of hanging it: after the
+// wait any other modal dialog is cancelled.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QFileDialog>
-#include <QFileSystemModel>
-#include <QListView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
-#include <QDialogButtonBox>
-#include <QPushButton>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTimer>
-#include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include <functional>
-#include <string>
+#include <memory>
 
-// Runs action once on the first modal window of type T (polling every 10 ms).
-template <class T>
-void WhenModal(std::function<void(T&)> action) {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
-        if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(*window);
+// Runs action on the modal dialog named name once it shows (within about
+// ten seconds of event-loop time).
+inline void WhenModal(const QString& name, std::function<void(QDialog&)> action, int triesLeft = 2000) {
+    QTimer::singleShot(triesLeft == 2000 ? 0 : 5, qApp, [name, action, triesLeft] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (modal && modal->objectName() == name && modal->isVisible()) {
+            action(*modal);
+            return;
         }
+        if (triesLeft > 0) {
+            WhenModal(name, action, triesLeft - 1);
+            return;
+        }
+        ADD_FAILURE() << "the dialog " << name.toStdString() << " did not open";
+        if (modal) modal->reject();
     });
-    timer->start();
 }
 
-// Processes events until done() holds or 10 seconds have passed (a wait for
-// background work, never a measurement); returns done().
-inline bool WaitUntil(const std::function<bool()>& done) {
-    QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
+template <class Control>
+Control* Find(QWidget& dialog, const char* name) {
+    auto* control = dialog.findChild<Control*>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << "no control " << name << " in " << dialog.objectName().toStdString();
+    return control;
 }
 
-// Types name into a file dialog's name box and presses its accept button, as
-// a user finishes a file dialog.
-inline void TypeAndAccept(QFileDialog& dialog, const QString& name) {
-    if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) edit->setText(name);
-    auto* box = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-    QPushButton* accept = box ? box->button(dialog.acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
-                                                                                           : QDialogButtonBox::Open)
-                              : nullptr;
-    if (accept) accept->click();
-    else QMetaObject::invokeMethod(&dialog, "accept");
+inline void SetText(QWidget& dialog, const char* name, const QString& text) {
+    if (auto* edit = Find<QLineEdit>(dialog, name)) edit->setText(text);
 }
 
-// Makes a file the current one in the dialog's list, as a click on it does
-// (once the dialog has listed it), and waits until the dialog has taken it.
-inline bool SelectInDialog(QFileDialog& dialog, const QString& path) {
-    auto* model = dialog.findChild<QFileSystemModel*>();
-    auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
-    if (!model || !view) return false;
-    const QModelIndex index = model->index(path);
-    if (!WaitUntil([&] { return index.isValid() && model->rowCount(index.parent()) > 0; })) return false;
-    view->setCurrentIndex(index);
-    return WaitUntil([&] { return dialog.selectedFiles().value(0) == path; });
+// Clicks a button (push, radio or check) as the mouse does.
+inline void Click(QWidget& dialog, const char* name) {
+    if (auto* button = Find<QAbstractButton>(dialog, name)) button->click();
 }
+
+inline void Choose(QWidget& dialog, const char* name, int index) {
+    if (auto* box = Find<QComboBox>(dialog, name)) box->setCurrentIndex(index);
+}
+
+inline void PressOK(QWidget& dialog) { Click(dialog, "OK"); }
+inline void PressCancel(QWidget& dialog) { Click(dialog, "Cancel"); }

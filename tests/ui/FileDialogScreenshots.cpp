@@ -4,7 +4,7 @@
 // over it. Run under Xvfb by take_screenshot.sh; the first picture goes to
 // the path given, the others beside it (-classic.png, -camac.png).
 #include "support/LMFPreviewFixtures.h"
-#include "support/QtDialogDriver.h"
+#include "support/QtFileDialogDriver.h"
 
 #include "engine/listmode/VarnexListMode.h"
 #include "platform/Paths.h"

@@ -5,7 +5,7 @@
 // the comment and the CAMAC text; the shell item library is loaded for the
 // start folder, and a missing one is reported without harm.
 #include "support/LMFPreviewFixtures.h"
-#include "support/QtDialogDriver.h"
+#include "support/QtFileDialogDriver.h"
 #include "support/QtTestApplication.h"
 
 #include "app/ports/FileDialogs.h"

@@ -3,7 +3,7 @@
 // title, filters and start folder; a file typed and confirmed gives the same
 // document as the command line that names it; Cancel changes nothing.
 #include "support/LMFFixtureWriter.h"
-#include "support/QtDialogDriver.h"
+#include "support/QtFileDialogDriver.h"
 #include "support/QtFrameFixture.h"
 
 #include "app/application/VarnexApp.h"
