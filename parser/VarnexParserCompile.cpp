@@ -3,6 +3,8 @@
 // into a three-address command, folding of number temporaries and jump
 // resolution.
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "VarnexParser.h"
 #include "platform/Compat.h"
@@ -829,22 +831,60 @@ bool CVarnexParser::parse_single_command(int index) {
 // ---- Folding number temporaries ------------------------------------------------
 
 void CVarnexParser::simplify_the_command_stack() {
-    int i = 0;
-    while (i < iNumberofCommands) {
+    // Each temporary is folded into the records that use it, in the order
+    // they stand, when the scan reaches the record that assigns it a number.
+    // The users of every temporary are listed once beforehand (a folding only
+    // ever turns a temporary operand into a number, so the lists stay true),
+    // and the assigning records are dropped in one pass at the end, instead
+    // of a search of the whole stack and a move of its tail per temporary.
+    std::vector<std::vector<CCoordinatesMathCommand*>> users;
+    auto listUse = [&users](int temporary, CCoordinatesMathCommand* record) {
+        if (temporary < 0) return;
+        if (static_cast<std::size_t>(temporary) >= users.size()) users.resize(static_cast<std::size_t>(temporary) + 1);
+        auto& list = users[static_cast<std::size_t>(temporary)];
+        if (list.empty() || list.back() != record) list.push_back(record);
+    };
+    for (int j = 0; j < iNumberofCommands; ++j) {
+        CCoordinatesMathCommand* record = command_stack[j];
+        if (record->iIndexTypeofHistogram == MATH_KIND_TEMPORARY) listUse(record->iIndexofHistogram, record);
+        if (record->iTypeof_LeftOperand == MATH_KIND_TEMPORARY) listUse(record->iIndexofLeftOperand, record);
+        if (record->iTypeof_RightOperand == MATH_KIND_TEMPORARY) listUse(record->iIndexofRightOperand, record);
+        if (record->iTypeof_Operand3 == MATH_KIND_TEMPORARY) listUse(record->iIndexofOperand3, record);
+    }
+    std::vector<bool> dropped(static_cast<std::size_t>(iNumberofCommands), false);
+    std::unordered_map<const CCoordinatesMathCommand*, int> index;
+    index.reserve(static_cast<std::size_t>(iNumberofCommands));
+    for (int j = 0; j < iNumberofCommands; ++j) index.emplace(command_stack[j], j);
+
+    auto dropDropped = [this, &dropped] {
+        int kept = 0;
+        for (int j = 0; j < iNumberofCommands; ++j) {
+            if (dropped[static_cast<std::size_t>(j)])
+                delete command_stack[j];
+            else
+                command_stack[kept++] = command_stack[j];
+        }
+        for (int j = kept; j < iNumberofCommands; ++j) command_stack[j] = nullptr;
+        iNumberofCommands = kept;
+    };
+
+    for (int i = 0; i < iNumberofCommands; ++i) {
         CCoordinatesMathCommand* assigning = command_stack[i];
-        if (assigning->iTypeofOperator != MATH_OP_VALUE ||
-            assigning->iTypeof_LeftOperand != MATH_KIND_NUMBER ||
+        if (assigning->iTypeofOperator != MATH_OP_VALUE || assigning->iTypeof_LeftOperand != MATH_KIND_NUMBER ||
             assigning->iTypeof_Target != MATH_KIND_TEMPORARY) {
-            ++i;
             continue;
         }
         const int temporary = assigning->iIndexofTarget;
         const double value = assigning->dValueofLeftOperand;
         const std::string number = assigning->csLeftOperand;
         const std::string name = "$" + std::to_string(temporary);
-        for (int j = 0; j < iNumberofCommands; ++j) {
-            if (j == i) continue;
-            CCoordinatesMathCommand& user = *command_stack[j];
+        static const std::vector<CCoordinatesMathCommand*> kNone;
+        const auto& list = temporary >= 0 && static_cast<std::size_t>(temporary) < users.size()
+                               ? users[static_cast<std::size_t>(temporary)]
+                               : kNone;
+        for (CCoordinatesMathCommand* record : list) {
+            if (record == assigning || dropped[static_cast<std::size_t>(index.at(record))]) continue;
+            CCoordinatesMathCommand& user = *record;
             bool used = false;
             if (user.iIndexTypeofHistogram == MATH_KIND_TEMPORARY && user.iIndexofHistogram == temporary) {
                 if (value < 0.0 || TruncateToInt32(value + 0.000001, -1) < 0) {
@@ -854,6 +894,7 @@ void CVarnexParser::simplify_the_command_stack() {
                     add_error_message(user.csMotherCommandString);
                     add_error_message("\n");
                     last_error = 1;
+                    dropDropped();
                     return;
                 }
                 user.iIndexTypeofHistogram = MATH_KIND_NUMBER;
@@ -861,16 +902,15 @@ void CVarnexParser::simplify_the_command_stack() {
                 ReplaceTemporaryName(user.csNameofHistogram, name, number);
                 used = true;
             }
-            const auto fold = [&](int& kind, int& index, double& operandValue, std::string& operandText) {
-                if (kind != MATH_KIND_TEMPORARY || index != temporary) return;
+            const auto fold = [&](int& kind, int& operandIndex, double& operandValue, std::string& operandText) {
+                if (kind != MATH_KIND_TEMPORARY || operandIndex != temporary) return;
                 kind = MATH_KIND_NUMBER;
-                index = -1;
+                operandIndex = -1;
                 operandValue = value;
                 ReplaceTemporaryName(operandText, name, number);
                 used = true;
             };
-            fold(user.iTypeof_LeftOperand, user.iIndexofLeftOperand, user.dValueofLeftOperand,
-                 user.csLeftOperand);
+            fold(user.iTypeof_LeftOperand, user.iIndexofLeftOperand, user.dValueofLeftOperand, user.csLeftOperand);
             fold(user.iTypeof_RightOperand, user.iIndexofRightOperand, user.dValueofRightOperand,
                  user.csRightOperand);
             fold(user.iTypeof_Operand3, user.iIndexofOperand3, user.dValueofOperand3, user.csOperand3);
@@ -879,6 +919,7 @@ void CVarnexParser::simplify_the_command_stack() {
                 ReplaceTemporaryName(user.command_string, name, shown);
             }
         }
-        remove_command_from_commandstack(i);
+        dropped[static_cast<std::size_t>(i)] = true;
     }
+    dropDropped();
 }

@@ -131,7 +131,8 @@ int GaussSmooth2D(const CVarnexDocSpectrum& sourceIn, CVarnexDocSpectrum& target
 
     // Only the weights that can reach from the source into the result are
     // kept; the separable passes use no others either.
-    const WeightWindow weights = GaussWeightWindow(size, sigma, s, *temporary);
+    WeightWindow weights;
+    if (!MakeWeightWindow(weights, [&] { return GaussWeightWindow(size, sigma, s, *temporary); })) return 0;
     bool separable = way == Way::Separable;
     CDoubleArray factor;
     if (way != Way::Spread) {

@@ -7,6 +7,7 @@
 #include "engine/spectra/VarnexDocSpectrum.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -102,6 +103,10 @@ WeightWindow UsableWeightWindow(std::int32_t size, const CVarnexDocSpectrum& sou
 // False when cancelled.
 bool SpreadOverTable(const CVarnexDocSpectrum& s, CVarnexDocSpectrum& temporary, const WeightWindow& w,
                      double window, SmoothingRows& rows);
+
+// Makes the weights of a spread; a window whose usable part cannot be held
+// in memory is refused (the message, result false) with nothing changed.
+bool MakeWeightWindow(WeightWindow& window, const std::function<WeightWindow()>& make);
 
 // A refusal of the kernel's arguments: the message, OK button.
 void RefuseSmoothing(const char* text);

@@ -10,6 +10,8 @@
 #include "platform/Prompt.h"
 
 #include <algorithm>
+#include <functional>
+#include <new>
 #include <cmath>
 #include <vector>
 
@@ -44,6 +46,16 @@ bool SmoothingRows::Cancelled(double y) {
 }
 
 void RefuseSmoothing(const char* text) { AfxMessageBox(text, MB_OK); }
+
+bool MakeWeightWindow(WeightWindow& window, const std::function<WeightWindow()>& make) {
+    try {
+        window = make();
+        return true;
+    } catch (const std::bad_alloc&) {
+        RefuseSmoothing(kMsgSmoothWindowTooLarge);
+        return false;
+    }
+}
 
 bool RefuseLargeWindow(double window, const CVarnexDocSpectrum& target) {
     if (SmoothingWindowFits(window, target.Type == SPECTRUM_2D)) return false;
@@ -234,7 +246,8 @@ int BinomialSmoothSpectrum(const CVarnexDocSpectrum& sourceIn, CVarnexDocSpectru
 
     SmoothingRows rows(kCaptionBinomialSmooth2D, s, size);
     auto temporary = MakeClearedCopy(target);
-    const WeightWindow w = BinomialWeightWindow(size, s, *temporary);
+    WeightWindow w;
+    if (!MakeWeightWindow(w, [&] { return BinomialWeightWindow(size, s, *temporary); })) return 0;
     const bool done = SpreadOverTable(s, *temporary, w, size, rows);
     if (!done) return 0;
     AssignSpectrum(target, *temporary);
