@@ -137,12 +137,20 @@ class CellRaster {
 public:
     CellRaster(CDeviceContext& dc, const CRect& clip)
         : m_dc(dc), m_clip(clip.Normalized()),
-          m_pixels(static_cast<std::size_t>(m_clip.Width()) * static_cast<std::size_t>(m_clip.Height()), CLR_NONE) {}
+          m_pixels(static_cast<std::size_t>(m_clip.Width()) * static_cast<std::size_t>(m_clip.Height()), CLR_NONE) {
+        // The device coordinate of each page coordinate over the clip (and a
+        // margin), as the device maps them: x depends on x alone, y on y.
+        const CRect page = dc.DPtoLP(m_clip).Normalized();
+        m_x0 = page.left - kMargin;
+        m_y0 = page.top - kMargin;
+        for (std::int32_t x = m_x0; x <= page.right + kMargin; ++x) m_xs.push_back(dc.LPtoDP(CPoint(x, 0)).x);
+        for (std::int32_t y = m_y0; y <= page.bottom + kMargin; ++y) m_ys.push_back(dc.LPtoDP(CPoint(0, y)).y);
+    }
 
     void Fill(const CRect& logical, COLORREF colour) {
         const CRect n = logical.Normalized();
         if (n.IsRectEmpty()) return;
-        const CRect d = m_dc.LPtoDP(n).Normalized();
+        const CRect d = CRect(DeviceX(n.left), DeviceY(n.top), DeviceX(n.right), DeviceY(n.bottom)).Normalized();
         const std::int32_t left = std::max(d.left, m_clip.left), right = std::min(d.right, m_clip.right);
         const std::int32_t top = std::max(d.top, m_clip.top), bottom = std::min(d.bottom, m_clip.bottom);
         if (left >= right || top >= bottom) return;
@@ -155,9 +163,23 @@ public:
     void Flush() { m_dc.SetDevicePixels(CPoint(m_clip.left, m_clip.top), m_clip.Width(), m_clip.Height(), m_pixels); }
 
 private:
+    static constexpr std::int32_t kMargin = 16;
+    std::int32_t DeviceX(std::int32_t x) const {
+        const std::int64_t i = static_cast<std::int64_t>(x) - m_x0;
+        return i >= 0 && i < static_cast<std::int64_t>(m_xs.size()) ? m_xs[static_cast<std::size_t>(i)]
+                                                                       : m_dc.LPtoDP(CPoint(x, 0)).x;
+    }
+    std::int32_t DeviceY(std::int32_t y) const {
+        const std::int64_t i = static_cast<std::int64_t>(y) - m_y0;
+        return i >= 0 && i < static_cast<std::int64_t>(m_ys.size()) ? m_ys[static_cast<std::size_t>(i)]
+                                                                       : m_dc.LPtoDP(CPoint(0, y)).y;
+    }
+
     CDeviceContext& m_dc;
     CRect m_clip;
     std::vector<COLORREF> m_pixels;
+    std::int32_t m_x0 = 0, m_y0 = 0;
+    std::vector<std::int32_t> m_xs, m_ys;
 };
 
 MapCellFill g_mapCellFill = MapCellFill::Automatic;

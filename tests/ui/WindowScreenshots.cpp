@@ -8,6 +8,7 @@
 #include "support/FakeWorkerThreads.h"
 
 #include "app/document/VarnexDoc.h"
+#include "engine/spectra/VarnexDocSpectrum.h"
 #include "platform/Paths.h"
 #include "ui/frame/AboutDialog.h"
 #include "ui/frame/HelpTopics.h"
@@ -26,6 +27,7 @@
 #include <QTextBrowser>
 #include <QThread>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -70,6 +72,24 @@ int main(int argc, char** argv) {
     if (!doc.OnOpenDocument(argv[1])) {
         std::fprintf(stderr, "cannot open %s\n", argv[1]);
         return 1;
+    }
+    // On a shared machine the demo's recording is refused while other
+    // VarnexPC programs run, and its spectra stay empty: they are then
+    // filled with two peaks, so that the pictures show their maps and bars.
+    for (const auto& s : doc.Spectra) {
+        if (!s || s->Type == SPECTRUM_MULTIVIEW) continue;
+        double total = 0;
+        for (int i = 0; i < s->Counts.GetSize(); ++i) total += s->Counts[i];
+        if (total != 0) continue;
+        std::printf("spectrum %d is empty (the demo's run was refused): filled with two peaks\n", s->SpectrumNumber);
+        const int nx = s->ChannelsX, ny = s->Type == SPECTRUM_2D ? s->ChannelsY : 1;
+        for (int iy = 0; iy < ny; ++iy)
+            for (int ix = 0; ix < nx; ++ix) {
+                const double x = static_cast<double>(ix) / nx, y = ny > 1 ? static_cast<double>(iy) / ny : 0.4;
+                s->Counts[iy * nx + ix] = std::floor(
+                    900 * std::exp(-((x - 0.3) * (x - 0.3) + (y - 0.35) * (y - 0.35)) / 0.004) +
+                    400 * std::exp(-((x - 0.65) * (x - 0.65) + (y - 0.6) * (y - 0.6)) / 0.02) + 5 * x);
+            }
     }
     std::unique_ptr<CMainFrame> frame = OpenMainWindow(doc);
     if (!frame) return 1;
