@@ -449,8 +449,8 @@ void UpdateSpectrumCommand(CommandCall& call) {
     std::int64_t step = 0;
     if (first.find('s') != std::string::npos) {
         seconds = LeadingNumber(first);
-        if (seconds < 1 || seconds > kMaxAutoUpdateSeconds) {
-            refuse("the update interval must lie between 1 and " + std::to_string(kMaxAutoUpdateSeconds) +
+        if (seconds < 0 || seconds > kMaxAutoUpdateSeconds) {
+            refuse("the update interval must lie between 0 and " + std::to_string(kMaxAutoUpdateSeconds) +
                    " seconds.");
             return;
         }

@@ -246,7 +246,7 @@ TEST(UpdateSpectrum, TimesThatDoNotFitOrAreNegativeAreRefusedAndChangeNothing) {
         {"UPDATESPECTRUM 2147484s", -1},          // its milliseconds pass the 32-bit timer
         {"UPDATESPECTRUM 3000000s", -1},          // wrapped to a negative interval before
         {"UPDATESPECTRUM 99999999999999999999s", -1},
-        {"UPDATESPECTRUM 0s", -1},                // a timer of no interval repaints without pause
+        {"UPDATESPECTRUM 0s", 0},                 // as often as the view can
         {"UPDATESPECTRUM -5s", -1},
         {"UPDATESPECTRUM -5c", -1},
         {"UPDATESPECTRUM 0c", 1000},
