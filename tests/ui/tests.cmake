@@ -35,6 +35,17 @@ if(VARNEX_XVFB_RUN AND TARGET VarnexPC)
   set_tests_properties(ui.DemoScreenshots PROPERTIES LABELS ui TIMEOUT 180 RESOURCE_LOCK varnex_program_instances)
 endif()
 
+# The pictures of the dialogs (build/screenshots/dialogs/*.png).
+add_executable(ui_DialogScreenshots ${CMAKE_CURRENT_SOURCE_DIR}/ui/DialogScreenshots.cpp)
+set_target_properties(ui_DialogScreenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_libraries(ui_DialogScreenshots PRIVATE VarnexPCui varnex_test_support)
+if(VARNEX_XVFB_RUN)
+  add_test(NAME ui.DialogScreenshots
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_dialog_screenshots.sh $<TARGET_FILE:ui_DialogScreenshots>
+                   ${CMAKE_BINARY_DIR}/screenshots/dialogs)
+  set_tests_properties(ui.DialogScreenshots PROPERTIES LABELS ui TIMEOUT 120)
+endif()
+
 # The first window on a 1600 x 1000 screen, a 2D picture's info box, the
 # reference page of one command and the About box (build/screenshots/).
 add_executable(ui_WindowScreenshots ${CMAKE_CURRENT_SOURCE_DIR}/ui/WindowScreenshots.cpp)
