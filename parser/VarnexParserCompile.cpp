@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BracketIndex.h"
 #include "VarnexParser.h"
 #include "platform/Compat.h"
 #include "platform/Prompt.h"
@@ -64,14 +65,7 @@ bool BracketsBalance(const std::string& text) {
 constexpr std::size_t kMaxBracketGrowth = 4;
 
 // Position of the ')' closing the '(' at open (the length when none).
-int CloseOf(const std::string& text, int open) {
-    int depth = 0;
-    for (int i = open; i < static_cast<int>(text.size()); ++i) {
-        if (text[i] == '(') ++depth;
-        if (text[i] == ')' && --depth == 0) return i;
-    }
-    return static_cast<int>(text.size());
-}
+int CloseOf(const std::string& text, int open) { return MatchingClose(text, open); }
 
 // True when the '(' at open is the argument list of a function (or the
 // condition of an if): the name written directly before it is one of them.
@@ -434,6 +428,7 @@ bool CVarnexParser::SetHelpingBracketsBounded(std::string& text) {
     // line gets at most one pair per operator and per number, so its length
     // stays below a few times the original one.
     const std::size_t limit = kMaxBracketGrowth * text.size() + 64;
+    CBracketIndex index(text);
     std::size_t before;
     do {
         before = text.size();
@@ -453,6 +448,8 @@ bool CVarnexParser::SetHelpingBracketsBounded(std::string& text) {
 }
 
 void CVarnexParser::insert_brackets_around_all_occurences_of_numbers(std::string& text) {
+    CBracketIndex* index = CBracketIndex::For(text);
+    if (index) index->Refresh();
     int i = 0;
     while (i < static_cast<int>(text.size())) {
         const char c = text[i];
@@ -482,11 +479,14 @@ void CVarnexParser::insert_brackets_around_all_occurences_of_numbers(std::string
             if (!number.empty() && number[0] == '+') number.erase(0, 1);
             text = text.substr(0, opStart) + "(" + number + ")" + text.substr(opEnd);
             i = opStart + static_cast<int>(number.size()) + 2;
+            if (index) index->Changed(opStart, i - 1);
         } else if (signBefore && before != '\0') {
             // The sign stays an operator: only the digits are enclosed.
             const std::string digits = operand.substr(1);
+            const int open = i;
             text = text.substr(0, i) + "(" + digits + ")" + text.substr(opEnd);
             i = i + static_cast<int>(digits.size()) + 2;
+            if (index) index->Changed(open, i - 1);
         } else {
             i = opEnd;
         }
@@ -495,6 +495,8 @@ void CVarnexParser::insert_brackets_around_all_occurences_of_numbers(std::string
 
 void CVarnexParser::insert_brackets_around_all_occurences_of_char(std::string& text,
                                                                   const std::string& chars) {
+    CBracketIndex* pairs = CBracketIndex::For(text);
+    if (pairs) pairs->Refresh();
     int index = -1;
     for (int p; (p = find_char_after_index(text, index, chars)) >= 0;) {
         const int rightLength = get_length_of_following_operand(text, p + 1);
@@ -513,6 +515,7 @@ void CVarnexParser::insert_brackets_around_all_occurences_of_char(std::string& t
         }
         text.insert(static_cast<std::size_t>(r) + 1, ")");
         text.insert(static_cast<std::size_t>(l), "(");
+        if (pairs) pairs->Changed(l, r + 2);
         // The scan goes on behind the operator (now one place further): in
         // a line whose brackets pair up, the pair just inserted encloses a
         // balanced stretch, so no operator before it changes its judgement
@@ -522,6 +525,8 @@ void CVarnexParser::insert_brackets_around_all_occurences_of_char(std::string& t
 }
 
 void CVarnexParser::insert_brackets_around_all_occurences_of_bool_operators(std::string& text, int type) {
+    CBracketIndex* pairs = CBracketIndex::For(text);
+    if (pairs) pairs->Refresh();
     int index = -1;
     for (;;) {
         int length = 0;
@@ -539,6 +544,7 @@ void CVarnexParser::insert_brackets_around_all_occurences_of_bool_operators(std:
         }
         text.insert(static_cast<std::size_t>(r) + 1, ")");
         text.insert(static_cast<std::size_t>(l), "(");
+        if (pairs) pairs->Changed(l, r + 2);
         index = p + length;  // behind the operator, as above
     }
 }
