@@ -15,6 +15,8 @@
 
 #include "platform/qt/QtPrompter.h"
 #include "platform/qt/QtPump.h"
+#include "ui/exchange/DelimiterDialog.h"
+#include "ui/exchange/QtExchangeClipboard.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 #endif
@@ -31,6 +33,8 @@ public:
     CoreServices Services() override {
         CoreServices services;
         services.prompter = &m_prompter;
+        services.exchangeClipboard = &m_clipboard;
+        services.delimiterDialog = &m_delimiterDialog;
         return services;
     }
     bool CreateMainWindow(CVarnexDoc& document) override {
@@ -52,6 +56,8 @@ private:
     QApplication& m_application;
     QtPrompter m_prompter;
     QtPump m_pump;
+    CQtExchangeClipboard m_clipboard;
+    CQtDelimiterDialog m_delimiterDialog;
     std::unique_ptr<CMainFrame> m_frame;
 };
 #endif
