@@ -26,6 +26,16 @@
 
 namespace {
 
+// Holds of the document lock that count no structure change, so that a
+// running list-mode step keeps its fill plan: one for reading, one for
+// changing counts.
+struct Reading : CDocumentLock::ReadingGuard {
+    explicit Reading(CVarnexDoc& doc) : CDocumentLock::ReadingGuard(doc.DocumentLock()) {}
+};
+struct Changing : CDocumentLock::YieldingGuard {
+    explicit Changing(CVarnexDoc& doc) : CDocumentLock::YieldingGuard(doc.DocumentLock()) {}
+};
+
 constexpr const char* kExportFilter =
     "Data Export File (*qdt)|*.qdt|Data File (*dat)|*.dat|Common Files (*.qdt, *.dat)|*.qdt;*.dat|All Files(*.*)|*.*||";
 constexpr const char* kExportTitle = "Create Varnex Export File";
@@ -97,7 +107,7 @@ bool WriteDataFile(CVarnexDoc& doc, const std::string& name, const std::string& 
 bool ExportSpectrum(CVarnexDoc& doc, const DelimitedFormat& format, CVarnexDocSpectrum* wanted, bool current,
                     const std::string& path) {
     {
-        auto guard = doc.Lock();
+        Reading guard(doc);
         if (current) wanted = doc.CurrentSpectrum;
         if (!wanted) return true;
     }
@@ -105,7 +115,7 @@ bool ExportSpectrum(CVarnexDoc& doc, const DelimitedFormat& format, CVarnexDocSp
     if (name.empty()) return true;
     std::string text;
     {
-        auto guard = doc.Lock();
+        Reading guard(doc);
         // The spectrum may have gone while the dialog was open.
         CVarnexDocSpectrum* spectrum = current ? doc.CurrentSpectrum : wanted;
         bool present = false;
@@ -142,7 +152,7 @@ DelimitedFormat MakeDelimitedFormat(const std::string& delimiter, int decimalPoi
 bool CopyAsciiToClipboard(CVarnexDoc& doc, const DelimitedFormat& format) {
     std::string text;
     {
-        auto guard = doc.Lock();
+        Reading guard(doc);
         if (!doc.CurrentSpectrum) return true;
         const std::int32_t type = doc.CurrentSpectrum->Type;
         if (type != SPECTRUM_1D && type != SPECTRUM_2D) return true;
@@ -161,7 +171,7 @@ bool CopyAsciiToClipboard(CVarnexDoc& doc, const DelimitedFormat& format) {
 bool CopyIntegrationDataToClipboard(CVarnexDoc& doc, const DelimitedFormat& format) {
     std::vector<IntegrationResultRow> rows;
     {
-        auto guard = doc.Lock();
+        Reading guard(doc);
         const int n = IntegrationRowCount(doc);
         if (n <= 1) return true;
         for (int i = 0; i < n; ++i) {
@@ -183,7 +193,7 @@ bool CopyIntegrationDataToClipboard(CVarnexDoc& doc, const DelimitedFormat& form
 bool PasteAsciiFromClipboard(CVarnexDoc& doc, const DelimitedFormat& format, bool clear) {
     std::int32_t type = 0;
     {
-        auto guard = doc.Lock();
+        Reading guard(doc);
         if (!doc.CurrentSpectrum) return true;
         type = doc.CurrentSpectrum->Type;
     }
@@ -192,7 +202,7 @@ bool PasteAsciiFromClipboard(CVarnexDoc& doc, const DelimitedFormat& format, boo
     const DelimitedReading reading = ReadPastedText(*text, format, type);
     if (reading.NoDelimiter) return FailAlways(doc, "No dilimiter found in file.\nAborting paste function.");
     {
-        auto guard = doc.Lock();
+        Changing guard(doc);
         CVarnexDocSpectrum* spectrum = doc.CurrentSpectrum;
         if (spectrum && spectrum->Type == type) {
             if (clear) spectrum->ClearCounts();
@@ -221,7 +231,7 @@ bool ExportAsciiSpectrumFile(CVarnexDoc& doc, const DelimitedFormat& format, con
     const int n = CompatAtoi(number.c_str());
     CVarnexDocSpectrum* spectrum = nullptr;
     {
-        auto guard = doc.Lock();
+        Reading guard(doc);
         if (n < 0 || n >= static_cast<int>(doc.Spectra.size())) return true;
         spectrum = doc.Spectra[static_cast<std::size_t>(n)].get();
     }
@@ -231,7 +241,7 @@ bool ExportAsciiSpectrumFile(CVarnexDoc& doc, const DelimitedFormat& format, con
 bool ImportAsciiFile(CVarnexDoc& doc, const DelimitedFormat& format, const std::string& path, bool clear) {
     std::int32_t type = 0;
     {
-        auto guard = doc.Lock();
+        Reading guard(doc);
         if (!doc.CurrentSpectrum) return true;
         type = doc.CurrentSpectrum->Type;
     }
@@ -251,16 +261,22 @@ bool ImportAsciiFile(CVarnexDoc& doc, const DelimitedFormat& format, const std::
     if (reading.NoDelimiter) return FailAlways(doc, "No dilimiter found in file.\nAborting import function.");
     if (reading.Form == DelimitedForm::SpectrumNumber) {
         {
-            auto guard = doc.Lock();
-            for (const DelimitedValue& v : reading.Values) {
-                if (v.Spectrum < 0 || v.Spectrum >= static_cast<std::int32_t>(doc.Spectra.size())) continue;
-                if (doc.Spectra[static_cast<std::size_t>(v.Spectrum)]->Type != SPECTRUM_2D) {
-                    guard.Unlock();
-                    return Fail(doc, FormatString("Spectrum %d is not a two-dimensional spectrum.\nAborting import "
-                                                  "function.",
-                                                  v.Spectrum));
+            int refused = -1;
+            {
+                Reading guard(doc);
+                for (const DelimitedValue& v : reading.Values) {
+                    if (v.Spectrum < 0 || v.Spectrum >= static_cast<std::int32_t>(doc.Spectra.size())) continue;
+                    if (doc.Spectra[static_cast<std::size_t>(v.Spectrum)]->Type != SPECTRUM_2D) {
+                        refused = v.Spectrum;
+                        break;
+                    }
                 }
             }
+            if (refused >= 0)
+                return Fail(doc, FormatString("Spectrum %d is not a two-dimensional spectrum.\nAborting import "
+                                              "function.",
+                                              refused));
+            Changing guard(doc);
             if (clear) ClearAllSpectraLocked(doc);
             for (const DelimitedValue& v : reading.Values)
                 if (v.Spectrum >= 0 && v.Spectrum < static_cast<std::int32_t>(doc.Spectra.size()))
@@ -270,7 +286,7 @@ bool ImportAsciiFile(CVarnexDoc& doc, const DelimitedFormat& format, const std::
         return true;
     }
     {
-        auto guard = doc.Lock();
+        Changing guard(doc);
         CVarnexDocSpectrum* spectrum = doc.CurrentSpectrum;
         if (spectrum && spectrum->Type == type) {
             if (clear) spectrum->ClearCounts();
@@ -284,7 +300,7 @@ bool ImportAsciiFile(CVarnexDoc& doc, const DelimitedFormat& format, const std::
 bool CopySpectrumBinaryToClipboard(CVarnexDoc& doc) {
     std::vector<std::uint8_t> record;
     {
-        auto guard = doc.Lock();
+        Reading guard(doc);
         const CVarnexDocSpectrum* spectrum = doc.CurrentSpectrum;
         if (!spectrum) return true;
         record = StoreSpectrumClipboardRecord(*spectrum, CoordinateNameOrEmpty(doc, spectrum->CoordinateX),
@@ -309,7 +325,6 @@ bool PasteSpectrumBinaryFromClipboard(CVarnexDoc& doc) {
         // append so that no other addition comes between.
         auto guard = doc.Lock();
         spectrum->SpectrumNumber = static_cast<std::int32_t>(doc.Spectra.size());
-        doc.DocumentLock().NoteStructureChange();
         doc.Spectra.push_back(std::move(spectrum));
     }
     doc.SetModifiedFlag();
@@ -320,19 +335,19 @@ bool PasteSpectrumBinaryFromClipboard(CVarnexDoc& doc) {
 void ClearExchangeClipboard() { GetExchangeClipboard().Clear(); }
 
 bool CanCopySpectrum(CVarnexDoc& doc, bool fastDrawing) {
-    auto guard = doc.Lock();
+    Reading guard(doc);
     if (!doc.CurrentSpectrum) return false;
     return fastDrawing || doc.CurrentSpectrum->Type != SPECTRUM_2D;
 }
 
 bool CanCopyIntegrationData(CVarnexDoc& doc) {
-    auto guard = doc.Lock();
+    Reading guard(doc);
     return IntegrationRowCount(doc) > 1;
 }
 
 bool CanPasteAscii(CVarnexDoc& doc, bool fastDrawing) {
     {
-        auto guard = doc.Lock();
+        Reading guard(doc);
         if (!doc.CurrentSpectrum) return false;
         if (!fastDrawing) return doc.CurrentSpectrum->Type != SPECTRUM_2D;
     }
@@ -341,7 +356,7 @@ bool CanPasteAscii(CVarnexDoc& doc, bool fastDrawing) {
 
 bool CanPasteSpectrumBinary(CVarnexDoc& doc, bool fastDrawing) {
     {
-        auto guard = doc.Lock();
+        Reading guard(doc);
         if (!doc.CurrentSpectrum) return false;
         if (!fastDrawing && doc.CurrentSpectrum->Type == SPECTRUM_2D) return false;
     }
@@ -349,7 +364,7 @@ bool CanPasteSpectrumBinary(CVarnexDoc& doc, bool fastDrawing) {
 }
 
 bool CanExportImport(CVarnexDoc& doc) {
-    auto guard = doc.Lock();
+    Reading guard(doc);
     return doc.CurrentSpectrum != nullptr;
 }
 

@@ -317,4 +317,25 @@ TEST_F(SpectrumExchange, NumpyLoadtxtReadsAnExportedFile) {
     }
 }
 
+// A running list-mode step rebuilds its fill plan after every structure
+// change: the menus' enabling and the copies, exports and pastes of counts
+// must not count as one; only an appended spectrum does.
+TEST_F(SpectrumExchange, OnlyAnAppendedSpectrumCountsAsAStructureChange) {
+    Add1D();
+    const std::uint64_t generation = f.doc.DocumentLock().Generation();
+    EXPECT_TRUE(CanCopySpectrum(f.doc, true));
+    EXPECT_TRUE(CanExportImport(f.doc));
+    CanPasteAscii(f.doc, true);
+    CanPasteSpectrumBinary(f.doc, true);
+    CanCopyIntegrationData(f.doc);
+    ASSERT_TRUE(CopyAsciiToClipboard(f.doc, DelimitedFormat{}));
+    ASSERT_TRUE(PasteAsciiFromClipboard(f.doc, DelimitedFormat{}, true));
+    ASSERT_TRUE(ExportAsciiFile(f.doc, DelimitedFormat{}, "plan"));
+    ASSERT_TRUE(ImportAsciiFile(f.doc, DelimitedFormat{}, "plan", true));
+    ASSERT_TRUE(CopySpectrumBinaryToClipboard(f.doc));
+    EXPECT_EQ(f.doc.DocumentLock().Generation(), generation);
+    ASSERT_TRUE(PasteSpectrumBinaryFromClipboard(f.doc));
+    EXPECT_GT(f.doc.DocumentLock().Generation(), generation);
+}
+
 }  // namespace
