@@ -6,6 +6,7 @@
 
 #include "app/document/IntegrationRows.h"
 #include "app/ports/ExchangeClipboard.h"
+#include "app/ports/HeadlessMainFrame.h"
 #include "engine/exchange/SpectrumClipboardRecord.h"
 #include "support/DocumentFixture.h"
 #include "support/TestSpectra.h"
@@ -336,6 +337,25 @@ TEST_F(SpectrumExchange, OnlyAnAppendedSpectrumCountsAsAStructureChange) {
     EXPECT_EQ(f.doc.DocumentLock().Generation(), generation);
     ASSERT_TRUE(PasteSpectrumBinaryFromClipboard(f.doc));
     EXPECT_GT(f.doc.DocumentLock().Generation(), generation);
+}
+
+// Without a window the view exchanges through the process's own clipboard,
+// with the profile's settings (here the defaults: "," and the point).
+TEST_F(SpectrumExchange, TheHeadlessViewCopiesAndPastes) {
+    CHeadlessVarnexView view(&f.doc);
+    CVarnexDocSpectrum* source = Add1D();
+    ASSERT_TRUE(view.CopyAscii());
+    EXPECT_EQ(SplitTextLines(clipboard.GetText().value_or("")).front(), "0.000000e+000,1.000000e+000");
+    CVarnexDocSpectrum* target = Add(MakeTestSpectrum1D(0.0, 3.0, 1.0), f.doc);
+    f.doc.CurrentSpectrum = target;
+    ASSERT_TRUE(view.PasteAscii(true));
+    EXPECT_EQ(CountsOf(*target), CountsOf(*source));
+    ASSERT_TRUE(view.CopySpectrumBinary());
+    ASSERT_TRUE(view.PasteSpectrumBinary());
+    EXPECT_EQ(f.doc.Spectra.size(), 3u);
+    ASSERT_TRUE(view.ExportAscii("headless"));
+    ASSERT_TRUE(view.ImportAscii("headless", false));
+    EXPECT_EQ(CountsOf(*target)[3], 2.0 * CountsOf(*source)[3]);
 }
 
 }  // namespace
