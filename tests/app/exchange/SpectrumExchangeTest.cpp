@@ -43,6 +43,9 @@ struct InstalledClipboard : CPrivateClipboard {
 
 class SpectrumExchange : public ::testing::Test {
 protected:
+    // Only the boxes of the exchange count (a build without the modules
+    // reports the missing Histext when the document is made).
+    SpectrumExchange() { f.prompter.Clear(); }
     CVarnexDocSpectrum* Add(std::unique_ptr<CVarnexDocSpectrum> s, CVarnexDoc& doc) {
         s->SpectrumNumber = static_cast<std::int32_t>(doc.Spectra.size());
         return doc.AddSpectrum(std::move(s));

@@ -44,6 +44,7 @@ protected:
         previousClipboard = SetExchangeClipboard(&clipboard);
         previousDialog = SetDelimiterDialog(&delimiterDialog);
         QGuiApplication::clipboard()->clear();
+        prompter.Clear();  // only the boxes of the exchange count
     }
     ~ExchangeWindow() override {
         SetDelimiterDialog(previousDialog);
