@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -165,6 +166,40 @@ TEST(SpectrumText, ACommaFileReadWithTheDecimalPointAddsNothing) {
     const DelimitedReading r = ReadImportedText(text, DelimitedFormat{";", true}, SPECTRUM_1D);
     EXPECT_FALSE(r.NoDelimiter);
     EXPECT_TRUE(r.Values.empty());
+}
+
+// Integration rows read back field by field with every delimiter and both
+// decimal symbols, with and without a y range.
+TEST(SpectrumText, IntegrationRowsReadBackForEveryDelimiterAndBothDecimalSymbols) {
+    using F = DelimitedField;
+    const IntegrationResultRow rows[] = {
+        {3, 12.5, -1.0, 2.25, HUGE_VAL, -HUGE_VAL},
+        {17, -7.0e5, 1.0, 2.0, 0.5, 4.0},
+    };
+    constexpr F kFive[] = {F::Integer, F::Integer, F::Real, F::Real, F::Real};
+    constexpr F kSeven[] = {F::Integer, F::Integer, F::Real, F::Real, F::Real, F::Real, F::Real};
+    for (const char* d : {",", ";", "\t", " ", "|", "::", "%", "%s%n"}) {
+        for (bool point : {true, false}) {
+            const DelimitedFormat format{d, point};
+            SCOPED_TRACE(std::string("delimiter '") + d + "' point " + (point ? "." : ","));
+            const std::string text = IntegrationRowsToDelimitedText(rows, format);
+            const std::vector<std::string_view> lines = SplitTextLines(text);
+            ASSERT_EQ(lines.size(), 2u);
+            std::array<double, 7> v{};
+            ASSERT_TRUE(ReadDelimitedFields(lines[0], format, kFive, v)) << lines[0];
+            EXPECT_EQ(v[0], 0.0);
+            EXPECT_EQ(v[1], 3.0);
+            EXPECT_EQ(v[2], 12.5);
+            EXPECT_EQ(v[3], -1.0);
+            EXPECT_EQ(v[4], 2.25);
+            ASSERT_TRUE(ReadDelimitedFields(lines[1], format, kSeven, v)) << lines[1];
+            EXPECT_EQ(v[0], 1.0);
+            EXPECT_EQ(v[1], 17.0);
+            EXPECT_EQ(v[2], -7.0e5);
+            EXPECT_EQ(v[5], 0.5);
+            EXPECT_EQ(v[6], 4.0);
+        }
+    }
 }
 
 }  // namespace

@@ -154,4 +154,29 @@ TEST_F(ExchangeWindow, CommandsNeedACurrentSpectrum) {
     EXPECT_TRUE(prompter.Texts().empty());
 }
 
+TEST_F(ExchangeWindow, ExportAndImportThroughTheFileDialogs) {
+    CVarnexView& view = SpectrumView();
+    view.Delimiter = ";";
+    view.DecimalPoint = 0;
+    CVarnexDocSpectrum* s = AddCurrent(MakeTestSpectrum2D(0.0, 2.0, 1.0, 0.0, 1.0, 1.0));
+    s->SetBin2D(2.0, 1.0, 1.5);
+    const std::vector<double> counts = CountsOf(*s);
+    dialogs.PlanChoice(folder.File("menu"));
+    ASSERT_TRUE(Send(ID_EXPORT_ASCII));
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_FALSE(dialogs.requests[0].Open);
+    s->ClearCounts();
+    dialogs.PlanChoice(folder.File("menu.dat"));
+    ASSERT_TRUE(Send(ID_IMPORT_ASCII));
+    EXPECT_EQ(CountsOf(*s), counts);
+    dialogs.PlanChoice(folder.File("menu.dat"));
+    ASSERT_TRUE(Send(ID_IMPORT_ASCII_NO_CLEAR));
+    EXPECT_EQ(CountsOf(*s)[5], 3.0);
+    // Cancel changes nothing.
+    dialogs.PlanCancel();
+    ASSERT_TRUE(Send(ID_IMPORT_ASCII));
+    EXPECT_EQ(CountsOf(*s)[5], 3.0);
+    EXPECT_EQ(prompter.Count(), 0u);
+}
+
 }  // namespace
