@@ -19,6 +19,7 @@
 #include "ui/exchange/QtExchangeClipboard.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
+#include "ui/ports/QtDialogPorts.h"
 #endif
 
 namespace {
@@ -33,6 +34,9 @@ public:
     CoreServices Services() override {
         CoreServices services;
         services.prompter = &m_prompter;
+        services.commandDialogs = &m_dialogs.commandDialogs;
+        services.objectDialogs = &m_dialogs.objectDialogs;
+        services.spectrumDefinitionDialogs = &m_dialogs.spectrumDefinitionDialogs;
         services.exchangeClipboard = &m_clipboard;
         services.delimiterDialog = &m_delimiterDialog;
         return services;
@@ -56,6 +60,7 @@ private:
     QApplication& m_application;
     QtPrompter m_prompter;
     QtPump m_pump;
+    CQtDialogPorts m_dialogs;
     CQtExchangeClipboard m_clipboard;
     CQtDelimiterDialog m_delimiterDialog;
     std::unique_ptr<CMainFrame> m_frame;

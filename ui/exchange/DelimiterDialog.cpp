@@ -2,6 +2,7 @@
 
 #include "app/ports/FileDialogs.h"
 #include "platform/qt/QtText.h"
+#include "ui/ports/QtDialogPorts.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -69,6 +70,7 @@ void CDDelimiter::accept() {
 }
 
 int CQtDelimiterDialog::DoModal(std::string& delimiter, bool& decimalPoint) {
+    if (!SomebodyToAsk(m_askOffscreen)) return DIALOG_CANCEL;
     CDDelimiter dialog(QApplication::activeWindow());
     dialog.Delimiter = delimiter;
     dialog.DecimalDot = decimalPoint;

@@ -33,8 +33,14 @@ private:
     QRadioButton* m_comma;
 };
 
-// The dialog as the core asks for it.
+// The dialog as the core asks for it. On the offscreen platform nobody can
+// answer it: it answers Cancel, as without a window, unless askOffscreen (the
+// tests answer it themselves).
 class CQtDelimiterDialog : public IDelimiterDialog {
 public:
+    explicit CQtDelimiterDialog(bool askOffscreen = false) : m_askOffscreen(askOffscreen) {}
     int DoModal(std::string& delimiter, bool& decimalPoint) override;
+
+private:
+    bool m_askOffscreen;
 };

@@ -59,7 +59,7 @@ protected:
     }
 
     CQtExchangeClipboard clipboard;
-    CQtDelimiterDialog delimiterDialog;
+    CQtDelimiterDialog delimiterDialog{true};  // the test answers it itself
     IExchangeClipboard* previousClipboard = nullptr;
     IDelimiterDialog* previousDialog = nullptr;
 };
@@ -177,6 +177,20 @@ TEST_F(ExchangeWindow, ExportAndImportThroughTheFileDialogs) {
     ASSERT_TRUE(Send(ID_IMPORT_ASCII));
     EXPECT_EQ(CountsOf(*s)[5], 3.0);
     EXPECT_EQ(prompter.Count(), 0u);
+}
+
+// On the offscreen platform nobody can answer: the program's dialog answers
+// Cancel, and the settings stay.
+TEST_F(ExchangeWindow, NobodyToAskOffscreenKeepsTheSettings) {
+    CQtDelimiterDialog unattended;
+    SetDelimiterDialog(&unattended);
+    CVarnexView& view = SpectrumView();
+    view.Delimiter = ";";
+    view.DecimalPoint = 1;
+    ASSERT_TRUE(Send(ID_DECIMAL_AND_DELIMITER));
+    EXPECT_EQ(view.Delimiter, ";");
+    EXPECT_EQ(view.DecimalPoint, 1);
+    SetDelimiterDialog(&delimiterDialog);
 }
 
 }  // namespace
