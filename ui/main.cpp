@@ -16,6 +16,8 @@
 #include "platform/qt/QtPrompter.h"
 #include "platform/qt/QtPump.h"
 #include "ui/files/QtFileDialogs.h"
+#include "ui/exchange/DelimiterDialog.h"
+#include "ui/exchange/QtExchangeClipboard.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/ports/QtDialogPorts.h"
@@ -37,6 +39,8 @@ public:
         services.commandDialogs = &m_dialogs.commandDialogs;
         services.objectDialogs = &m_dialogs.objectDialogs;
         services.spectrumDefinitionDialogs = &m_dialogs.spectrumDefinitionDialogs;
+        services.exchangeClipboard = &m_clipboard;
+        services.delimiterDialog = &m_delimiterDialog;
         return services;
     }
     bool CreateMainWindow(CVarnexDoc& document) override {
@@ -62,6 +66,8 @@ private:
     QtPump m_pump;
     CQtFileDialogs m_fileDialogs;
     CQtDialogPorts m_dialogs;
+    CQtExchangeClipboard m_clipboard;
+    CQtDelimiterDialog m_delimiterDialog;
     std::unique_ptr<CMainFrame> m_frame;
 };
 #endif

@@ -80,3 +80,14 @@ if(VARNEX_XVFB_RUN AND TARGET VarnexPC)
                    $<TARGET_FILE:VarnexPC> ${CMAKE_SOURCE_DIR}/examples/demo ${CMAKE_BINARY_DIR}/screenshots)
   set_tests_properties(ui.WindowScreenshots PROPERTIES LABELS ui TIMEOUT 240 RESOURCE_LOCK varnex_program_instances)
 endif()
+
+# The decimal symbol and delimiter dialog (build/screenshots/delimiter-dialog.png).
+add_executable(ui_DelimiterDialogScreenshot ${CMAKE_CURRENT_SOURCE_DIR}/ui/DelimiterDialogScreenshot.cpp)
+set_target_properties(ui_DelimiterDialogScreenshot PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_libraries(ui_DelimiterDialogScreenshot PRIVATE VarnexPCui)
+if(VARNEX_XVFB_RUN)
+  add_test(NAME ui.DelimiterDialogScreenshot
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_screenshot.sh $<TARGET_FILE:ui_DelimiterDialogScreenshot>
+                   ${CMAKE_BINARY_DIR}/screenshots/delimiter-dialog.png)
+  set_tests_properties(ui.DelimiterDialogScreenshot PROPERTIES LABELS ui TIMEOUT 120)
+endif()
