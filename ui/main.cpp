@@ -17,13 +17,15 @@
 #include "platform/qt/QtPump.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
+#include "ui/lists/QtListWindow.h"
 #endif
 
 namespace {
 
 #ifdef VARNEX_HAVE_MAIN_WINDOW
-// The program with its main window: Qt's message boxes and pumps, and the
-// main frame over the document; the event loop runs until the frame closes.
+// The program with its main window: Qt's message boxes and pumps, the list
+// window, and the main frame over the document; the event loop runs until the
+// frame closes.
 class CWindowProgramUserInterface : public IProgramUserInterface {
 public:
     explicit CWindowProgramUserInterface(QApplication& application) : m_application(application) {}
@@ -31,6 +33,7 @@ public:
     CoreServices Services() override {
         CoreServices services;
         services.prompter = &m_prompter;
+        services.listWindow = &m_listWindow;
         return services;
     }
     bool CreateMainWindow(CVarnexDoc& document) override {
@@ -52,6 +55,7 @@ private:
     QApplication& m_application;
     QtPrompter m_prompter;
     QtPump m_pump;
+    CQtListWindow m_listWindow;
     std::unique_ptr<CMainFrame> m_frame;
 };
 #endif

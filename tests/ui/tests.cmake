@@ -28,3 +28,15 @@ if(VARNEX_XVFB_RUN AND TARGET VarnexPC)
                    $<TARGET_FILE:VarnexPC> ${CMAKE_SOURCE_DIR}/examples/demo ${CMAKE_BINARY_DIR}/screenshots)
   set_tests_properties(ui.DemoScreenshots PROPERTIES LABELS ui TIMEOUT 180 RESOURCE_LOCK varnex_program_instances)
 endif()
+
+# Each list window over the demonstration's document (build/screenshots/
+# list-spectra.png, list-conditions.png, ...).
+add_executable(ui_ListScreenshots ${CMAKE_CURRENT_SOURCE_DIR}/ui/ListScreenshots.cpp)
+set_target_properties(ui_ListScreenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_libraries(ui_ListScreenshots PRIVATE VarnexPCui varnex_test_support)
+if(VARNEX_XVFB_RUN AND TARGET VarnexPC)
+  add_test(NAME ui.ListScreenshots
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_list_screenshots.sh $<TARGET_FILE:ui_ListScreenshots>
+                   $<TARGET_FILE:VarnexPC> ${CMAKE_SOURCE_DIR}/examples/demo ${CMAKE_BINARY_DIR}/screenshots)
+  set_tests_properties(ui.ListScreenshots PROPERTIES LABELS ui TIMEOUT 180 RESOURCE_LOCK varnex_program_instances)
+endif()
