@@ -1,8 +1,8 @@
 // Pictures of the list window over the demonstration's document, one per
 // list kind, for a person to look at. The document the demo saved is opened
 // in the main window; a few lines add what the demo does not make (weigh
-// parameters, integration rows, overlays) and markers are placed on two
-// spectra; then each list is opened by a SHOW line typed into the command
+// parameters, integration rows, overlays) and markers are placed on a
+// spectrum; then each list is opened by a SHOW line typed into the command
 // line. Run under Xvfb by take_list_screenshots.sh; the pictures go to the
 // folder given.
 #include "support/FakeApplicationServices.h"
@@ -12,6 +12,7 @@
 
 #include "app/document/VarnexDoc.h"
 #include "app/ports/ListWindow.h"
+#include "platform/Prompt.h"
 #include "ui/frame/InputBox.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
@@ -31,6 +32,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -63,6 +65,8 @@ int main(int argc, char** argv) {
     profile.LoadFile((folder + QStringLiteral("/list-screenshots.Config.xml")).toStdString());
     pxmlProfile = &profile;
     CQtPorts ports;
+    // Message boxes are answered at once and written out: nobody is there.
+    ScriptedPrompter prompter;
     FakeApplicationServices services;
     FakeWorkerThreads threads;
     FakeFileDialogs dialogs;
@@ -74,6 +78,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot open %s\n", argv[1]);
         return 1;
     }
+    std::fprintf(stderr, "%s: %zu spectra, %zu conditions, %zu list-mode file history records\n", argv[1],
+                 doc.Spectra.size(), doc.Conditions.size(), doc.LMFHistoryList.size());
     std::unique_ptr<CMainFrame> frame = OpenMainWindow(doc);
     if (!frame) return 1;
     frame->resize(1200, 860);
@@ -83,8 +89,8 @@ int main(int argc, char** argv) {
     for (const char* line : {"WEIGHPARAMETER 0,1 ; unit weight", "WEIGHPARAMETER 1,0.25 ; quarter",
                              "WEIGHPARAMETER 2,-3", "VIEWSPECTRUM Channel 0", "INTEGRATESPECTRUM 700,1400",
                              "INTEGRATESPECTRUM 1800,2600,false", "VIEWSPECTRUM Channel 1 against channel 0",
-                             "INTEGRATESPECTRUM 800,1600,1100,1300", "OVERLAYSPECTRUM 0,255 0 0",
-                             "OVERLAYSPECTRUM 1,0 160 255"})
+                             "INTEGRATESPECTRUM 800,1600,1100,1300", "OVERLAYSPECTRUM 3,255 0 0",
+                             "OVERLAYSPECTRUM 2,0 160 255"})
         Type(*frame, line);
     // Markers as MARKER places them: a box, an R/Phi region and a point.
     if (CVarnexDocSpectrum* s = doc.CurrentSpectrum) {
@@ -131,6 +137,7 @@ int main(int argc, char** argv) {
             result = 1;
         }
     }
+    for (const std::string& text : prompter.Texts()) std::fprintf(stderr, "message box: %s\n", text.c_str());
     SetListWindow(nullptr);
     frame.reset();
     pxmlProfile = nullptr;

@@ -14,7 +14,18 @@ bin="$(dirname "$program")"
 cp "$program" "$work/VarnexPC"
 for lib in "$bin"/*.so; do ln -s "$lib" "$work/$(basename "$lib")"; done
 cp "$demo"/*.qcm "$work/"
-(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ./VarnexPC -headless demo-batch.qcm)
+# The recording is refused while another instance of the program runs (other
+# tests, a person's): the demo is run again until it was not refused.
+attempt=0
+while :; do
+  rm -f "$work"/demo.qdf "$work"/demo-run*.lmf
+  (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ./VarnexPC -headless demo-batch.qcm \
+     2>"$work/err.txt" >/dev/null) || true
+  grep -q "only one instance" "$work/err.txt" || break
+  attempt=$((attempt + 1))
+  test $attempt -lt 400 || { cat "$work/err.txt" >&2; exit 1; }
+  sleep 0.5
+done
 test -s "$work/demo.qdf"
 mkdir -p "$pictures"
 rm -f "$pictures"/list-*.png "$pictures"/list-screenshots.Config.xml

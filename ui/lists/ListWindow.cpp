@@ -148,6 +148,8 @@ CDList::CDList(CVarnexDoc& document, int kind, const std::string& windowTitle, c
 
     if (!placed) CenterOverOwner();
     LayoutControls(width(), height());
+    // No cell carries the focus frame until the user picks a row.
+    m_list->setCurrentIndex(QModelIndex());
 }
 
 CDList::~CDList() = default;

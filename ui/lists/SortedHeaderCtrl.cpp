@@ -1,5 +1,7 @@
 #include "ui/lists/SortedHeaderCtrl.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
 #include <QStyleOptionHeader>
@@ -32,7 +34,9 @@ void CSortedHeaderCtrl::paintSection(QPainter* painter, const QRect& rect, int l
     style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
 
     const int u = 2 * fontMetrics().horizontalAdvance(QLatin1Char(' '));
-    const bool pressed = (option.state & QStyle::State_Sunken) != 0;
+    // Pressed: the left button is held on this item.
+    const bool pressed = (QGuiApplication::mouseButtons() & Qt::LeftButton) && sectionsClickable() &&
+                         logicalIndexAt(mapFromGlobal(QCursor::pos())) == logicalIndex;
     QRect text = rect;
     if (pressed) text.adjust(1, 2, 1, 0);
     const bool sorted = logicalIndex == SortColumn;
