@@ -18,6 +18,7 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/lists/QtListWindow.h"
+#include "ui/ports/QtDialogPorts.h"
 #endif
 
 namespace {
@@ -34,6 +35,9 @@ public:
         CoreServices services;
         services.prompter = &m_prompter;
         services.listWindow = &m_listWindow;
+        services.commandDialogs = &m_dialogs.commandDialogs;
+        services.objectDialogs = &m_dialogs.objectDialogs;
+        services.spectrumDefinitionDialogs = &m_dialogs.spectrumDefinitionDialogs;
         return services;
     }
     bool CreateMainWindow(CVarnexDoc& document) override {
@@ -56,6 +60,7 @@ private:
     QtPrompter m_prompter;
     QtPump m_pump;
     CQtListWindow m_listWindow;
+    CQtDialogPorts m_dialogs;
     std::unique_ptr<CMainFrame> m_frame;
 };
 #endif
