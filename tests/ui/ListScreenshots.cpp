@@ -55,7 +55,7 @@ void Type(CMainFrame& frame, const char* line) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s demo.qdf folder\n", argv[0]);
+        std::fprintf(stderr, "usage: %s demo.qdf|--fixture folder\n", argv[0]);
         return 2;
     }
     QApplication application(argc, argv);
@@ -74,10 +74,16 @@ int main(int argc, char** argv) {
     SetListWindow(&listWindow);
     CVarnexDoc doc;
     doc.OnNewDocument();
-    if (!doc.OnOpenDocument(argv[1])) {
+    // "--fixture": the tests' document that holds every kind of object (a
+    // history with a damaged time among them), in place of the demo's.
+    const bool fixture = std::string(argv[1]) == "--fixture";
+    if (fixture) {
+        listdoc::Fill(doc);
+    } else if (!doc.OnOpenDocument(argv[1])) {
         std::fprintf(stderr, "cannot open %s\n", argv[1]);
         return 1;
     }
+    const QString prefix = fixture ? QStringLiteral("/list-fixture-") : QStringLiteral("/list-");
     std::fprintf(stderr, "%s: %zu spectra, %zu conditions, %zu list-mode file history records\n", argv[1],
                  doc.Spectra.size(), doc.Conditions.size(), doc.LMFHistoryList.size());
     std::unique_ptr<CMainFrame> frame = OpenMainWindow(doc);
@@ -86,32 +92,34 @@ int main(int argc, char** argv) {
     frame->move(0, 0);
     Settle();
 
-    for (const char* line : {"WEIGHPARAMETER 0,1 ; unit weight", "WEIGHPARAMETER 1,0.25 ; quarter",
-                             "WEIGHPARAMETER 2,-3", "VIEWSPECTRUM Channel 0", "INTEGRATESPECTRUM 700,1400",
-                             "INTEGRATESPECTRUM 1800,2600,false", "VIEWSPECTRUM Channel 1 against channel 0",
-                             "INTEGRATESPECTRUM 800,1600,1100,1300", "OVERLAYSPECTRUM 3,255 0 0",
-                             "OVERLAYSPECTRUM 2,0 160 255"})
-        Type(*frame, line);
-    // Markers as MARKER places them: a box, an R/Phi region and a point.
-    if (CVarnexDocSpectrum* s = doc.CurrentSpectrum) {
-        listdoc::AddCursor(*s, kCursorKindBox, {900, 1100, 1300, 1400});
-        listdoc::AddCursor(*s, kCursorKindRPhi, {1500, 2000, 300, 30});
-        listdoc::AddCursor(*s, kCursorKindOrthogonal2D, {2200, 1250});
+    if (!fixture) {
+        for (const char* line :
+             {"WEIGHPARAMETER 0,1 ; unit weight", "WEIGHPARAMETER 1,0.25 ; quarter", "WEIGHPARAMETER 2,-3",
+              "VIEWSPECTRUM Channel 0", "INTEGRATESPECTRUM 700,1400", "INTEGRATESPECTRUM 1800,2600,false",
+              "VIEWSPECTRUM Channel 1 against channel 0", "INTEGRATESPECTRUM 800,1600,1100,1300",
+              "OVERLAYSPECTRUM 3,255 0 0", "OVERLAYSPECTRUM 2,0 160 255"})
+            Type(*frame, line);
+        // Markers as MARKER places them: a box, an R/Phi region and a point.
+        if (CVarnexDocSpectrum* s = doc.CurrentSpectrum) {
+            listdoc::AddCursor(*s, kCursorKindBox, {900, 1100, 1300, 1400});
+            listdoc::AddCursor(*s, kCursorKindRPhi, {1500, 2000, 300, 30});
+            listdoc::AddCursor(*s, kCursorKindOrthogonal2D, {2200, 1250});
+        }
     }
 
     struct Shot {
         const char* line;
         const char* file;
     };
-    const Shot shots[] = {{"SHOW SPECTRA", "list-spectra.png"},
-                          {"SHOW CONDITIONS", "list-conditions.png"},
-                          {"SHOW COORDINATES", "list-coordinates.png"},
-                          {"SHOW PARAMETERS", "list-parameters.png"},
-                          {"SHOW WEIGHPARAMETERS", "list-weighparameters.png"},
-                          {"SHOW INTEGRATIONDATA", "list-integrationdata.png"},
-                          {"SHOW LISTMODEFILEHISTORY", "list-lmfhistory.png"},
-                          {"SHOW OVERLAY", "list-overlays.png"},
-                          {"SHOW MARKER", "list-markers.png"}};
+    const Shot shots[] = {{"SHOW SPECTRA", "spectra.png"},
+                          {"SHOW CONDITIONS", "conditions.png"},
+                          {"SHOW COORDINATES", "coordinates.png"},
+                          {"SHOW PARAMETERS", "parameters.png"},
+                          {"SHOW WEIGHPARAMETERS", "weighparameters.png"},
+                          {"SHOW INTEGRATIONDATA", "integrationdata.png"},
+                          {"SHOW LISTMODEFILEHISTORY", "lmfhistory.png"},
+                          {"SHOW OVERLAY", "overlays.png"},
+                          {"SHOW MARKER", "markers.png"}};
     int result = 0;
     for (const Shot& shot : shots) {
         bool taken = false;
@@ -126,7 +134,7 @@ int main(int argc, char** argv) {
             }
             Settle();
             const QPixmap picture = window->grab();
-            taken = picture.save(folder + QLatin1Char('/') + QLatin1String(shot.file), "PNG");
+            taken = picture.save(folder + prefix + QLatin1String(shot.file), "PNG");
             window->reject();
         };
         QTimer::singleShot(10, whenOpen);

@@ -15,7 +15,9 @@ cp "$program" "$work/VarnexPC"
 for lib in "$bin"/*.so; do ln -s "$lib" "$work/$(basename "$lib")"; done
 cp "$demo"/*.qcm "$work/"
 # The recording is refused while another instance of the program runs (other
-# tests, a person's): the demo is run again until it was not refused.
+# tests, a person's): the demo is run again a while. When it stays refused,
+# the document it saved holds the set-up without the replay (no counts, no
+# history), and the pictures show that; the script says so.
 attempt=0
 while :; do
   rm -f "$work"/demo.qdf "$work"/demo-run*.lmf
@@ -23,7 +25,11 @@ while :; do
      2>"$work/err.txt" >/dev/null) || true
   grep -q "only one instance" "$work/err.txt" || break
   attempt=$((attempt + 1))
-  test $attempt -lt 400 || { cat "$work/err.txt" >&2; exit 1; }
+  if [ $attempt -ge 100 ]; then
+    echo "take_list_screenshots: the demo's recording stayed refused (other instances run);" \
+         "the pictures show its set-up without the replay" >&2
+    break
+  fi
   sleep 0.5
 done
 test -s "$work/demo.qdf"
@@ -31,6 +37,10 @@ mkdir -p "$pictures"
 rm -f "$pictures"/list-*.png "$pictures"/list-screenshots.Config.xml
 env -u QT_QPA_PLATFORM xvfb-run --auto-servernum --server-args="-screen 0 1280x900x24" \
   "$grabber" "$work/demo.qdf" "$pictures"
+# The same lists over the tests' document that holds every kind of object.
+env -u QT_QPA_PLATFORM xvfb-run --auto-servernum --server-args="-screen 0 1280x900x24" \
+  "$grabber" --fixture "$pictures"
 for p in spectra conditions coordinates parameters weighparameters integrationdata lmfhistory overlays markers; do
   test -s "$pictures/list-$p.png"
+  test -s "$pictures/list-fixture-$p.png"
 done

@@ -30,7 +30,8 @@ if(VARNEX_XVFB_RUN AND TARGET VarnexPC)
 endif()
 
 # Each list window over the demonstration's document (build/screenshots/
-# list-spectra.png, list-conditions.png, ...).
+# list-spectra.png, list-conditions.png, ...) and over the tests' document
+# that holds every kind of object (list-fixture-spectra.png, ...).
 add_executable(ui_ListScreenshots ${CMAKE_CURRENT_SOURCE_DIR}/ui/ListScreenshots.cpp)
 set_target_properties(ui_ListScreenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 target_link_libraries(ui_ListScreenshots PRIVATE VarnexPCui varnex_test_support)
