@@ -15,6 +15,7 @@
 
 #include "platform/qt/QtPrompter.h"
 #include "platform/qt/QtPump.h"
+#include "ui/files/QtFileDialogs.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/lists/QtListWindow.h"
@@ -24,9 +25,9 @@
 namespace {
 
 #ifdef VARNEX_HAVE_MAIN_WINDOW
-// The program with its main window: Qt's message boxes and pumps, the list
-// window, and the main frame over the document; the event loop runs until the
-// frame closes.
+// The program with its main window: Qt's message boxes, file dialogs and
+// pumps, the list window, and the main frame over the document; the event
+// loop runs until the frame closes.
 class CWindowProgramUserInterface : public IProgramUserInterface {
 public:
     explicit CWindowProgramUserInterface(QApplication& application) : m_application(application) {}
@@ -35,6 +36,7 @@ public:
         CoreServices services;
         services.prompter = &m_prompter;
         services.listWindow = &m_listWindow;
+        services.fileDialogs = &m_fileDialogs;
         services.commandDialogs = &m_dialogs.commandDialogs;
         services.objectDialogs = &m_dialogs.objectDialogs;
         services.spectrumDefinitionDialogs = &m_dialogs.spectrumDefinitionDialogs;
@@ -43,6 +45,7 @@ public:
     bool CreateMainWindow(CVarnexDoc& document) override {
         m_frame = OpenMainWindow(document);
         if (m_frame) QtPrompter::SetOwnerWindow(m_frame.get());
+        m_fileDialogs.SetOwnerWindow(m_frame.get());
         return m_frame != nullptr;
     }
     void RunEventLoop() override {
@@ -51,6 +54,7 @@ public:
     }
     void DestroyMainWindow() override {
         QtPrompter::SetOwnerWindow(nullptr);
+        m_fileDialogs.SetOwnerWindow(nullptr);
         m_frame.reset();
     }
     bool IsHeadless() const override { return false; }
@@ -60,6 +64,7 @@ private:
     QtPrompter m_prompter;
     QtPump m_pump;
     CQtListWindow m_listWindow;
+    CQtFileDialogs m_fileDialogs;
     CQtDialogPorts m_dialogs;
     std::unique_ptr<CMainFrame> m_frame;
 };

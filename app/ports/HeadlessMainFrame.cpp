@@ -16,7 +16,8 @@ CHeadlessVarnexView::CHeadlessVarnexView(CVarnexDoc* document)
 
 bool CHeadlessVarnexView::ExecuteCommandFile(const std::string& path) {
     m_interpreter->CommandLine = "Execute " + path;
-    return m_interpreter->RunCommand(m_document, true, true) != 0;
+    m_interpreter->RunCommand(m_document, false, true);
+    return m_interpreter->ExecuteFile(path) != 0;
 }
 
 bool CHeadlessMainFrame::ExecuteViewCommand(std::string line) {
