@@ -109,6 +109,7 @@ CDNewSheetAcquisitionPage::CDNewSheetAcquisitionPage(bool hardware, const QStrin
         auto* l = new QLabel(label, this);
         edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(name));
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("9223372036854775807")) + 16);
         l->setBuddy(edit);
         counts->addWidget(l, row, 0);
         counts->addWidget(edit, row, 1);
@@ -131,6 +132,7 @@ CDNewSheetAcquisitionPage::CDNewSheetAcquisitionPage(bool hardware, const QStrin
     m_autoSave->setObjectName(QStringLiteral("AutoSave"));
     counts->addWidget(m_autoClear, row++, 1);
     counts->addWidget(m_autoSave, row++, 1);
+    counts->setRowStretch(row, 1);
     grid->addLayout(counts, 1, 2, 1, 2);
 
     auto* commentLabel = new QLabel(QStringLiteral("Comment Lines"), this);
@@ -174,6 +176,14 @@ CDNewSheetAcquisitionPage::CDNewSheetAcquisitionPage(bool hardware, const QStrin
     connect(m_autoSave, &QCheckBox::clicked, this, [this] { Fields.AutoSave = !Fields.AutoSave; });
     connect(browse, &QPushButton::clicked, this, [this] { OnBrowseFile(); });
     connect(m_commandFileBrowse, &QPushButton::clicked, this, [this] { OnBrowseCommandFile(); });
+    // The page keeps its layout when the multi-file controls come and go.
+    for (QWidget* w : std::initializer_list<QWidget*>{m_startNumber, m_endNumber, m_startLabel, m_endLabel, m_autoClear,
+                                                      m_autoSave, m_commandFile, m_commandFileLabel,
+                                                      m_commandFileBrowse}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
     ShowMultiFileControls(false);
 }
 
@@ -405,7 +415,7 @@ CDNewSheet::CDNewSheet(QWidget* parent) : QDialog(parent) {
     m_tabs->addTab(&TypePage, TypePage.windowTitle());
     FilereadPage.hide();
     HardwarePage.hide();
-    resize(640, 420);
+    resize(900, 440);
 }
 
 int CDNewSheet::DoModal() {
