@@ -97,7 +97,13 @@ int CVarnexListMode::ReadLMFHeader(const NewRunRequest& request) {
     RunPrepared = 0;
     m_readProblem.clear();
     m_rawFirstEvent = UINT64_MAX;
-    if (!LMFFile.Open(path, CLMFFile::modeRead, &FileError)) return 0;
+    if (!LMFFile.Open(path, CLMFFile::modeRead, &FileError)) {
+        // A replay of nothing would leave every spectrum empty while the lines
+        // after it go on as if it had run.
+        MessageBox("The list-mode file\n" + path + "\ncannot be opened:\n" + FileError, "", MB_OK | MB_ICONSTOP);
+        m_host->SetCommandError();
+        return 0;
+    }
 
     if (raw) {
         // The module reads the whole file, header included; its records are

@@ -124,6 +124,9 @@ void CListModeStep::Start() {
         refused = true;
     }
     if (refused) {
+        // STARTACQUISITION waits for this: its line fails, and a command file
+        // does not go on as if the run had happened.
+        *d.CommandError = true;
         AdvanceListModeStatus(*d.ListModeStatus, LM_STATUS_START, LM_STATUS_STOPPED);
         lm.RunPrepared = 0;
         return;
