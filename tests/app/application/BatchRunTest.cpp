@@ -297,6 +297,10 @@ public:
         }
         return false;
     }
+    bool StillRunning() const {
+        int status = 0;
+        return waitpid(m_pid, &status, WNOHANG) == 0;
+    }
     int Wait() {
         int status = 0;
         waitpid(m_pid, &status, 0);
@@ -342,7 +346,7 @@ TEST(OneInstanceRule, OnlyTheSameUsersInstancesRefuseARecording) {
         SCOPED_TRACE(c.name);
         const fs::path base = scratch.Path() / std::to_string(n++);
         fs::create_directories(base);
-        ProgramProcess sleeper(base / "sleeper", c.sleeperUser, "SLEEP 120000\n");
+        ProgramProcess sleeper(base / "sleeper", c.sleeperUser, "SLEEP 120s\n");
         ASSERT_TRUE(sleeper.WaitUntilRunning());
         ProgramProcess recorder(base / "recorder", runner, RecordingJob(base / "recorder"));
         const int code = recorder.Wait();
@@ -350,6 +354,7 @@ TEST(OneInstanceRule, OnlyTheSameUsersInstancesRefuseARecording) {
         EXPECT_EQ(Has(err, "only one instance"), c.refused) << err;
         EXPECT_EQ(code, c.refused ? 2 : 0) << err;
         EXPECT_EQ(fs::exists(base / "recorder" / "run.lmf"), !c.refused) << err;
+        EXPECT_TRUE(sleeper.StillRunning());  // it was there all along
     }
 }
 
