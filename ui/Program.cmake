@@ -8,3 +8,8 @@ if(TARGET VarnexPCui)
   target_link_libraries(VarnexPC PRIVATE VarnexPCui)
   target_compile_definitions(VarnexPC PRIVATE VARNEX_HAVE_MAIN_WINDOW=1)
 endif()
+# The list-mode file dialog loads the shell item library from the program
+# folder.
+if(TARGET Itemgate)
+  add_dependencies(VarnexPC Itemgate)
+endif()

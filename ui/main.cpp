@@ -15,15 +15,17 @@
 
 #include "platform/qt/QtPrompter.h"
 #include "platform/qt/QtPump.h"
+#include "ui/files/QtFileDialogs.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
+#include "ui/ports/QtDialogPorts.h"
 #endif
 
 namespace {
 
 #ifdef VARNEX_HAVE_MAIN_WINDOW
-// The program with its main window: Qt's message boxes and pumps, and the
-// main frame over the document; the event loop runs until the frame closes.
+// The program with its main window: Qt's message boxes, file dialogs and
+// pumps, and the main frame over the document; the event loop runs until the frame closes.
 class CWindowProgramUserInterface : public IProgramUserInterface {
 public:
     explicit CWindowProgramUserInterface(QApplication& application) : m_application(application) {}
@@ -31,11 +33,16 @@ public:
     CoreServices Services() override {
         CoreServices services;
         services.prompter = &m_prompter;
+        services.fileDialogs = &m_fileDialogs;
+        services.commandDialogs = &m_dialogs.commandDialogs;
+        services.objectDialogs = &m_dialogs.objectDialogs;
+        services.spectrumDefinitionDialogs = &m_dialogs.spectrumDefinitionDialogs;
         return services;
     }
     bool CreateMainWindow(CVarnexDoc& document) override {
         m_frame = OpenMainWindow(document);
         if (m_frame) QtPrompter::SetOwnerWindow(m_frame.get());
+        m_fileDialogs.SetOwnerWindow(m_frame.get());
         return m_frame != nullptr;
     }
     void RunEventLoop() override {
@@ -44,6 +51,7 @@ public:
     }
     void DestroyMainWindow() override {
         QtPrompter::SetOwnerWindow(nullptr);
+        m_fileDialogs.SetOwnerWindow(nullptr);
         m_frame.reset();
     }
     bool IsHeadless() const override { return false; }
@@ -52,6 +60,8 @@ private:
     QApplication& m_application;
     QtPrompter m_prompter;
     QtPump m_pump;
+    CQtFileDialogs m_fileDialogs;
+    CQtDialogPorts m_dialogs;
     std::unique_ptr<CMainFrame> m_frame;
 };
 #endif

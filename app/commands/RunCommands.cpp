@@ -242,14 +242,12 @@ bool NewCommand(CommandCall& call) {
     if (n == 0) {
         if (!GetRunDialogs().RunNewAcquisitionWizard(request)) return false;
         if (!request.Hardware && request.FileName.empty()) {
-            FileDialogRequest open;
-            open.Open = true;
-            open.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+            ListModeFileDialogRequest open;
             open.Title = kLMFSelectTitle;
             open.DefaultExtension = "lmf";
             open.Filter = kLMFFilter;
-            open.InitialFolder = GetApplicationServices().LMFPath;
-            if (GetFileDialogs().DoModal(open) != DIALOG_OK) return false;
+            open.StartFolder = GetApplicationServices().LMFPath;
+            if (GetFileDialogs().DoModalListMode(open) != DIALOG_OK) return false;
             request.FileName = open.PathName;
             if (GetFileNamePart(request.FileName).find('.') == std::string::npos) request.FileName += ".lmf";
         }

@@ -30,3 +30,37 @@ if(VARNEX_XVFB_RUN AND TARGET VarnexPC)
   set_tests_properties(ui.DemoScreenshots PROPERTIES LABELS ui TIMEOUT 180 RESOURCE_LOCK varnex_program_instances
                       ENVIRONMENT_MODIFICATION "VARNEX_INSTANCE_COUNT=set:1")
 endif()
+
+# The list-mode file dialogs load the shell item library from the program
+# folder; their tests and pictures need it built.
+if(TARGET Itemgate)
+  foreach(t ${VARNEX_FOLDER_TESTS})
+    add_dependencies(${t} Itemgate)
+  endforeach()
+endif()
+
+# The list-mode file dialogs with their preview and the CAMAC window
+# (build/screenshots/lmf-dialog.png, lmf-dialog-classic.png, lmf-dialog-camac.png).
+add_executable(ui_FileDialogScreenshots ${CMAKE_CURRENT_SOURCE_DIR}/ui/FileDialogScreenshots.cpp)
+set_target_properties(ui_FileDialogScreenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_libraries(ui_FileDialogScreenshots PRIVATE VarnexPCui varnex_test_support)
+if(TARGET Itemgate)
+  add_dependencies(ui_FileDialogScreenshots Itemgate)
+endif()
+if(VARNEX_XVFB_RUN)
+  add_test(NAME ui.FileDialogScreenshots
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_screenshot.sh $<TARGET_FILE:ui_FileDialogScreenshots>
+                   ${CMAKE_BINARY_DIR}/screenshots/lmf-dialog.png)
+  set_tests_properties(ui.FileDialogScreenshots PROPERTIES LABELS ui TIMEOUT 120)
+endif()
+
+# The pictures of the dialogs (build/screenshots/dialogs/*.png).
+add_executable(ui_DialogScreenshots ${CMAKE_CURRENT_SOURCE_DIR}/ui/DialogScreenshots.cpp)
+set_target_properties(ui_DialogScreenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_libraries(ui_DialogScreenshots PRIVATE VarnexPCui varnex_test_support)
+if(VARNEX_XVFB_RUN)
+  add_test(NAME ui.DialogScreenshots
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_dialog_screenshots.sh $<TARGET_FILE:ui_DialogScreenshots>
+                   ${CMAKE_BINARY_DIR}/screenshots/dialogs)
+  set_tests_properties(ui.DialogScreenshots PROPERTIES LABELS ui TIMEOUT 120)
+endif()
