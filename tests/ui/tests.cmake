@@ -47,7 +47,8 @@ if(VARNEX_XVFB_RUN AND TARGET VarnexPC)
   add_test(NAME ui.ListScreenshots
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_list_screenshots.sh $<TARGET_FILE:ui_ListScreenshots>
                    $<TARGET_FILE:VarnexPC> ${CMAKE_SOURCE_DIR}/examples/demo ${CMAKE_BINARY_DIR}/screenshots)
-  set_tests_properties(ui.ListScreenshots PROPERTIES LABELS ui TIMEOUT 600 RESOURCE_LOCK varnex_program_instances)
+  set_tests_properties(ui.ListScreenshots PROPERTIES LABELS ui TIMEOUT 600 RESOURCE_LOCK varnex_program_instances
+                      ENVIRONMENT_MODIFICATION "VARNEX_INSTANCE_COUNT=set:1")
 endif()
 
 # The list-mode file dialogs load the shell item library from the program
