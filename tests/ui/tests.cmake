@@ -94,7 +94,8 @@ if(VARNEX_XVFB_RUN AND TARGET VarnexPC)
   add_test(NAME ui.WindowScreenshots
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_window_screenshots.sh $<TARGET_FILE:ui_WindowScreenshots>
                    $<TARGET_FILE:VarnexPC> ${CMAKE_SOURCE_DIR}/examples/demo ${CMAKE_BINARY_DIR}/screenshots)
-  set_tests_properties(ui.WindowScreenshots PROPERTIES LABELS ui TIMEOUT 240 RESOURCE_LOCK varnex_program_instances)
+  set_tests_properties(ui.WindowScreenshots PROPERTIES LABELS ui TIMEOUT 240 RESOURCE_LOCK varnex_program_instances
+                      ENVIRONMENT_MODIFICATION "VARNEX_INSTANCE_COUNT=set:1")
 endif()
 
 # The decimal symbol and delimiter dialog (build/screenshots/delimiter-dialog.png).
