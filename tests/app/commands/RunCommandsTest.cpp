@@ -310,8 +310,8 @@ TEST(GetDAqParameters, BothFormsAndTheirMessages) {
         EXPECT_FALSE(r.doc.CommandError.load());
         EXPECT_EQ(r.modules->parameterHeaderWords, std::vector<std::uint32_t>{0x74657});
         r.Run("GETDAQPARAMETERS nosuch");
-        EXPECT_EQ(r.prompter.Texts(),
-                  std::vector<std::string>{"The list-mode file\nnosuch.lmf\ncannot be opened:\nNo such file or directory"});
+        EXPECT_EQ(r.prompter.Texts(), std::vector<std::string>{"The list-mode file\n" + r.folder.File("nosuch.lmf") +
+                                                               "\ncannot be opened:\nNo such file or directory"});
         EXPECT_TRUE(r.doc.CommandError.load());
         r.prompter.Clear();
         r.Run("try GETDAQPARAMETERS nosuch");
