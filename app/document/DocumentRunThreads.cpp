@@ -75,9 +75,7 @@ void CDocumentRunHost::SendPaneMessages(bool show) {
         frame->SendFrameMessage(message, on, 0);
 }
 
-void CDocumentRunHost::SetRunState(std::int32_t state) {
-    if (IMainFrame* frame = GetMainFrame()) frame->RunState = state;
-}
+void CDocumentRunHost::SetRunState(std::int32_t state) { m_doc.RunState = state; }
 
 void CDocumentRunHost::CheckWaitEnded() { ::CheckWaitEnded(m_doc); }
 

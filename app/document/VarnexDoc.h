@@ -267,6 +267,15 @@ public:
     CVarnexListMode ListMode;
     std::unique_ptr<IListModeHost> ListModeHost;
     std::unique_ptr<IListModeModules> ListModeModules;
+    // The program's end (and the destructor): every stopper of the
+    // document's threads, a numbered series first so that it prepares no
+    // further file, then the rate, status and acquisition threads, and the
+    // run left prepared. Called before the modules go and the window is
+    // destroyed; a second call finds nothing to stop.
+    void StopWorkerThreads();
+    // Each stop of the document's own (emptying, closing, the program's end)
+    // begins with FORCE unpressed: a FORCE ends the waits of that stop only.
+    void BeginStop() { ForcedStop = false; }
     // For OnCloseDocument and the destructor, after the run was stopped: ends
     // a run that is still prepared (a recording writes its buffered events
     // and rewrites its header), so no recorded event is lost.
@@ -303,6 +312,9 @@ public:
 
     // ---- run state shared with the worker threads --------------------------
     std::atomic<std::int32_t> ListModeStatus{LM_STATUS_IDLE};
+    // RUNSTATE_*: the run as the window shows it (paused, running); kept here
+    // so that the worker threads never reach the main frame for it.
+    std::atomic<std::int32_t> RunState{RUNSTATE_IDLE};
     std::atomic<std::int64_t> SpectrumEventCount{0};
     std::atomic<std::int64_t> EventCounter{0};
     std::atomic<std::int32_t> DistortionDivisor{0};

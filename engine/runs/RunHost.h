@@ -58,7 +58,7 @@ public:
     // The four pane messages of a run's start (true) or end, in their order
     // (events, rate, progress, estimate), sent to the main frame.
     virtual void SendPaneMessages(bool show) = 0;
-    // The main frame's RunState (0 no run, 1 paused, 2 running).
+    // The document's RunState (RUNSTATE_*: 0 no run, 1 paused, 2 running).
     virtual void SetRunState(std::int32_t state) = 0;
     // Ends a pending WAIT whose condition is met (the command files' check).
     virtual void CheckWaitEnded() = 0;

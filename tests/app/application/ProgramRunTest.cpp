@@ -135,6 +135,29 @@ TEST_F(ProgramRunTest, ABatchJobRecordsAndReplaysARunWaitingForEachAndEndsWithEx
     EXPECT_EQ(replayed.LMFHistoryList.back()->Events, 20000);
 }
 
+TEST_F(ProgramRunTest, ExitDuringANumberedSeriesStopsItBeforeTheModuleGoes) {
+    // The start-up file ends with EXIT while the series moves from file to
+    // file: its threads end before the DAq module is unloaded and the window
+    // destroyed, so no further file of the series is prepared without it.
+    const std::string dir = folder.Path().string() + "/";
+    std::ofstream(folder.File("series.qcm"))
+        << "PARAMETER 0,3\nCOORDINATE c0,c1,c2\n"
+        << "NEWACQUISITION HARDWARE," << dir << "ser,ANALYSIS,200,series,1,500\n"
+        << "STARTACQUISITION\nSLEEP 300\nEXIT\n";
+    fs::copy_file(bin + "/VarnexPC", bin + "/VarnexSeries");
+    int code = -1;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        code = Run("series.qcm", "", "VarnexSeries");
+        if (err.find("only one instance") == std::string::npos) break;
+        for (const auto& entry : fs::directory_iterator(folder.Path()))
+            if (entry.path().extension() == ".lmf") fs::remove(entry.path());
+        Sleep(250);
+    }
+    EXPECT_EQ(code, 0) << err;
+    EXPECT_EQ(err.find("No DAq module name given"), std::string::npos) << err;
+    EXPECT_TRUE(fs::exists(dir + "ser.00001.lmf")) << err;
+}
+
 TEST_F(ProgramRunTest, AFailedStartUpEndsNonZeroWithItsMessageOnStandardError) {
     std::ofstream(folder.File("plainfile")) << "x";
     ::chmod(bin.c_str(), 0555);
