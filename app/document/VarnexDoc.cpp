@@ -216,9 +216,9 @@ void CVarnexDoc::StopWorkerThreads() {
     EmptyingScope emptying(*this);
     BeginStop();
     IWorkerThreads& threads = GetWorkerThreads();
-    threads.WaitForLmfThreadTermination(*this);
     threads.WaitForRateThreadTermination(*this);
     threads.WaitForStatusThreadTermination(*this);
+    threads.WaitForLmfThreadTermination(*this);
     threads.WaitForThreadTermination(*this);
     EndListModeRunOnClose();  // a run left prepared still writes its events and header
 }

@@ -267,11 +267,11 @@ public:
     CVarnexListMode ListMode;
     std::unique_ptr<IListModeHost> ListModeHost;
     std::unique_ptr<IListModeModules> ListModeModules;
-    // The program's end (and the destructor): every stopper of the
-    // document's threads, a numbered series first so that it prepares no
-    // further file, then the rate, status and acquisition threads, and the
-    // run left prepared. Called before the modules go and the window is
-    // destroyed; a second call finds nothing to stop.
+    // The program's end (and the destructor): the stoppers of the rate,
+    // status, LMF and acquisition threads, and the run left prepared; while
+    // they wait, a numbered series prepares no further file. Called before
+    // the modules go and the window is destroyed; a second call finds
+    // nothing to stop.
     void StopWorkerThreads();
     // Each stop of the document's own (emptying, closing, the program's end)
     // begins with FORCE unpressed: a FORCE ends the waits of that stop only.
