@@ -17,6 +17,7 @@
 #include "platform/qt/QtPump.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
+#include "ui/ports/QtDialogPorts.h"
 #endif
 
 namespace {
@@ -31,6 +32,9 @@ public:
     CoreServices Services() override {
         CoreServices services;
         services.prompter = &m_prompter;
+        services.commandDialogs = &m_dialogs.commandDialogs;
+        services.objectDialogs = &m_dialogs.objectDialogs;
+        services.spectrumDefinitionDialogs = &m_dialogs.spectrumDefinitionDialogs;
         return services;
     }
     bool CreateMainWindow(CVarnexDoc& document) override {
@@ -52,6 +56,7 @@ private:
     QApplication& m_application;
     QtPrompter m_prompter;
     QtPump m_pump;
+    CQtDialogPorts m_dialogs;
     std::unique_ptr<CMainFrame> m_frame;
 };
 #endif

@@ -132,6 +132,7 @@ int SpectrumArithmeticCommand(CommandCall& call, ArithmeticKind kind, TwoSpectru
         call.Tokens[1] = FormatString("%d", v.S1);
         call.Tokens[2] = FormatString("%d", v.S2);
         call.Tokens[3] = FormatString("%d", v.S3);
+        call.TokenCount = 4;  // the dialog's values are the line's parameters now
     }
     const int a = Int(call.Token(1)), b = Int(call.Token(2)), c = Int(call.Token(3));
     if (!CheckAllOrMarkModified(doc, {a, b, c})) return 0;
@@ -314,6 +315,7 @@ int HandleCopySpectrum(CommandCall& call) {
         if (GetCommandDialogs().CopySpectrumDialog(v) != DIALOG_OK) return 0;
         call.Tokens[1] = FormatString("%d", v.Source);
         call.Tokens[2] = FormatString("%d", v.Target);
+        call.TokenCount = 3;  // the dialog's values are the line's parameters now
     }
     const int source = Int(call.Token(1)), target = Int(call.Token(2));
     if (!doc.CheckNotMultiSpectrum(source, false) || !doc.CheckNotMultiSpectrum(target, false)) return 0;

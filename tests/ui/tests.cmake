@@ -28,3 +28,14 @@ if(VARNEX_XVFB_RUN AND TARGET VarnexPC)
                    $<TARGET_FILE:VarnexPC> ${CMAKE_SOURCE_DIR}/examples/demo ${CMAKE_BINARY_DIR}/screenshots)
   set_tests_properties(ui.DemoScreenshots PROPERTIES LABELS ui TIMEOUT 180 RESOURCE_LOCK varnex_program_instances)
 endif()
+
+# The pictures of the dialogs (build/screenshots/dialogs/*.png).
+add_executable(ui_DialogScreenshots ${CMAKE_CURRENT_SOURCE_DIR}/ui/DialogScreenshots.cpp)
+set_target_properties(ui_DialogScreenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_libraries(ui_DialogScreenshots PRIVATE VarnexPCui varnex_test_support)
+if(VARNEX_XVFB_RUN)
+  add_test(NAME ui.DialogScreenshots
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_dialog_screenshots.sh $<TARGET_FILE:ui_DialogScreenshots>
+                   ${CMAKE_BINARY_DIR}/screenshots/dialogs)
+  set_tests_properties(ui.DialogScreenshots PROPERTIES LABELS ui TIMEOUT 120)
+endif()

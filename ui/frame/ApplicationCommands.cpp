@@ -2,9 +2,12 @@
 
 #include "app/application/VarnexApp.h"
 #include "app/document/VarnexDoc.h"
+#include "app/ports/CommandDialogs.h"
 #include "app/ports/UserInterface.h"
 #include "platform/qt/QtText.h"
 #include "ui/dialogs/PreferedSaveFileTypeDialog.h"
+#include "ui/dialogs/colours/ColorBarDialogs.h"
+#include "ui/dialogs/colours/ColorsDialog.h"
 #include "ui/frame/CommandActions.h"
 #include "ui/frame/FrameCommandIds.h"
 
@@ -18,6 +21,15 @@ CVarnexDoc* ActiveDocument() {
     IMainFrame* frame = GetMainFrame();
     IVarnexView* view = frame ? frame->GetActiveView() : nullptr;
     return view ? view->GetDocument() : nullptr;
+}
+
+// After a colour change the page is drawn anew.
+void RepaintActiveView() {
+    IMainFrame* frame = GetMainFrame();
+    if (IVarnexView* view = frame ? frame->GetActiveView() : nullptr) {
+        view->DeleteFastBitmap();
+        view->RefreshPage();
+    }
 }
 
 }  // namespace
@@ -43,6 +55,13 @@ void RegisterApplicationCommands(CCommandActions& commands, QWidget* owner) {
         CDPreferedSaveFileType dialog(app.PreferedSaveFileType, owner);
         app.ApplyPreferedSaveFileType(dialog.DoModal());
     });
+    commands.SetHandler(ID_COLORS, [owner] {
+        if (RunColorsCommand(owner)) RepaintActiveView();
+    });
+    commands.SetHandler(ID_COLOR_BAR, [owner] {
+        if (RunColorBarCommand(owner)) RepaintActiveView();
+    });
+    commands.SetHandler(ID_REROUTE_FILE_TYPES, [] { GetCommandDialogs().FileTypeRegisterDialog(); });
     // Restart: a new document, after the question about unsaved changes.
     commands.SetHandler(
         ID_FILE_NEW,

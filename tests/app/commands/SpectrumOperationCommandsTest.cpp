@@ -130,6 +130,31 @@ TEST_F(SpectrumOperations, ConstantDialogs) {
     EXPECT_GT(dialogs.waitCursorShown, 0);
 }
 
+// The spectra chosen in the dialog are the ones worked on (not spectrum 0,
+// as if the line's missing parameters still counted).
+TEST_F(SpectrumOperations, ArithmeticAndCopyDialogsWorkOnTheChosenSpectra) {
+    dialogs.OnOpen<SpectrumArithmeticValues>([](SpectrumArithmeticValues& v) {
+        v.S1 = 1;
+        v.S2 = 1;
+        v.S3 = 0;
+    });
+    dialogs.results = {DIALOG_OK};
+    Run("ADDSPECTRUM");
+    EXPECT_EQ(C(0), (std::vector<double>{20, 40, 60, 80}));
+    EXPECT_EQ(C(1), (std::vector<double>{10, 20, 30, 40}));
+    ExpectOutcome("added from the dialog", false, true);
+
+    Reset();
+    dialogs.OnOpen<CopySpectrumDialogValues>([](CopySpectrumDialogValues& v) {
+        v.Source = 1;
+        v.Target = 0;
+    });
+    dialogs.results = {DIALOG_OK};
+    Run("COPYSPECTRUM 1");
+    EXPECT_EQ(C(0), (std::vector<double>{10, 20, 30, 40}));
+    ExpectOutcome("copied from the dialog", false, true);
+}
+
 TEST_F(SpectrumOperations, SpectrumArithmeticKeepsTheResultsBinning) {
     struct Case {
         const char* line;
