@@ -27,6 +27,7 @@ CDocumentRunHost::CDocumentRunHost(CVarnexDoc& doc) : m_doc(doc) {
     m_data.ForceLMFFlushAfterEvent = &doc.ForceLMFFlushAfterEvent;
     m_data.CommandError = &doc.CommandError;
     m_data.ForcedStop = &doc.ForcedStop;
+    m_data.RunsEnded = &doc.RunsEnded;
     m_data.WaitMode = &WaitMode;
     m_data.Lock = &doc.DocumentLock();
     m_data.ListMode = &doc.ListMode;

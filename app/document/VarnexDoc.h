@@ -339,6 +339,9 @@ public:
     VarnexLibraryHandle* HistextModule = nullptr;
     void (*HistextInitialize)(CVarnexDoc*) = nullptr;
     std::atomic<bool> ForcedStop{false};
+    // Raised by every end of a run: a command that waits for the run it
+    // stopped sees it ended even when the next file of a series has started.
+    std::atomic<std::uint64_t> RunsEnded{0};
 
 private:
     // The page set-up after a new document or a successful open.

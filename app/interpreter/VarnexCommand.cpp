@@ -454,9 +454,13 @@ void CVarnexCommand::WaitForAcquisitionState(CVarnexDoc* doc, std::int32_t wante
     // A line that a module sent from the acquisition thread: that thread
     // waits for the line, so the request stands and is carried out after it.
     if (IsServingRunThread()) return;
+    // The run waited for may end and a series' next file start while this
+    // thread sleeps or pumps: the idle word between them is easily missed,
+    // the count of ended runs is not.
+    const std::uint64_t ended = doc->RunsEnded.load();
     for (;;) {
         const std::int32_t status = doc->ListModeStatus;
-        if (status == wanted || status == LM_STATUS_IDLE) return;
+        if (status == wanted || status == LM_STATUS_IDLE || doc->RunsEnded.load() != ended) return;
         Sleep(1);
         // The full pump: calls that the acquisition thread sends to this
         // thread must run, or a thread waiting on one could never move the

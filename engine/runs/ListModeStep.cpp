@@ -80,6 +80,7 @@ void CListModeStep::EndRun() {
     m_daqFinalized = false;
     m_plan.Invalidate();
     AdvanceListModeStatus(*d.ListModeStatus, LM_STATUS_STOPPED, LM_STATUS_IDLE);
+    if (d.RunsEnded) d.RunsEnded->fetch_add(1);
     m_host.SetRunState(0);
     m_host.CheckWaitEnded();
     *d.RunStartTime = 0;

@@ -34,6 +34,9 @@ struct RunDocumentData {
     std::atomic<bool>* ForceLMFFlushAfterEvent = nullptr;
     std::atomic<bool>* CommandError = nullptr;
     std::atomic<bool>* ForcedStop = nullptr;
+    // Raised each time a run has ended (its word back to idle); may be
+    // nullptr where nobody asks.
+    std::atomic<std::uint64_t>* RunsEnded = nullptr;
     // The pending WAIT of the command language (0 none).
     std::atomic<std::int32_t>* WaitMode = nullptr;
 

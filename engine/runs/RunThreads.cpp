@@ -226,6 +226,7 @@ void CRunThreads::EndRunHere() {
         lm.CloseRunArchive();
     }
     d.ListModeStatus->store(LM_STATUS_IDLE);
+    if (d.RunsEnded) d.RunsEnded->fetch_add(1);
     m_host.SetRunState(0);
 }
 

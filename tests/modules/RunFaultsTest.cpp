@@ -110,6 +110,26 @@ TEST(RunFaults, MathProgramsRunUnderTheDocumentLock) {
     EXPECT_TRUE(g_lockHeld.load());
 }
 
+bool RecordsTheLockForParameters(CArchive*, CDoubleArray* parameters, std::uint32_t, std::uint64_t) {
+    CVarnexDoc* doc = GetDocumentPointer();
+    g_lockHeld = doc && doc->CallerHoldsLock();
+    parameters->SetAtGrow(7, 3.5);  // the module may grow the run's parameters
+    return false;
+}
+
+TEST(RunFaults, GetDAqParametersWritesTheParametersUnderTheDocumentLock) {
+    RunFixture f;
+    ASSERT_TRUE(f.modulesLoaded);
+    f.app.Modules.MutableEntries().DAq.DAqGetParameters = &RecordsTheLockForParameters;
+    g_lockHeld = false;
+    const std::uint64_t before = f.doc->DocumentLock().Generation();
+    f.Run("GETDAQPARAMETERS");
+    EXPECT_TRUE(g_lockHeld.load());
+    EXPECT_FALSE(f.doc->CommandError.load());
+    EXPECT_EQ(f.doc->Parameters.Values.GetAt(7), 3.5);
+    EXPECT_GT(f.doc->DocumentLock().Generation(), before);
+}
+
 TEST(RunFaults, SavingCompressesOutsideTheDocumentLock) {
     RunFixture f;
     f.Run("COORDINATE c0");

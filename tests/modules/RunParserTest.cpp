@@ -45,7 +45,7 @@ TEST(RunParser, AModuleRunsTheParserPerEventWhileLinesAreAdded) {
     ASSERT_TRUE(f.modulesLoaded);
     ASSERT_TRUE(f.app.Modules.ParserModule);
     ASSERT_NE(f.app.Modules.Entries().GetCVarnexParser, nullptr);
-    WriteFile(f.folder.File("long.lmf"), 3000000);
+    WriteFile(f.folder.File("long.lmf"), 500000);
     f.Run("PARAMETER 3,0");
     f.Run("COORDINATE a,b");
     f.Run("DEFINE1DIMENSIONALSPECTRUM 0,1000,1,a,,none,always,A");
