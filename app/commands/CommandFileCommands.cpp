@@ -16,7 +16,6 @@
 #include "utilities/Bridge.h"
 #include "utilities/SystemHelpers.h"
 
-#include <cassert>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -63,10 +62,6 @@ int RunCommandFile(CommandCall& call, const std::string& name, const std::string
     CommandChain& chain = call.Chain;
     CVarnexDoc* doc = call.Document;
     CApplicationServices& app = GetApplicationServices();
-    // Waiting with the document lock held would stall the acquisition
-    // thread, which ends the waits.
-    assert(!doc->CallerHoldsLock());
-
     if (chain.FileDepth >= kMaxCommandFileDepth) {
         // A file that runs itself (directly, through other files, or as an
         // unknown word) would recurse without end.
@@ -133,7 +128,10 @@ int RunCommandFile(CommandCall& call, const std::string& name, const std::string
     FileScope scope{chain};
     for (std::size_t next = 0;;) {
         bool aborted = false;
-        while (WaitMode.load() != 0 && !chain.EndAllFiles) {
+        // Waiting with the document lock held would stall the acquisition
+        // thread, which ends the waits: the lines that wait are refused under
+        // a held lock, and a wait pending from before is not waited for here.
+        while (WaitMode.load() != 0 && !chain.EndAllFiles && !doc->CallerHoldsLock()) {
             Sleep(1);
             PumpMessages();
             FinishEndedWait();

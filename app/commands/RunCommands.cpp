@@ -393,6 +393,14 @@ bool GetDAqParameters(CommandCall& call) {
     CVarnexDoc& doc = *call.Document;
     IListModeModules& modules = *doc.ListModeModules;
     CDoubleArray* parameters = &doc.Parameters.Values;
+    // The module writes (and may resize) the parameters that a running
+    // replay reads: under the lock, in a hold that its boxes give up, and
+    // counted as a change of the arrays.
+    const CDocumentLock::YieldingGuard guard(doc.DocumentLock());
+    struct NoteChange {
+        CDocumentLock& lock;
+        ~NoteChange() { lock.NoteStructureChange(); }
+    } note{doc.DocumentLock()};
     bool failed = false;
     if (call.ParameterCount() == 0) {
         bool found = false;

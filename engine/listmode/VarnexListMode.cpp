@@ -496,11 +496,11 @@ void CVarnexListMode::AbandonRunArchive() noexcept {
 
 // ---------------------------------------------------------------- end of run
 
-void CVarnexListMode::EndListModeRun() {
+void CVarnexListMode::EndListModeRun(LMFRunEndSkips skips) {
     const std::int32_t flags = ListModeFlags;
     CDoubleArray* params = Parameters();
 
-    if (m_modules && !(flags & LM_NOANALYSIS) && m_host)
+    if (m_modules && !(flags & LM_NOANALYSIS) && m_host && !skips.AnalysisFinalize)
         m_modules->AnalysisFinalize(&EventData, params, &m_host->GetWeighParameterValues());
 
     // Whatever ended the run, the events still in the run's buffer go to the
@@ -557,7 +557,7 @@ void CVarnexListMode::EndListModeRun() {
     }
 
     if (flags & LM_HARDWARE) {
-        if (m_modules) m_modules->DAqFinalize(params);
+        if (m_modules && !skips.DAqFinalize) m_modules->DAqFinalize(params);
     } else if (m_host) {
         if (CLMFHistory* last = m_host->GetLastLMFHistory()) {
             last->StartEvent = static_cast<std::int64_t>(StartEvent);
