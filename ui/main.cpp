@@ -22,6 +22,7 @@
 #include "ui/frame/MainWindow.h"
 #include "ui/lists/QtListWindow.h"
 #include "ui/ports/QtDialogPorts.h"
+#include "ui/runs/QtRunDialogs.h"
 #endif
 
 namespace {
@@ -44,6 +45,7 @@ public:
         services.spectrumDefinitionDialogs = &m_dialogs.spectrumDefinitionDialogs;
         services.exchangeClipboard = &m_clipboard;
         services.delimiterDialog = &m_delimiterDialog;
+        services.runDialogs = &m_runDialogs;
         return services;
     }
     bool CreateMainWindow(CVarnexDoc& document) override {
@@ -72,6 +74,7 @@ private:
     CQtDialogPorts m_dialogs;
     CQtExchangeClipboard m_clipboard;
     CQtDelimiterDialog m_delimiterDialog;
+    CQtRunDialogs m_runDialogs;
     std::unique_ptr<CMainFrame> m_frame;
 };
 #endif

@@ -108,3 +108,14 @@ if(VARNEX_XVFB_RUN)
                    ${CMAKE_BINARY_DIR}/screenshots/delimiter-dialog.png)
   set_tests_properties(ui.DelimiterDialogScreenshot PROPERTIES LABELS ui TIMEOUT 120)
 endif()
+
+# The pages of the new-acquisition wizard (build/screenshots/wizard/*.png).
+add_executable(ui_WizardScreenshots ${CMAKE_CURRENT_SOURCE_DIR}/ui/WizardScreenshots.cpp)
+set_target_properties(ui_WizardScreenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_libraries(ui_WizardScreenshots PRIVATE VarnexPCui varnex_test_support)
+if(VARNEX_XVFB_RUN)
+  add_test(NAME ui.WizardScreenshots
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_wizard_screenshots.sh $<TARGET_FILE:ui_WizardScreenshots>
+                   ${CMAKE_BINARY_DIR}/screenshots/wizard)
+  set_tests_properties(ui.WizardScreenshots PROPERTIES LABELS ui TIMEOUT 120)
+endif()
