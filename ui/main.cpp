@@ -22,6 +22,8 @@
 #include "ui/frame/MainWindow.h"
 #include "ui/lists/QtListWindow.h"
 #include "ui/ports/QtDialogPorts.h"
+#include "ui/runs/QtRunWindows.h"
+#include "ui/runs/QtWindowFactory.h"
 #endif
 
 namespace {
@@ -44,12 +46,14 @@ public:
         services.spectrumDefinitionDialogs = &m_dialogs.spectrumDefinitionDialogs;
         services.exchangeClipboard = &m_clipboard;
         services.delimiterDialog = &m_delimiterDialog;
+        services.windowFactory = &m_windowFactory;
         return services;
     }
     bool CreateMainWindow(CVarnexDoc& document) override {
         m_frame = OpenMainWindow(document);
         if (m_frame) QtPrompter::SetOwnerWindow(m_frame.get());
         m_fileDialogs.SetOwnerWindow(m_frame.get());
+        m_windowFactory.SetOwnerWindow(m_frame.get());
         return m_frame != nullptr;
     }
     void RunEventLoop() override {
@@ -59,6 +63,7 @@ public:
     void DestroyMainWindow() override {
         QtPrompter::SetOwnerWindow(nullptr);
         m_fileDialogs.SetOwnerWindow(nullptr);
+        m_windowFactory.SetOwnerWindow(nullptr);
         m_frame.reset();
     }
     bool IsHeadless() const override { return false; }
@@ -72,6 +77,9 @@ private:
     CQtDialogPorts m_dialogs;
     CQtExchangeClipboard m_clipboard;
     CQtDelimiterDialog m_delimiterDialog;
+    // The run windows are in place before the document starts its threads.
+    CQtRunWindows m_runWindows;
+    CQtWindowFactory m_windowFactory;
     std::unique_ptr<CMainFrame> m_frame;
 };
 #endif
