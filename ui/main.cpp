@@ -46,7 +46,7 @@ public:
         services.spectrumDefinitionDialogs = &m_dialogs.spectrumDefinitionDialogs;
         services.exchangeClipboard = &m_clipboard;
         services.delimiterDialog = &m_delimiterDialog;
-        services.windowFactory = &m_windowFactory;
+        services.windowFactory = m_windowFactory.Factory();
         return services;
     }
     bool CreateMainWindow(CVarnexDoc& document) override {

@@ -39,7 +39,7 @@ public:
     ~CQtTerminationHandle() override {
         auto window = m_window;
         const auto destroy = [window] {
-            if (*window) (*window)->deleteLater();
+            delete window->data();
         };
         if (IsGuiThread())
             destroy();

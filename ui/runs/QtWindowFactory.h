@@ -1,18 +1,30 @@
 // The core's window factory on Qt: the kernels' progress windows
 // (CProgressDlg), owned by the main window, which they disable while they
-// are up.
+// are up. The factory's interface is only declared here, so that this header
+// goes with the run windows' (whose termination window and request codes
+// have names of their own).
 #pragma once
 
-#include "app/ports/ProgressWindows.h"
+#include <memory>
 
-#include <QPointer>
-#include <QWidget>
+class IProgressWindowFactory;
+class IWindowFactory;
+class QWidget;
 
-class CQtWindowFactory : public IWindowFactory {
+class CQtWindowFactory {
 public:
-    void SetOwnerWindow(QWidget* owner) { m_owner = owner; }
-    std::unique_ptr<IProgressWindow> CreateProgressWindow(int captionId) override;
+    CQtWindowFactory();
+    ~CQtWindowFactory();
+    CQtWindowFactory(const CQtWindowFactory&) = delete;
+    CQtWindowFactory& operator=(const CQtWindowFactory&) = delete;
+
+    // The factory to install (CoreServices::windowFactory).
+    IWindowFactory* Factory();
+    // The same, as the kernels see it.
+    IProgressWindowFactory* ProgressFactory();
+    void SetOwnerWindow(QWidget* owner);
 
 private:
-    QPointer<QWidget> m_owner;
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
 };

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -239,6 +240,8 @@ CDRateMeter::CDRateMeter(IRunHost* document, StatusWindowState& state, QWidget* 
     font.setFamily(QStringLiteral("Monospace"));
     m_button->setFont(font);
     m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // Room for eight figures and the unit, with a margin on both sides.
+    m_button->setMinimumWidth(QFontMetrics(font).horizontalAdvance(QStringLiteral("00000000 Events/s")) + 32);
     connect(m_button, &QPushButton::clicked, this, &CDRateMeter::EndWindow);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
