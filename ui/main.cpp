@@ -23,6 +23,8 @@
 #include "ui/lists/QtListWindow.h"
 #include "ui/ports/QtDialogPorts.h"
 #include "ui/runs/QtRunDialogs.h"
+#include "ui/runs/QtRunWindows.h"
+#include "ui/runs/QtWindowFactory.h"
 #endif
 
 namespace {
@@ -46,12 +48,14 @@ public:
         services.exchangeClipboard = &m_clipboard;
         services.delimiterDialog = &m_delimiterDialog;
         services.runDialogs = &m_runDialogs;
+        services.windowFactory = m_windowFactory.Factory();
         return services;
     }
     bool CreateMainWindow(CVarnexDoc& document) override {
         m_frame = OpenMainWindow(document);
         if (m_frame) QtPrompter::SetOwnerWindow(m_frame.get());
         m_fileDialogs.SetOwnerWindow(m_frame.get());
+        m_windowFactory.SetOwnerWindow(m_frame.get());
         return m_frame != nullptr;
     }
     void RunEventLoop() override {
@@ -61,6 +65,7 @@ public:
     void DestroyMainWindow() override {
         QtPrompter::SetOwnerWindow(nullptr);
         m_fileDialogs.SetOwnerWindow(nullptr);
+        m_windowFactory.SetOwnerWindow(nullptr);
         m_frame.reset();
     }
     bool IsHeadless() const override { return false; }
@@ -75,6 +80,9 @@ private:
     CQtExchangeClipboard m_clipboard;
     CQtDelimiterDialog m_delimiterDialog;
     CQtRunDialogs m_runDialogs;
+    // The run windows are in place before the document starts its threads.
+    CQtRunWindows m_runWindows;
+    CQtWindowFactory m_windowFactory;
     std::unique_ptr<CMainFrame> m_frame;
 };
 #endif

@@ -119,3 +119,20 @@ if(VARNEX_XVFB_RUN)
                    ${CMAKE_BINARY_DIR}/screenshots/wizard)
   set_tests_properties(ui.WizardScreenshots PROPERTIES LABELS ui TIMEOUT 120)
 endif()
+
+# The run windows' tests replay a file through the shipped modules.
+if(TARGET ui_runs_RunWindowsTest)
+  add_dependencies(ui_runs_RunWindowsTest varnex_shipped_modules)
+endif()
+
+# The run windows: status windows, rate meter, termination and progress
+# windows (build/screenshots/run-*.png).
+add_executable(ui_RunWindowScreenshots ${CMAKE_CURRENT_SOURCE_DIR}/ui/RunWindowScreenshots.cpp)
+set_target_properties(ui_RunWindowScreenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_libraries(ui_RunWindowScreenshots PRIVATE VarnexPCui varnex_test_support)
+if(VARNEX_XVFB_RUN)
+  add_test(NAME ui.RunWindowScreenshots
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_run_window_screenshots.sh $<TARGET_FILE:ui_RunWindowScreenshots>
+                   ${CMAKE_BINARY_DIR}/screenshots)
+  set_tests_properties(ui.RunWindowScreenshots PROPERTIES LABELS ui TIMEOUT 120)
+endif()
