@@ -21,6 +21,7 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/ports/QtDialogPorts.h"
+#include "ui/tracking/QtPickers.h"
 #endif
 
 namespace {
@@ -41,6 +42,7 @@ public:
         services.spectrumDefinitionDialogs = &m_dialogs.spectrumDefinitionDialogs;
         services.exchangeClipboard = &m_clipboard;
         services.delimiterDialog = &m_delimiterDialog;
+        services.pickers = &m_pickers;
         return services;
     }
     bool CreateMainWindow(CVarnexDoc& document) override {
@@ -68,6 +70,7 @@ private:
     CQtDialogPorts m_dialogs;
     CQtExchangeClipboard m_clipboard;
     CQtDelimiterDialog m_delimiterDialog;
+    CQtPickers m_pickers;
     std::unique_ptr<CMainFrame> m_frame;
 };
 #endif
