@@ -24,4 +24,3 @@ int HandleNoDisplay(CommandCall& call) { return PendingCommand(call, "NODISPLAY"
 int HandlePasteAscii(CommandCall& call) { return PendingCommand(call, "PASTEASCII", 0); }
 int HandleRestart(CommandCall& call) { return PendingCommand(call, "RESTART", 0); }
 int HandleSetPath(CommandCall& call) { return PendingCommand(call, "SETPATH", 0); }
-int HandleShow(CommandCall& call) { return PendingCommand(call, "SHOW", 0); }
