@@ -16,6 +16,7 @@ namespace {
 
 class PrintCommands : public ::testing::Test, public SpectrumCommandBench {
 protected:
+    using SpectrumCommandBench::Run;
     PrintCommands() {
         Add(Spectrum1D(0, 9, 1));
         f.doc.CurrentSpectrum = &S(0);
