@@ -25,6 +25,7 @@
 #include "ui/runs/QtRunDialogs.h"
 #include "ui/runs/QtRunWindows.h"
 #include "ui/runs/QtWindowFactory.h"
+#include "ui/tracking/QtPickers.h"
 #endif
 
 namespace {
@@ -49,6 +50,7 @@ public:
         services.delimiterDialog = &m_delimiterDialog;
         services.runDialogs = &m_runDialogs;
         services.windowFactory = m_windowFactory.Factory();
+        services.pickers = &m_pickers;
         return services;
     }
     bool CreateMainWindow(CVarnexDoc& document) override {
@@ -83,6 +85,7 @@ private:
     // The run windows are in place before the document starts its threads.
     CQtRunWindows m_runWindows;
     CQtWindowFactory m_windowFactory;
+    CQtPickers m_pickers;
     std::unique_ptr<CMainFrame> m_frame;
 };
 #endif

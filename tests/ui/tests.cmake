@@ -136,3 +136,16 @@ if(VARNEX_XVFB_RUN)
                    ${CMAKE_BINARY_DIR}/screenshots)
   set_tests_properties(ui.RunWindowScreenshots PROPERTIES LABELS ui TIMEOUT 120)
 endif()
+
+# Printing, the graphic copies, the cursor objects and the trackers
+# (build/screenshots/markers-1d.png, markers-2d.png, page-print.pdf and its
+# PNG, copy-print.png, copy-screen.png, tracking-crosshair.png, tracking-rphi.png).
+add_executable(ui_PrintScreenshots ${CMAKE_CURRENT_SOURCE_DIR}/ui/PrintScreenshots.cpp)
+set_target_properties(ui_PrintScreenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_libraries(ui_PrintScreenshots PRIVATE VarnexPCui varnex_test_support)
+if(VARNEX_XVFB_RUN)
+  add_test(NAME ui.PrintScreenshots
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_print_screenshots.sh $<TARGET_FILE:ui_PrintScreenshots>
+                   ${CMAKE_BINARY_DIR}/screenshots)
+  set_tests_properties(ui.PrintScreenshots PROPERTIES LABELS ui TIMEOUT 120)
+endif()

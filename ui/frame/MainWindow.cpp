@@ -5,6 +5,7 @@
 #include "ui/frame/CommandActions.h"
 #include "ui/frame/FrameCommandIds.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/print/PrintCommands.h"
 #include "ui/view/VarnexView.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@ void RegisterViewCommands(CMainFrame& frame, CVarnexView* view) {
     commands.SetHandler(ID_END_BATCH, [view] { view->OnEndBatch(); },
                         [view](QAction&) { return view->EndBatchEnabled(); });
     RegisterExchangeCommands(commands, view);
+    RegisterPrintCommands(commands, view);
 }
 
 }  // namespace
