@@ -22,6 +22,7 @@
 #include "ui/frame/MainWindow.h"
 #include "ui/lists/QtListWindow.h"
 #include "ui/ports/QtDialogPorts.h"
+#include "ui/splash/SplashWindow.h"
 #endif
 
 namespace {
@@ -51,6 +52,10 @@ public:
         if (m_frame) QtPrompter::SetOwnerWindow(m_frame.get());
         m_fileDialogs.SetOwnerWindow(m_frame.get());
         return m_frame != nullptr;
+    }
+    void ShowSplash(const SplashTexts& texts, bool enabled) override {
+        CSplashWindow::EnableSplashScreen(enabled);
+        CSplashWindow::ShowSplashScreen(m_frame.get(), texts);
     }
     void RunEventLoop() override {
         // A window that closed during the start-up leaves no loop to run.
