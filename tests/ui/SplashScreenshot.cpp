@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     auto frame = OpenMainWindow(document);
     if (!frame) return 1;
     CSplashWindow::EnableSplashScreen(true);
-    CSplashWindow::ShowSplashScreen(frame.get(), {" Version 10.1.0 2011-x64", "DAq_Simulator: simulated TDC, 8 channels",
+    CSplashWindow::ShowSplashScreen(frame.get(), {" Version 10.1.1109.1 1109-x64", "DAq_Simulator: simulated TDC, 8 channels",
                                                   "DAn_Standard: coordinates are the raw values", "Beta Version test build"});
     CSplashWindow* splash = CSplashWindow::Instance();
     if (!splash) return 1;

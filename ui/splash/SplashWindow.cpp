@@ -124,9 +124,12 @@ void CSplashWindow::PaintSplash(QPainter& painter, const QPixmap& picture, const
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setPen(kTextColour);
     painter.setFont(SplashFont(20, QFont::Bold));
-    painter.drawText(Corners(160, 20, 475, 235), Qt::AlignRight | Qt::AlignTop, ToDisplayText(texts.Version));
+    // A line wider than its place (a long revision, a wider stand-in for the
+    // font) goes on to the left rather than losing its beginning.
+    const int rightAligned = Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip;
+    painter.drawText(Corners(160, 20, 475, 235), rightAligned, ToDisplayText(texts.Version));
     if (!texts.BetaInformation.empty())
-        painter.drawText(Corners(160, 38, 475, 235), Qt::AlignRight | Qt::AlignTop, ToDisplayText(texts.BetaInformation));
+        painter.drawText(Corners(160, 38, 475, 235), rightAligned, ToDisplayText(texts.BetaInformation));
 
     painter.setFont(SplashFont(15, QFont::DemiBold));
     painter.setClipRect(Corners(41, 245, 475, 285));
