@@ -26,6 +26,7 @@
 #include "ui/runs/QtRunWindows.h"
 #include "ui/runs/QtWindowFactory.h"
 #include "ui/tracking/QtPickers.h"
+#include "ui/splash/SplashWindow.h"
 #endif
 
 namespace {
@@ -59,6 +60,10 @@ public:
         m_fileDialogs.SetOwnerWindow(m_frame.get());
         m_windowFactory.SetOwnerWindow(m_frame.get());
         return m_frame != nullptr;
+    }
+    void ShowSplash(const SplashTexts& texts, bool enabled) override {
+        CSplashWindow::EnableSplashScreen(enabled);
+        CSplashWindow::ShowSplashScreen(m_frame.get(), texts);
     }
     void RunEventLoop() override {
         // A window that closed during the start-up leaves no loop to run.

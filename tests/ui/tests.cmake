@@ -149,3 +149,14 @@ if(VARNEX_XVFB_RUN)
                    ${CMAKE_BINARY_DIR}/screenshots)
   set_tests_properties(ui.PrintScreenshots PROPERTIES LABELS ui TIMEOUT 120)
 endif()
+
+# The splash window with its texts (build/screenshots/splash.png).
+add_executable(ui_SplashScreenshot ${CMAKE_CURRENT_SOURCE_DIR}/ui/SplashScreenshot.cpp)
+set_target_properties(ui_SplashScreenshot PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_libraries(ui_SplashScreenshot PRIVATE VarnexPCui varnex_test_support)
+if(VARNEX_XVFB_RUN)
+  add_test(NAME ui.SplashScreenshot
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_screenshot.sh $<TARGET_FILE:ui_SplashScreenshot>
+                   ${CMAKE_BINARY_DIR}/screenshots/splash.png)
+  set_tests_properties(ui.SplashScreenshot PROPERTIES LABELS ui TIMEOUT 120)
+endif()

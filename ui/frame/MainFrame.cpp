@@ -19,6 +19,7 @@
 #include "ui/frame/HelpTopics.h"
 #include "ui/frame/InputBox.h"
 #include "ui/frame/VarnexStatusBar.h"
+#include "ui/splash/SplashWindow.h"
 #include "utilities/ColorTable.h"
 #include "utilities/XMLProfile.h"
 
@@ -499,7 +500,8 @@ bool CMainFrame::ExecuteViewCommand(std::string line) {
 
 void CMainFrame::ApplyFocusRule() {
     CInputBox* box = InputBox();
-    if (!box || !m_commandBar || m_commandBar->isHidden() || WaitMode.load() != 0 || !isActiveWindow()) return;
+    if (!box || !m_commandBar || m_commandBar->isHidden() || SplashActive || WaitMode.load() != 0 || !isActiveWindow())
+        return;
     box->setEnabled(true);
     box->setFocus(Qt::OtherFocusReason);
     box->lineEdit()->deselect();
