@@ -4,8 +4,10 @@
 #include "app/document/VarnexDoc.h"
 #include "app/ports/CommandDialogs.h"
 #include "app/ports/UserInterface.h"
+#include "platform/Prompt.h"
 #include "platform/qt/QtText.h"
 #include "ui/dialogs/PreferedSaveFileTypeDialog.h"
+#include "ui/dialogs/SoundErrorSetupDialog.h"
 #include "ui/dialogs/colours/ColorBarDialogs.h"
 #include "ui/dialogs/colours/ColorsDialog.h"
 #include "ui/frame/CommandActions.h"
@@ -52,8 +54,16 @@ void RegisterApplicationCommands(CCommandActions& commands, QWidget* owner) {
     commands.SetHandler(ID_LOAD_DAN_DLL, [] { VarnexApp().Modules.SelectDAnModule(); });
     commands.SetHandler(ID_PREFERED_SAVE_FILE_TYPE, [owner] {
         CVarnexApp& app = VarnexApp();
-        CDPreferedSaveFileType dialog(app.PreferedSaveFileType, owner);
+        CDPreferedSaveFileType dialog(owner);
         app.ApplyPreferedSaveFileType(dialog.DoModal());
+    });
+    commands.SetHandler(ID_SOUND_SETUP, [owner] {
+        CVarnexApp& app = VarnexApp();
+        CDSoundErrorSetup dialog(owner);
+        dialog.SoundDevice = app.UseSoundCard;
+        if (dialog.DoModal() != IDOK) return;
+        app.UseSoundCard = dialog.SoundDevice;
+        RepaintActiveView();
     });
     commands.SetHandler(ID_COLORS, [owner] {
         if (RunColorsCommand(owner)) RepaintActiveView();

@@ -3,6 +3,7 @@
 #include "app/document/VarnexDoc.h"
 #include "ui/frame/CommandActions.h"
 #include "ui/frame/FrameCommandIds.h"
+#include "ui/frame/ListBar.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/view/VarnexView.h"
 
@@ -16,6 +17,8 @@ namespace {
 void RegisterViewCommands(CMainFrame& frame, CVarnexView* view) {
     CCommandActions& commands = frame.Commands();
     commands.SetHandler(ID_ZOOM, [view] { view->OnZoom(); }, [view](QAction&) { return view->ZoomEnabled(); });
+    if (auto* bar = qobject_cast<CListBar*>(frame.MainToolBar()))
+        QObject::connect(bar, &CListBar::ZoomChosen, view, [view](int choice) { view->OnZoomSelect(choice); });
     commands.SetHandler(ID_EXECUTE_FILE, [view] { view->OnExecuteFile(); });
     commands.SetHandler(ID_END_BATCH, [view] { view->OnEndBatch(); },
                         [view](QAction&) { return view->EndBatchEnabled(); });
