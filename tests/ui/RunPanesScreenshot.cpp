@@ -72,6 +72,10 @@ int main(int argc, char** argv) {
             run("PARAMETER 0,4");
             run("COORDINATE t0,t1,t2,t3");
             run("DEFINE1DIMENSIONALSPECTRUM 0,4095,16,t0,,none,always,Time");
+            // More spectra to fill make the replay last a few ticks.
+            for (int i = 0; i < 6; ++i)
+                run("DEFINE2DIMENSIONALSPECTRUM 0,4095,4,t0,,0,4095,4,t" + std::to_string(1 + i % 3) + ",,none,always,Map" +
+                    std::to_string(i));
             run("VIEWSPECTRUM Time");
             run("NEWACQUISITION HARD,shot,ANALYSIS,3000000");
             run("STARTACQUISITION");
@@ -80,8 +84,16 @@ int main(int argc, char** argv) {
             run("UPDATESPECTRUM 1s");
             run("NEWACQUISITION FILEREAD,shot.lmf,ANALYSIS,0,3000000");
             run("STARTACQUISITION");
-            // Two ticks of the pane timers into the replay.
-            ServeUntil(idle, 2300);
+            // Once the pane timers have written the replay's count and rate.
+            CVarnexStatusBar& bar = *frame->StatusBar();
+            ServeUntil(
+                [&] {
+                    const QString events = bar.PaneText(ID_PANE_EVENTS), rate = bar.PaneText(ID_PANE_RATE);
+                    return idle() || (!events.isEmpty() && events != QLatin1String("0") && !rate.isEmpty() &&
+                                      rate != QLatin1String("0Hz") && bar.SpeedLevel() > 0);
+                },
+                30000);
+            ServeUntil(idle, 200);
             const bool running = !idle();
             QPixmap picture = frame->grab();
             rc = picture.save(QString::fromLocal8Bit(argv[1]), "PNG") && running ? 0 : 1;

@@ -54,7 +54,10 @@ bool CListBar::InsertZoomCombo(CCommandActions& commands) {
     auto* box = new QComboBox(this);
     box->setObjectName(QString::number(ID_ZOOM));
     box->setEditable(false);
-    box->setFixedWidth(kZoomBoxWidth);
+    // At least the box's customary width, wider where the style needs it
+    // to show "page ratio" whole.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box->setMinimumWidth(kZoomBoxWidth);
     box->setToolTip(commands.Action(ID_ZOOM)->toolTip());
     for (int item = 0; item < kZoomChoiceCount; ++item) box->addItem(QString::fromLatin1(ZoomBoxText(item)), item);
     box->setCurrentIndex(kPageRatioItem);

@@ -37,6 +37,12 @@ std::string FileCounterText(bool paneOn, std::int32_t current, std::int32_t firs
     return std::to_string(current) + " [" + std::to_string(first) + " to " + std::to_string(last) + "]";
 }
 
+std::string ClockText(const std::tm& localTime) {
+    char text[128];
+    const std::size_t length = std::strftime(text, sizeof text, "%X", &localTime);
+    return std::string(text, length);
+}
+
 std::optional<std::int64_t> RunTarget(std::uint64_t startOffset, std::uint64_t requested) {
     if (requested == 0 || requested > kLargestTarget || startOffset > kLargestTarget - requested) return std::nullopt;
     return static_cast<std::int64_t>(startOffset + requested);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,10 @@ std::string EstimateText(std::optional<std::int64_t> seconds);
 // "%d [%d to %d]" (current, first, last file number) while the pane is on,
 // else empty.
 std::string FileCounterText(bool paneOn, std::int32_t current, std::int32_t first, std::int32_t last);
+
+// The clock pane: the time of day in the locale's form ("%X"), empty when
+// that would be longer than 127 characters.
+std::string ClockText(const std::tm& localTime);
 
 // The run's last event (start offset + requested count), or nothing when
 // the run has no target: no requested count, or one so large that it means

@@ -2,13 +2,13 @@
 
 #include "ui/frame/FrameResources.h"
 
-#include <QDateTime>
 #include <QLabel>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
+
+#include <ctime>
 
 namespace {
 
@@ -166,10 +166,13 @@ LampPicture CVarnexStatusBar::CurrentLampPicture() const {
 
 void CVarnexStatusBar::OnTimer(int paneId) {
     switch (paneId) {
-        case ID_PANE_CLOCK:
-            // The locale's form of the time of day.
-            SetText(ID_PANE_CLOCK, QLocale().toString(QTime::currentTime(), QLocale::LongFormat).left(127).toStdString());
+        case ID_PANE_CLOCK: {
+            const std::time_t now = std::time(nullptr);
+            std::tm local{};
+            localtime_r(&now, &local);
+            SetText(ID_PANE_CLOCK, ClockText(local));
             break;
+        }
         case ID_PANE_FILE_COUNTER:
             SetText(ID_PANE_FILE_COUNTER, FileCounterText(FileCounterPaneOn.load() != 0, FileCounterCurrent.load(),
                                                           FileCounterFirst.load(), FileCounterLast.load()));

@@ -30,6 +30,12 @@ TEST(RunPanesTest, PaneTexts) {
     EXPECT_EQ(EventRateText(std::numeric_limits<std::int32_t>::min()), "0dHz");
 
     EXPECT_EQ(FileCounterText(true, 3, 1, 10), "3 [1 to 10]");
+
+    std::tm afternoon{};
+    afternoon.tm_hour = 13;
+    afternoon.tm_min = 5;
+    afternoon.tm_sec = 9;
+    EXPECT_EQ(ClockText(afternoon), "13:05:09");  // the C locale's form of "%X"
     EXPECT_EQ(FileCounterText(false, 3, 1, 10), "");
 }
 
