@@ -52,6 +52,18 @@ public:
     void KillAutoUpdateTimer() override;
     bool ExecuteCommandFile(const std::string& path) override;
     void RedrawWindow() override;
+    // Clipboard and data-file exchange with the view's delimiter settings
+    // (ui/exchange/VarnexViewExchange.cpp).
+    bool CopyAscii() override;
+    bool CopyIntegrationData() override;
+    bool ExportAscii(const std::string& fileName) override;
+    bool ExportAsciiSpectrum(const std::string& spectrumNumber, const std::string& fileName) override;
+    bool ImportAscii(const std::string& fileName, bool clear) override;
+    bool PasteAscii(bool clear) override;
+    bool PasteSpectrumBinary() override;
+    bool CopySpectrumBinary() override;
+    // "Select Decimal Symbol and Delimiter": the settings after OK.
+    void OnSelectDelimiter();
 
     // ---- command lines --------------------------------------------------------
     // The handling of WM_EXECUTE_COMMAND: runs line on the document; the
