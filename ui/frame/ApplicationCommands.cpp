@@ -6,7 +6,6 @@
 #include "app/ports/UserInterface.h"
 #include "platform/Prompt.h"
 #include "platform/qt/QtText.h"
-#include "ui/dialogs/PreferedSaveFileTypeDialog.h"
 #include "ui/dialogs/SoundErrorSetupDialog.h"
 #include "ui/dialogs/colours/ColorBarDialogs.h"
 #include "ui/dialogs/colours/ColorsDialog.h"
@@ -52,11 +51,9 @@ void RegisterApplicationCommands(CCommandActions& commands, QWidget* owner) {
     }
     commands.SetHandler(ID_LOAD_DAQ_DLL, [] { VarnexApp().Modules.SelectDAqModule(); });
     commands.SetHandler(ID_LOAD_DAN_DLL, [] { VarnexApp().Modules.SelectDAnModule(); });
-    commands.SetHandler(ID_PREFERED_SAVE_FILE_TYPE, [owner] {
-        CVarnexApp& app = VarnexApp();
-        CDPreferedSaveFileType dialog(owner);
-        app.ApplyPreferedSaveFileType(dialog.DoModal());
-    });
+    // Every result but Cancel is the chosen format.
+    commands.SetHandler(ID_PREFERED_SAVE_FILE_TYPE,
+                        [] { VarnexApp().ApplyPreferedSaveFileType(GetCommandDialogs().PreferedSaveFileTypeDialog()); });
     commands.SetHandler(ID_SOUND_SETUP, [owner] {
         CVarnexApp& app = VarnexApp();
         CDSoundErrorSetup dialog(owner);

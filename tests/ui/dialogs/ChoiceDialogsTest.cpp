@@ -8,11 +8,13 @@
 
 #include "app/application/ApplicationServices.h"
 #include "app/application/VarnexApp.h"
+#include "app/ports/CommandDialogs.h"
 #include "ui/dialogs/PreferedSaveFileTypeDialog.h"
 #include "ui/dialogs/ZoomDialog.h"
 #include "ui/frame/CommandActions.h"
 #include "ui/frame/FrameCommandIds.h"
 #include "ui/frame/ListBar.h"
+#include "ui/ports/QtDialogPorts.h"
 #include "ui/view/VarnexView.h"
 #include "utilities/XMLProfile.h"
 
@@ -33,8 +35,12 @@ protected:
         profile.LoadFile(profilePath);
         previousProfile = pxmlProfile;
         pxmlProfile = &profile;
+        SetCommandDialogs(&ports.commandDialogs);
     }
-    ~ChoiceDialogsTest() override { pxmlProfile = previousProfile; }
+    ~ChoiceDialogsTest() override {
+        SetCommandDialogs(nullptr);
+        pxmlProfile = previousProfile;
+    }
 
     // What a program started now would read.
     int StoredSaveType() {
@@ -55,6 +61,7 @@ protected:
     std::string profilePath = folder.File("VarnexPC.xml");
     CXMLProfile profile;
     CXMLProfile* previousProfile = nullptr;
+    CQtDialogPorts ports{true};  // the tests answer the dialogs themselves
 };
 
 TEST_F(ChoiceDialogsTest, TheSaveFormatGoesToTheProfileAndCancelWritesNothing) {
