@@ -594,9 +594,9 @@ void CMainFrame::ConnectStatusBar() {
     // for the document lock.
     m_statusBar->ReadInputs = [this] {
         RunPaneInputs in;
-        in.RunState = RunState.load();
         if (const CVarnexDoc* doc = Document()) {
             in.HasDocument = true;
+            in.RunState = doc->RunState.load();
             in.EventCounter = doc->EventCounter.load();
             in.RequestedEventCount = doc->RequestedEventCount.load();
             in.StartEventOffset = doc->StartEventOffset.load();

@@ -132,7 +132,7 @@ TEST_F(StatusBarRunTest, AReplayShowsRefreshesAndHidesTheRunPanes) {
     Run("STARTACQUISITION");
     Run("PAUSEACQUISITION");
     if (Idle()) GTEST_SKIP() << "the replay ended before it could be paused";
-    ASSERT_TRUE(ServeUntil([&] { return frame->RunState.load() == 1; }));
+    ASSERT_TRUE(ServeUntil([&] { return doc->RunState.load() == 1; }));
     EXPECT_EQ(doc->RequestedEventCount.load(), 800000u);
     EXPECT_EQ(doc->StartEventOffset.load(), 100000u);
     const std::int64_t counted = doc->EventCounter.load();
@@ -173,7 +173,7 @@ TEST_F(StatusBarRunTest, DuringARunThePanesCountAndTheLampShowsTheSource) {
     Run("NEWACQUISITION HARDWARE");
     Run("STARTACQUISITION");
     ASSERT_EQ(doc->ListModeStatus.load(), LM_STATUS_RUNNING) << (prompter.Count() ? prompter.Texts().front() : "");
-    ASSERT_TRUE(ServeUntil([&] { return frame->RunState.load() == 2 && doc->EventCounter.load() > 0; }));
+    ASSERT_TRUE(ServeUntil([&] { return doc->RunState.load() == 2 && doc->EventCounter.load() > 0; }));
     TickAll();
     EXPECT_EQ(bar->LampState(), LAMP_HARDWARE);
     EXPECT_EQ(bar->CurrentLampPicture(), LampPicture::Hardware);
