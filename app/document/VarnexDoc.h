@@ -328,6 +328,10 @@ public:
     std::atomic<std::int32_t> RunState{RUNSTATE_IDLE};
     std::atomic<std::int64_t> SpectrumEventCount{0};
     std::atomic<std::int64_t> EventCounter{0};
+    // The running run's requested count and start offset, published when
+    // its panes are switched on, for the status bar to read without the lock.
+    std::atomic<std::uint64_t> RequestedEventCount{0};
+    std::atomic<std::uint64_t> StartEventOffset{0};
     std::atomic<std::int32_t> DistortionDivisor{0};
     std::atomic<std::int32_t> DistortionHalf{0};
     std::atomic<std::int64_t> WaitTimeTarget{0};

@@ -160,3 +160,15 @@ if(VARNEX_XVFB_RUN)
                    ${CMAKE_BINARY_DIR}/screenshots/splash.png)
   set_tests_properties(ui.SplashScreenshot PROPERTIES LABELS ui TIMEOUT 120)
 endif()
+
+# The main window during the replay of a recorded file, with the run panes
+# of the status bar showing (build/screenshots/run-panes.png).
+add_executable(ui_RunPanesScreenshot ${CMAKE_CURRENT_SOURCE_DIR}/ui/RunPanesScreenshot.cpp)
+set_target_properties(ui_RunPanesScreenshot PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_libraries(ui_RunPanesScreenshot PRIVATE VarnexPCui varnex_test_support)
+if(VARNEX_XVFB_RUN)
+  add_test(NAME ui.RunPanesScreenshot
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_screenshot.sh $<TARGET_FILE:ui_RunPanesScreenshot>
+                   ${CMAKE_BINARY_DIR}/screenshots/run-panes.png)
+  set_tests_properties(ui.RunPanesScreenshot PROPERTIES LABELS ui TIMEOUT 240 RESOURCE_LOCK varnex_program_instances)
+endif()

@@ -5,8 +5,9 @@
 #include "app/ports/CommandDialogs.h"
 #include "app/ports/UserInterface.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
+#include "platform/Prompt.h"
 #include "platform/qt/QtText.h"
-#include "ui/dialogs/PreferedSaveFileTypeDialog.h"
+#include "ui/dialogs/SoundErrorSetupDialog.h"
 #include "ui/dialogs/colours/ColorBarDialogs.h"
 #include "ui/dialogs/colours/ColorsDialog.h"
 #include "ui/frame/CommandActions.h"
@@ -65,10 +66,16 @@ void RegisterApplicationCommands(CCommandActions& commands, QWidget* owner) {
     }
     commands.SetHandler(ID_LOAD_DAQ_DLL, [] { VarnexApp().Modules.SelectDAqModule(); });
     commands.SetHandler(ID_LOAD_DAN_DLL, [] { VarnexApp().Modules.SelectDAnModule(); });
-    commands.SetHandler(ID_PREFERED_SAVE_FILE_TYPE, [owner] {
+    // Every result but Cancel is the chosen format.
+    commands.SetHandler(ID_PREFERED_SAVE_FILE_TYPE,
+                        [] { VarnexApp().ApplyPreferedSaveFileType(GetCommandDialogs().PreferedSaveFileTypeDialog()); });
+    commands.SetHandler(ID_SOUND_SETUP, [owner] {
         CVarnexApp& app = VarnexApp();
-        CDPreferedSaveFileType dialog(app.PreferedSaveFileType, owner);
-        app.ApplyPreferedSaveFileType(dialog.DoModal());
+        CDSoundErrorSetup dialog(owner);
+        dialog.SoundDevice = app.UseSoundCard;
+        if (dialog.DoModal() != IDOK) return;
+        app.UseSoundCard = dialog.SoundDevice;
+        RepaintActiveView();
     });
     commands.SetHandler(ID_COLORS, [owner] {
         if (!RunColorsCommand(owner)) return;

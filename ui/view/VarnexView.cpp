@@ -8,7 +8,9 @@
 #include "app/ports/FileDialogs.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 #include "platform/RecordingDC.h"
+#include "platform/Prompt.h"
 #include "platform/qt/QtDeviceContext.h"
+#include "ui/dialogs/ZoomDialog.h"
 #include "ui/frame/CommandActions.h"
 #include "ui/frame/FrameCommandIds.h"
 #include "ui/frame/MainFrame.h"
@@ -18,9 +20,9 @@
 #include "utilities/DelimiterSettings.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -121,8 +123,8 @@ void CVarnexView::FocusCommandInput() {
 // ---- zoom ------------------------------------------------------------------------------------
 
 void CVarnexView::OnInitialUpdate() {
-    // The main toolbar has no zoom box in this program: the zoom stays as
-    // SetZoom left it.
+    // The zoom stays as SetZoom left it; SetZoom keeps the main toolbar's
+    // zoom box on the same item.
 }
 
 void CVarnexView::SetZoom(int choice) {
@@ -133,6 +135,11 @@ void CVarnexView::SetZoom(int choice) {
     m_page.ZoomPercent = zoom.Percent;
     m_page.MapMode = zoom.MapMode;
     if (m_document) m_document->ViewRecord.ZoomChoice = static_cast<std::uint32_t>(choice);
+    if (CMainFrame* frame = GetQtMainFrame())
+        if (QComboBox* box = frame->ZoomBox()) {
+            const QSignalBlocker quiet(box);
+            box->setCurrentIndex(choice);
+        }
     UpdateScrollSizes();
     DeleteFastBitmap();
     m_page.PageRect = CRect(0, 0, kPageCx, kPageCy);
@@ -141,14 +148,21 @@ void CVarnexView::SetZoom(int choice) {
 }
 
 void CVarnexView::OnZoom() {
-    QStringList choices;
-    for (int i = 0; i < kZoomChoiceCount; ++i) choices << QString::fromLatin1(ZoomDialogText(i)).remove(QLatin1Char('&'));
-    bool ok = false;
-    const QString chosen =
-        QInputDialog::getItem(this, QStringLiteral("Zoom"), QStringLiteral("Zoom"), choices, m_zoomChoice, false, &ok);
-    if (!ok) return;
-    const int choice = static_cast<int>(choices.indexOf(chosen));
-    if (choice < 0 || choice == m_zoomChoice) return;
+    // Enter in the focused zoom box takes its item.
+    if (CMainFrame* frame = GetQtMainFrame())
+        if (QComboBox* box = frame->ZoomBox(); box && box->hasFocus()) {
+            OnZoomSelect(box->currentIndex());
+            return;
+        }
+    CDZoom dialog(this);
+    dialog.Zoom = m_zoomChoice;
+    if (dialog.DoModal() != IDOK) return;
+    if (dialog.Zoom < 0 || dialog.Zoom == m_zoomChoice) return;
+    SetZoom(dialog.Zoom);
+    if (m_document) m_document->SetModifiedFlag();
+}
+
+void CVarnexView::OnZoomSelect(int choice) {
     SetZoom(choice);
     if (m_document) m_document->SetModifiedFlag();
 }

@@ -135,6 +135,8 @@ public:
     void OnInitialUpdate();
     // "Zoom": the zoom dialog, then SetZoom with another choice.
     void OnZoom();
+    // A zoom item chosen in the main toolbar's zoom box.
+    void OnZoomSelect(int choice);
     bool ZoomEnabled() const { return FastDrawing != 0; }
     int ZoomChoice() const { return m_zoomChoice; }
     const CPageState& PageState() const { return m_page; }
