@@ -19,6 +19,7 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/ports/QtDialogPorts.h"
+#include "ui/pm7/QtPM7Dialogs.h"
 #endif
 
 namespace {
@@ -43,6 +44,10 @@ public:
         m_frame = OpenMainWindow(document);
         if (m_frame) QtPrompter::SetOwnerWindow(m_frame.get());
         m_fileDialogs.SetOwnerWindow(m_frame.get());
+        // The PM7 library's dialogs are not core services: they are handed
+        // to the library itself.
+        m_pm7Dialogs.SetOwnerWindow(m_frame.get());
+        SetPM7Dialogs(&m_pm7Dialogs);
         return m_frame != nullptr;
     }
     void RunEventLoop() override {
@@ -52,6 +57,8 @@ public:
     void DestroyMainWindow() override {
         QtPrompter::SetOwnerWindow(nullptr);
         m_fileDialogs.SetOwnerWindow(nullptr);
+        SetPM7Dialogs(nullptr);
+        m_pm7Dialogs.SetOwnerWindow(nullptr);
         m_frame.reset();
     }
     bool IsHeadless() const override { return false; }
@@ -62,6 +69,7 @@ private:
     QtPump m_pump;
     CQtFileDialogs m_fileDialogs;
     CQtDialogPorts m_dialogs;
+    CQtPM7Dialogs m_pm7Dialogs;
     std::unique_ptr<CMainFrame> m_frame;
 };
 #endif

@@ -17,6 +17,7 @@
 #include "ui/frame/FrameResources.h"
 #include "ui/frame/InputBox.h"
 #include "ui/frame/VarnexStatusBar.h"
+#include "ui/pm7/PM7Commands.h"
 #include "utilities/ColorTable.h"
 #include "utilities/XMLProfile.h"
 
@@ -112,6 +113,7 @@ bool CMainFrame::LoadFrame() {
     RegisterFrameCommands();
     RegisterDocumentCommands();
     RegisterApplicationCommands(*m_commands, this);
+    RegisterPM7Commands(*m_commands);
 
     BuildMenus();
     menuBar()->setWindowTitle(BarTitle(BAR_TITLE_MENU));
