@@ -58,11 +58,16 @@ void CDPM7InitMemoryInfo::ShowNotice(bool shown) {
 
 void CDPM7InitMemoryInfo::SetNoticeText(const std::string& text) { m_text->setText(ToDisplayText(text)); }
 
-void CDPM7InitMemoryInfo::Pause(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+std::function<void(int)>& PM7NoticePause() {
+    static std::function<void(int)> pause = [](int milliseconds) {
+        QEventLoop loop;
+        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    };
+    return pause;
 }
+
+void CDPM7InitMemoryInfo::Pause(int milliseconds) { PM7NoticePause()(milliseconds); }
 
 // ---- the dialog -----------------------------------------------------------------------------
 

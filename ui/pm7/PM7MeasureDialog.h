@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -19,6 +20,10 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+
+// How the notice waits: an event loop for the time given (tests put a wait
+// of their own in place, so that they do not take the module's seconds).
+std::function<void(int milliseconds)>& PM7NoticePause();
 
 // The notice of the memory initialisation: a small window without caption
 // over the dialog, with one centred text.
