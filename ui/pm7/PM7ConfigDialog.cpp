@@ -33,6 +33,7 @@ CDPM7Config::CDPM7Config(CPM7SettingsBlock& block, QWidget* parent)
         m_modes->addButton(radio, id);
         modeLayout->addWidget(radio);
     }
+    modeLayout->addStretch();
     connect(m_modes, &QButtonGroup::idClicked, this, [this](int id) { m_mode = static_cast<std::int16_t>(id); });
     layout->addWidget(modeGroup, 0, 0, 2, 1);
 

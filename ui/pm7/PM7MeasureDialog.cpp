@@ -40,7 +40,8 @@ CDPM7InitMemoryInfo::CDPM7InitMemoryInfo(QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_text);
     setFixedSize(216, 44);
-    setStyleSheet(QStringLiteral("CDPM7InitMemoryInfo { border: 1px solid #808080; background: #f4f4f4; }"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("CDPM7InitMemoryInfo { border: 1px solid #606060; background: #fafafa; }"));
 }
 
 void CDPM7InitMemoryInfo::ShowNotice(bool shown) {
