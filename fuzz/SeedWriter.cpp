@@ -6,14 +6,18 @@
 #include "support/DocumentFixture.h"
 #include "support/FakeListModeHost.h"
 #include "support/FakeListModeModules.h"
+#include "support/OldDocumentBuilder.h"
 
 #include "app/interpreter/VarnexCommand.h"
+#include "engine/exchange/SpectrumClipboardRecord.h"
+#include "engine/exchange/SpectrumText.h"
 #include "engine/listmode/LMFEvent.h"
 #include "engine/listmode/VarnexListMode.h"
 #include "engine/records/LMFHistory.h"
 #include "engine/records/VarnexCursor.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 #include "platform/Archive.h"
+#include "support/FakeSpectrumDefinitionHost.h"
 #include "utilities/DoubleArray.h"
 
 #include <cstdio>
@@ -27,6 +31,24 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// Spectra over the coordinates "X" and "Y" of a document stand-in.
+inline std::unique_ptr<CVarnexDocSpectrum> ExchangeSpectrum1D(double min, double max, double bin) {
+    FakeSpectrumDefinitionHost host;
+    host.coordinates = {"X", "Y"};
+    auto s = std::make_unique<CVarnexDocSpectrum>();
+    DefineSpectrum1D(host, s.get(), 0, min, max, bin, "X", "always", "t", false, false, "", "none");
+    return s;
+}
+inline std::unique_ptr<CVarnexDocSpectrum> ExchangeSpectrum2D(double xmin, double xmax, double xbin, double ymin,
+                                                              double ymax, double ybin) {
+    FakeSpectrumDefinitionHost host;
+    host.coordinates = {"X", "Y"};
+    auto s = std::make_unique<CVarnexDocSpectrum>();
+    DefineSpectrum2D(host, s.get(), 0, xmin, xmax, xbin, ymin, ymax, ybin, "X", "Y", "always", "t", "", false, "", "",
+                     "none");
+    return s;
+}
 
 void Write(const fs::path& file, const Bytes& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -96,6 +118,24 @@ void Documents(const fs::path& folder) {
     CArchive ar(out, CArchive::store, "empty.qdf");
     empty.Serialize(ar);
     Write(folder / "empty-0", Prefixed(0, out.TakeBytes()));
+
+    // The older big-endian form, opened by its name.
+    OldDocument old;
+    old.coordinates = {"x", "y"};
+    old.conditions = {{"wx", 1, 0, 10, 3}, {"wy", 2, 1, 1, 0}};
+    old.parameters = {{0, 2.5}, {7, -1}};
+    OldSpectrum one = OneDimensional("one", 9, 10);
+    one.xCoordinate = 0;
+    one.condition = 0;
+    one.markers = {{0, 2.5, 0}, {3, 7, 1}};
+    OldSpectrum two;
+    two.title = "two";
+    two.type = 2;
+    two.ranges[1] = 3, two.ranges[2] = 1, two.ranges[4] = 2, two.ranges[5] = 1;
+    two.nx = 4, two.ny = 3, two.xCoordinate = 0, two.yCoordinate = 1;
+    for (int i = 0; i < 12; ++i) two.counts.push_back(i);
+    old.spectra = {one, two};
+    Write(folder / "old-3", Prefixed(3, old.Build()));
 }
 
 // ---- array records
@@ -175,6 +215,41 @@ void ListModeFiles(const fs::path& folder) {
     }
 }
 
+// The block reader's inputs: three selector bytes (format, stamp width and
+// value count, start offset), then the file. Bare records of every format
+// and stamp width read from 0 and from inside the first record, and the
+// list-mode files above, whose records follow their headers.
+void BlockReaderInputs(const fs::path& folder) {
+    int n = 0;
+    const std::size_t stampIndex[] = {0, 1, 2};
+    for (std::int32_t format = kLMFFirstStandardFormat; format <= kLMFLastStandardFormat; ++format)
+        for (std::size_t stamp : stampIndex) {
+            Bytes records;
+            for (int k = 0; k < 300; ++k) {
+                const double v[3] = {static_cast<double>(k % 17), static_cast<double>(k * 3 % 250), -5.0 + k};
+                AppendLMFEvent(records, format, static_cast<std::int32_t>(stamp), 7000u + k, v, 3);
+            }
+            for (std::uint8_t start : {0, 5}) {
+                Bytes input = {static_cast<std::uint8_t>(format - kLMFFirstStandardFormat),
+                               static_cast<std::uint8_t>(stamp | (2 << 2)), start};
+                input.insert(input.end(), records.begin(), records.end());
+                Write(folder / ("records-" + std::to_string(n++)), input);
+            }
+        }
+    const fs::path files = fs::temp_directory_path() / "varnex-seed-lmf";
+    fs::create_directories(files);
+    ListModeFiles(files);
+    for (const auto& entry : fs::directory_iterator(files)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes.empty()) continue;
+        Bytes input = {static_cast<std::uint8_t>(LM_UINT16 - kLMFFirstStandardFormat), bytes[0], 0};
+        input.insert(input.end(), bytes.begin() + 1, bytes.end());
+        Write(folder / ("lmf-" + std::to_string(n++)), input);
+    }
+    fs::remove_all(files);
+}
+
 // ---- command lines and math programs
 
 void CommandLines(const fs::path& folder) {
@@ -241,6 +316,35 @@ void MathPrograms(const fs::path& folder) {
     for (const char* program : programs) WriteText(folder / ("program-" + std::to_string(n++)), program);
 }
 
+// ---- exchanged spectra: text in each form, records of each kind
+
+void ExchangedSpectra(const fs::path& folder) {
+    auto one = ExchangeSpectrum1D(0.0, 15.0, 1.0);
+    auto two = ExchangeSpectrum2D(0.0, 3.0, 1.0, 0.0, 2.0, 1.0);
+    for (int i = 0; i < 16; ++i) one->SetBin1D(i, i * 0.5);
+    two->SetBin2D(1.0, 1.0, 3.0);
+    int n = 0;
+    // The first byte as SpectrumExchangeFuzz reads it: bit 6 a record, else
+    // bit 0 two-dimensional, bit 1 import, bits 2-4 the delimiter, bit 5 the
+    // decimal comma.
+    for (std::uint8_t delimiter : {0, 1, 2, 4}) {
+        const char* const names[] = {",", ";", "\t", " ", "%"};
+        for (bool comma : {false, true}) {
+            const DelimitedFormat format{names[delimiter], !comma};
+            for (std::uint8_t kind : {0, 1, 2, 3}) {
+                const CVarnexDocSpectrum& s = (kind & 1) ? *two : *one;
+                const std::string text = SpectrumToDelimitedText(s, format);
+                const std::uint8_t first = static_cast<std::uint8_t>((kind & 1) | (kind & 2) | (delimiter << 2) |
+                                                                     (comma ? 0x20 : 0));
+                Write(folder / ("text-" + std::to_string(n++)), Prefixed(first, Bytes(text.begin(), text.end())));
+            }
+        }
+    }
+    WriteText(folder / "numbered", std::string(1, '\x02') + "1,2,0,5\n3,4,1,6\r\n");
+    Write(folder / "record-1d", Prefixed(0x40, StoreSpectrumClipboardRecord(*one, "X", "")));
+    Write(folder / "record-2d", Prefixed(0x40, StoreSpectrumClipboardRecord(*two, "X", "Y")));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -254,7 +358,8 @@ int main(int argc, char** argv) {
         void (*write)(const fs::path&);
     } corpora[] = {{"DocumentOpenFuzz", Documents},   {"ArrayRecordFuzz", Arrays},
                    {"ListModeFileFuzz", ListModeFiles}, {"CommandLineFuzz", CommandLines},
-                   {"MathProgramFuzz", MathPrograms}};
+                   {"MathProgramFuzz", MathPrograms},   {"BlockReaderFuzz", BlockReaderInputs},
+                   {"SpectrumExchangeFuzz", ExchangedSpectra}};
     for (const auto& c : corpora) {
         fs::create_directories(root / c.target);
         c.write(root / c.target);

@@ -16,8 +16,11 @@
 #include "platform/qt/QtPrompter.h"
 #include "platform/qt/QtPump.h"
 #include "ui/files/QtFileDialogs.h"
+#include "ui/exchange/DelimiterDialog.h"
+#include "ui/exchange/QtExchangeClipboard.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
+#include "ui/lists/QtListWindow.h"
 #include "ui/ports/QtDialogPorts.h"
 #include "ui/pm7/QtPM7Dialogs.h"
 #endif
@@ -26,7 +29,8 @@ namespace {
 
 #ifdef VARNEX_HAVE_MAIN_WINDOW
 // The program with its main window: Qt's message boxes, file dialogs and
-// pumps, and the main frame over the document; the event loop runs until the frame closes.
+// pumps, the list window, and the main frame over the document; the event
+// loop runs until the frame closes.
 class CWindowProgramUserInterface : public IProgramUserInterface {
 public:
     explicit CWindowProgramUserInterface(QApplication& application) : m_application(application) {}
@@ -34,10 +38,13 @@ public:
     CoreServices Services() override {
         CoreServices services;
         services.prompter = &m_prompter;
+        services.listWindow = &m_listWindow;
         services.fileDialogs = &m_fileDialogs;
         services.commandDialogs = &m_dialogs.commandDialogs;
         services.objectDialogs = &m_dialogs.objectDialogs;
         services.spectrumDefinitionDialogs = &m_dialogs.spectrumDefinitionDialogs;
+        services.exchangeClipboard = &m_clipboard;
+        services.delimiterDialog = &m_delimiterDialog;
         return services;
     }
     bool CreateMainWindow(CVarnexDoc& document) override {
@@ -67,8 +74,11 @@ private:
     QApplication& m_application;
     QtPrompter m_prompter;
     QtPump m_pump;
+    CQtListWindow m_listWindow;
     CQtFileDialogs m_fileDialogs;
     CQtDialogPorts m_dialogs;
+    CQtExchangeClipboard m_clipboard;
+    CQtDelimiterDialog m_delimiterDialog;
     CQtPM7Dialogs m_pm7Dialogs;
     std::unique_ptr<CMainFrame> m_frame;
 };

@@ -2,7 +2,9 @@
 
 #include "app/application/ApplicationServices.h"
 #include "app/ports/CommandDialogs.h"
+#include "app/ports/ExchangeClipboard.h"
 #include "app/ports/FileDialogs.h"
+#include "app/ports/ListWindow.h"
 #include "app/ports/ObjectDialogs.h"
 #include "app/ports/Pickers.h"
 #include "app/ports/ProgressWindows.h"
@@ -21,10 +23,16 @@ CoreServices InstallCoreServices(const CoreServices& services) {
     previous.spectrumDefinitionDialogs = SetSpectrumDefinitionDialogs(services.spectrumDefinitionDialogs);
     previous.pickers = SetPickers(services.pickers);
     previous.windowFactory = SetWindowFactory(services.windowFactory);
+    previous.exchangeClipboard = SetExchangeClipboard(services.exchangeClipboard);
+    previous.delimiterDialog = SetDelimiterDialog(services.delimiterDialog);
+    previous.listWindow = SetListWindow(services.listWindow);
     return previous;
 }
 
 void RestoreCoreServices(const CoreServices& previous) {
+    SetDelimiterDialog(previous.delimiterDialog);
+    SetExchangeClipboard(previous.exchangeClipboard);
+    SetListWindow(previous.listWindow);
     SetWindowFactory(previous.windowFactory);
     SetPickers(previous.pickers);
     SetSpectrumDefinitionDialogs(previous.spectrumDefinitionDialogs);

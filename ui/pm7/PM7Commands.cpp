@@ -6,16 +6,30 @@
 #include "app/ports/UserInterface.h"
 #include "pm7/PM7App.h"
 #include "pm7/PM7Board.h"
+#include "platform/Prompt.h"
 #include "ui/frame/CommandActions.h"
 #include "ui/frame/FrameCommandIds.h"
 
 #include <QAction>
+#include <QTimer>
 
 #include <optional>
 
 namespace {
 
 std::optional<int> g_pm7Id;
+std::string g_reportedAccessError;
+
+// A refused port permission is the one reason for a missing module that the
+// user can mend: it is told once, after the update that found it.
+void ReportPortAccessRefusal() {
+    const std::string error = PM7PortAccessError();
+    if (error.empty() || error == g_reportedAccessError) return;
+    g_reportedAccessError = error;
+    QTimer::singleShot(0, [error] {
+        AfxMessageBox("The PM7 module cannot be reached.\n\n" + error, MB_OK | MB_ICONSTOP);
+    });
+}
 
 }  // namespace
 
@@ -81,7 +95,10 @@ int RunPM7Command(int command) {
 }
 
 int CachedPM7ID(bool refresh) {
-    if (refresh || !g_pm7Id) g_pm7Id = GetPM7ID();
+    if (refresh || !g_pm7Id) {
+        g_pm7Id = GetPM7ID();
+        if (*g_pm7Id == 0) ReportPortAccessRefusal();
+    }
     return *g_pm7Id;
 }
 

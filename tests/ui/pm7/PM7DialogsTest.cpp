@@ -299,4 +299,40 @@ TEST_F(PM7DialogsTest, CommandsAreDisabledWhenNoModuleAnswers) {
     EXPECT_EQ(Int(kInfo, "OZTriggerMode"), -12345);
 }
 
+// A port space that refuses every permission, as the machine's ports do for
+// a process without CAP_SYS_RAWIO.
+class CRefusingPortSpace : public IPortSpace {
+public:
+    std::uint32_t In(std::uint16_t, int) override { return 0xFFFF; }
+    void Out(std::uint16_t port, int, std::uint32_t) override { touched.push_back(port); }
+    bool RequestAccess(std::uint16_t first, std::uint16_t, std::string& error) override {
+        error = "No permission for the I/O ports starting at " + std::to_string(first) + ".";
+        NotePortAccessRefusal(error);
+        return false;
+    }
+    std::vector<std::uint16_t> touched;
+};
+
+TEST_F(PM7DialogsTest, RefusedPortPermissionIsReportedOnceAndNoPortIsWritten) {
+    CRefusingPortSpace refusing;
+    SetPortSpace(&refusing);
+    ForgetPM7Base();
+    prompter.Clear();
+    EXPECT_EQ(CachedPM7ID(true), 0);
+    ProcessPendingEvents();
+    ASSERT_EQ(prompter.Count(), 1u);
+    EXPECT_NE(prompter.Texts()[0].find("The PM7 module cannot be reached."), std::string::npos);
+    EXPECT_NE(prompter.Texts()[0].find("No permission for the I/O ports"), std::string::npos);
+    // The probes asked first and wrote nothing.
+    EXPECT_TRUE(refusing.touched.empty());
+    // The same refusal again is not told twice.
+    EXPECT_EQ(CachedPM7ID(true), 0);
+    ProcessPendingEvents();
+    EXPECT_EQ(prompter.Count(), 1u);
+    frame->Commands().UpdateAll();
+    EXPECT_FALSE(frame->Commands().Action(ID_PM7_MEASURE)->isEnabled());
+    SetPortSpace(nullptr);
+    NotePortAccessRefusal("");
+}
+
 }  // namespace
