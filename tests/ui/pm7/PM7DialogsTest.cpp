@@ -303,7 +303,12 @@ TEST_F(PM7DialogsTest, CommandsAreDisabledWhenNoModuleAnswers) {
 // a process without CAP_SYS_RAWIO.
 class CRefusingPortSpace : public IPortSpace {
 public:
-    std::uint32_t In(std::uint16_t, int) override { return 0xFFFF; }
+    // As the machine's space does: every access asks first.
+    std::uint32_t In(std::uint16_t port, int width) override {
+        std::string error;
+        RequestAccess(port, static_cast<std::uint16_t>(width), error);
+        return 0xFFFF;
+    }
     void Out(std::uint16_t port, int, std::uint32_t) override { touched.push_back(port); }
     bool RequestAccess(std::uint16_t first, std::uint16_t, std::string& error) override {
         error = "No permission for the I/O ports starting at " + std::to_string(first) + ".";
