@@ -44,10 +44,11 @@ std::vector<PciIdentifier> ParsePciIdentifiers(const std::string& text) {
     while (words >> word) {
         const auto colon = word.find(':');
         if (colon == std::string::npos) continue;
-        char* end = nullptr;
-        const unsigned long vendor = std::strtoul(word.substr(0, colon).c_str(), &end, 16);
-        if (!end || *end || colon == 0 || vendor > 0xFFFF) continue;
+        const std::string vendorText = word.substr(0, colon);
         const std::string deviceText = word.substr(colon + 1);
+        char* end = nullptr;
+        const unsigned long vendor = std::strtoul(vendorText.c_str(), &end, 16);
+        if (!end || *end || vendorText.empty() || vendor > 0xFFFF) continue;
         const unsigned long device = std::strtoul(deviceText.c_str(), &end, 16);
         if (!end || *end || deviceText.empty() || device > 0xFFFF) continue;
         ids.push_back({static_cast<std::uint16_t>(vendor), static_cast<std::uint16_t>(device)});
