@@ -111,6 +111,8 @@ public:
     // code in another library (BridgeDirectFillGate).
     const std::atomic<std::thread::id>& OwnerWord() const { return m_owner; }
     const std::atomic<std::uint64_t>& GenerationWord() const { return m_generation; }
+    // Threads waiting for the lock just now (the list-mode step lets them in).
+    int WaiterCount() const { return m_waiters.load(); }
     // True when the calling thread holds a document lock that a blocking
     // call would release (a YieldingGuard).
     static bool CallerMayYield();

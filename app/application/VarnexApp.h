@@ -9,6 +9,7 @@
 // registered with the bridge, so the module commands work in tests too.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -100,6 +101,9 @@ public:
     // The marker of an unfinished start: asks when one is left (OK deletes
     // the configuration file and the marker; Cancel: false), then creates it.
     bool CheckPreviousStartup(const std::string& configurationFile, std::string* markerFile);
+    // Removes the marker of this start (once made) after a failure that the
+    // start-up reported.
+    void RemoveStartupMarker();
     // Runs the start-up command file ("Execute <file>") with echo.
     bool ProcessMyShellCommand(const CVarnexCommandLineInfo& info);
     // The command line's shell command: a document to open, or one that this
@@ -126,9 +130,10 @@ public:
 
     CModuleLoader Modules;
     // The program folder (changeable by SETPATH APPLICATIONPATH) and the
-    // settings the bridge hands out.
+    // settings the bridge hands out (the event-data setting is read by the
+    // acquisition thread at every start).
     std::string ApplicationPath;
-    bool ClearEventDataArray = true;
+    std::atomic<bool> ClearEventDataArray{true};
 
     // ---- program-wide fields set by the start-up ----
     bool CompressComsAvailable = false;

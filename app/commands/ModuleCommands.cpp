@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <optional>
 
 #include "app/interpreter/CommandHandlers.h"
 #include "app/application/VarnexApp.h"
@@ -29,16 +28,13 @@ private:
     bool m_previous;
 };
 
-// Runs load with the program folder as the working folder, then restores the
-// working folder.
-template <class Load>
-bool LoadFromProgramFolder(CVarnexApp& app, Load load) {
-    std::error_code ec;
-    std::filesystem::path saved = std::filesystem::current_path(ec);
-    bool changed = !ec && ChangeWorkingFolder(app.ProgramFolder());
-    bool ok = load();
-    if (changed) std::filesystem::current_path(saved, ec);
-    return ok;
+// A relative module name meant from the program folder, made a full path
+// there: the working folder is never changed for it (worker threads resolve
+// names meanwhile).
+std::string InProgramFolder(CVarnexApp& app, const std::string& name) {
+    const std::string normal = NormalizeSeparators(name);
+    if (normal.empty() || IsAbsolutePath(normal)) return name;
+    return JoinPath(app.ProgramFolder(), normal);
 }
 
 // LOADDAQMODULE and LOADDANMODULE. A failed load sets the command error, so
@@ -56,7 +52,7 @@ int LoadModuleCommand(CommandCall& call, bool daq) {
     } else if (n == 2) {
         std::string where = ToUpperAscii(call.Token(2));
         if (std::string_view("APPLICATIONPATH").starts_with(where)) {
-            ok = LoadFromProgramFolder(app, [&] { return load(call.Token(1)); });
+            ok = load(InProgramFolder(app, call.Token(1)));
         } else {
             ok = load(call.Token(1));
         }
@@ -110,18 +106,16 @@ int HandleParseMathCommand(CommandCall& call) {
         call.Fail();
         return CMDRESULT_DONE;
     }
-    // A math program reads and writes the event data and the parameters that
-    // a running run uses, and its fills reach the spectra: it runs under the
-    // document lock like any other command that touches the arrays.
-    // Adding a line to the program touches nothing of the document.
-    const std::string word = ToLowerAscii(call.Token(1));
-    const bool runs = word == "execute" || word == "reset";
-    // A program changes values, not the arrays, so the hold is one that a
-    // message box of the parser gives up while it waits.
+    // The parser library's object is shared with the modules, which drive it
+    // from the acquisition thread inside AnalysisProcessEvent, under the
+    // document lock. Every word (adding a line, binding the arrays, running,
+    // resetting) therefore runs under that lock too; a program's fills and
+    // its event data and parameters are the run's arrays as well. A program
+    // changes values, not the arrays, so the hold is one that a message box
+    // or a varnex_command line gives up while it waits.
     bool ok = false;
     {
-        std::optional<CDocumentLock::YieldingGuard> guard;
-        if (runs) guard.emplace(call.Document->DocumentLock());
+        const CDocumentLock::YieldingGuard guard(call.Document->DocumentLock());
         ok = doMath(call.Tokens.data(), VARNEX_TOKEN_CAPACITY, static_cast<unsigned>(call.ParameterCount()));
     }
     if (!ok) call.Fail();

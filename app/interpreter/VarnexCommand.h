@@ -174,6 +174,9 @@ public:
     // Waits, pumping messages, until ListModeStatus equals wanted or is idle;
     // returns at once when it is idle or no run is prepared.
     static void WaitForAcquisitionState(CVarnexDoc* doc, std::int32_t wanted);
+    // The commands that wait for the run (START, PAUSE, STOP, NEWACQUISITION,
+    // WAIT); reached by a thread that holds the document lock they refuse.
+    static bool WaitsForRun(int index);
 
     // The focus step after a command: unless word is a prefix of "_NEW" or
     // "START", the active view gives the keyboard focus back to the command
@@ -203,6 +206,7 @@ private:
     int CommonTail(CommandCall& call);
     int UnknownWord(CommandCall& call);
     int RunHandler(int index, CommandCall& call);
+    int RefuseUnderLock(int index, CommandCall& call);
     static void FocusStep(const CommandCall& call) { FocusStep(call.Token(0)); }
 
     std::vector<CommandCall*> m_active;

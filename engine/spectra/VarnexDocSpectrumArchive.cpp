@@ -151,12 +151,13 @@ std::vector<T> ReadList(CArchive& ar) {
 }  // namespace
 
 void CVarnexDocSpectrum::SerializeTail(CArchive& ar) {
-    SlackX = SpectrumSlack(XMin, XMax, XBin);
-    SlackY = SpectrumSlack(YMin, YMax, YBin);
-
     if (ar.IsStoring()) {
+        // Saving only reads: it may run beside the list-mode step, which
+        // reads the slack while it fills.
         ar.WriteObjectArray(Cursors);
     } else {
+        SlackX = SpectrumSlack(XMin, XMax, XBin);
+        SlackY = SpectrumSlack(YMin, YMax, YBin);
         auto cursors = ar.ReadObjectArray<CVarnexCursor>(VARNEX_RUNTIME_CLASS(CVarnexCursor));
         DeleteCursors();
         for (auto& c : cursors) Cursors.push_back(c.release());

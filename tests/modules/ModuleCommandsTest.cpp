@@ -102,8 +102,8 @@ TEST_F(ModuleCommandsTest, SecondParameterChoosesTheProgramOrTheWorkingFolder) {
         SCOPED_TRACE(where);
         EXPECT_EQ(Run(std::string("loaddanmodule sub/DAn_Rel.dll,") + where), CMDRESULT_DONE);
         EXPECT_FALSE(Failed());
-        EXPECT_EQ(app->Modules.DAnModuleFile, "sub/DAn_Rel.so");
-        // The working folder is back.
+        EXPECT_EQ(app->Modules.DAnModuleFile, folder.Path() + "sub/DAn_Rel.so");
+        // The working folder never changed.
         EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(work.Path()).parent_path());
     }
     EXPECT_EQ(Run("loaddanmodule sub/DAn_Rel.dll,work"), CMDRESULT_DONE);
@@ -160,10 +160,10 @@ TEST_F(ModuleCommandsTest, NoReplacementWhileARunIsPrepared) {
     EXPECT_THAT(prompter.Texts(), ElementsAre(HasSubstr("is still in use.")));
     EXPECT_EQ(app->Modules.DAqModuleFile, folder.Path() + "DAq_A.so");
     doc->ListModeStatus = LM_STATUS_IDLE;
-    frame->RunState = RUNSTATE_RUNNING;
+    doc->RunState = RUNSTATE_RUNNING;
     Run("loaddaqmodule " + folder.Path() + "DAq_B.dll");
     EXPECT_TRUE(Failed());
-    frame->RunState = RUNSTATE_IDLE;
+    doc->RunState = RUNSTATE_IDLE;
     Run("loaddaqmodule " + folder.Path() + "DAq_B.dll");
     EXPECT_FALSE(Failed());
     EXPECT_EQ(app->Modules.DAqModuleFile, folder.Path() + "DAq_B.so");

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "platform/DynamicLibrary.h"
 #include "platform/Pump.h"
 #include "support/DocumentFixture.h"
+#include "support/LMFFixtureWriter.h"
 #include "support/ScratchFolder.h"
 #include "utilities/XMLProfile.h"
 
@@ -135,6 +137,35 @@ TEST_F(ProgramRunTest, ABatchJobRecordsAndReplaysARunWaitingForEachAndEndsWithEx
     EXPECT_EQ(replayed.LMFHistoryList.back()->Events, 20000);
 }
 
+TEST_F(ProgramRunTest, ExitDuringANumberedSeriesStopsItBeforeTheModuleGoes) {
+    // The start-up file ends with EXIT while a replayed series moves from
+    // file to file: its threads end before the DAq module is unloaded and the
+    // window destroyed, so no further file of the series is prepared without
+    // the module. (A replay: recording is refused while other instances of
+    // the program run on the machine.)
+    const std::string dir = folder.Path().string() + "/";
+    for (int n = 1; n <= 500; ++n) {
+        LMFFixtureHeader h;
+        h.dataFormat = 2;
+        h.valuesPerEvent = 2;
+        h.userHeaderSize = 20;
+        h.eventCount = 2000;
+        LMFBytes bytes = BuildMagic64Header(h);
+        bytes.U32(0x4D495356).U32(1).I32(2).U64(7);
+        for (int i = 0; i < 2000; ++i) bytes.U16(static_cast<std::uint16_t>(i % 1000)).U16(5);
+        char name[32];
+        std::snprintf(name, sizeof name, "ser.%05d.lmf", n);
+        WriteFileBytes(dir + name, bytes.bytes);
+    }
+    std::ofstream(folder.File("series.qcm"))
+        << "PARAMETER 0,2\nCOORDINATE a,b\nDEFINE1DIMENSIONALSPECTRUM 0,1000,1,a,,none,always,A\n"
+        << "NEWACQUISITION FILEREAD," << dir << "ser,ANALYSIS,0,0,1,500\n"
+        << "STARTACQUISITION\nWAIT 1s\nEXIT\n";
+    EXPECT_EQ(Run("series.qcm"), 0) << err;
+    EXPECT_EQ(err.find("No DAq module name given"), std::string::npos) << err;
+    EXPECT_EQ(err.find("DAn module"), std::string::npos) << err;
+}
+
 TEST_F(ProgramRunTest, AFailedStartUpEndsNonZeroWithItsMessageOnStandardError) {
     std::ofstream(folder.File("plainfile")) << "x";
     ::chmod(bin.c_str(), 0555);
@@ -144,7 +175,10 @@ TEST_F(ProgramRunTest, AFailedStartUpEndsNonZeroWithItsMessageOnStandardError) {
     EXPECT_NE(err.find("VarnexPC: the start-up failed."), std::string::npos) << err;
 }
 
-TEST_F(ProgramRunTest, AMarkerLeftBehindIsAnsweredWithTheDefaultButton) {
+// Headless, nobody can give the OK that deletes the configuration: the
+// question and its answer go to standard error, the configuration stays and
+// the start fails.
+TEST_F(ProgramRunTest, AMarkerLeftBehindKeepsTheConfigurationHeadless) {
     ASSERT_EQ(Run(""), 0) << err;
     {
         CXMLProfile p;
@@ -152,13 +186,22 @@ TEST_F(ProgramRunTest, AMarkerLeftBehindIsAnsweredWithTheDefaultButton) {
         p.SetXMLProfileInt("Settings\\Sounds", "UseSoundCard", 1224);
     }
     std::ofstream(bin + "/VarnexPC.Startup").close();
-    EXPECT_EQ(Run(""), 0) << err;
-    // OK, the default: the profile was deleted and the start went on.
+    EXPECT_NE(Run(""), 0) << err;
     EXPECT_NE(err.find("The previous startup of VarnexPC indicates a problem."), std::string::npos) << err;
+    EXPECT_NE(err.find("answered: Cancel"), std::string::npos) << err;
     CXMLProfile p;
     p.LoadFile(bin + "/" + kConfigName);
-    EXPECT_EQ(p.GetXMLProfileInt("Settings\\Sounds", "UseSoundCard", -1), 1223);
+    EXPECT_EQ(p.GetXMLProfileInt("Settings\\Sounds", "UseSoundCard", -1), 1224);
+}
+
+// A start that fails with a message (a document that cannot be opened)
+// leaves no marker: the next headless start runs with the configuration.
+TEST_F(ProgramRunTest, AReportedStartFailureLeavesNoMarker) {
+    ASSERT_EQ(Run(""), 0) << err;
+    EXPECT_NE(Run(Quoted(folder.File("mistyped.qdf"))), 0);
     EXPECT_FALSE(fs::exists(bin + "/VarnexPC.Startup"));
+    EXPECT_EQ(Run(""), 0) << err;
+    EXPECT_EQ(err.find("The previous startup of VarnexPC indicates a problem."), std::string::npos) << err;
 }
 
 TEST_F(ProgramRunTest, HelpPrintsTheUsageAndStartsNothing) {

@@ -116,7 +116,7 @@ TEST(RunStep, ABatchIsTenThousandEventsAndOnlyAFullOneGoesOnWithoutSleeping) {
     r.doc.ListModeStatus = LM_STATUS_STOPPED;
     r.step->RunListModeStep(nullptr);
     EXPECT_EQ(r.doc.ListModeStatus.load(), LM_STATUS_IDLE);
-    EXPECT_EQ(r.frame.RunState.load(), 0);
+    EXPECT_EQ(r.doc.RunState.load(), 0);
 }
 
 TEST(RunStep, TheFillPlanIsLaidOutAgainAfterAChangeOfTheDocument) {

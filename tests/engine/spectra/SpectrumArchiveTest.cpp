@@ -260,6 +260,19 @@ TEST(SpectrumRecord, RoundTripKeepsEveryStoredField) {
     EXPECT_EQ(b->SlackY, 1e-10);  // YMax equals YMin
 }
 
+// Storing writes nothing into the spectrum: SAVE may run beside a run that
+// reads the slack while filling. Loading computes it.
+TEST(SpectrumRecord, StoringLeavesTheSlackAsItWas) {
+    Record r;
+    auto a = Load(r.Build(0x09108111));
+    a->SlackX = 0.25;
+    a->SlackY = 0.5;
+    auto b = Load(Store(*a));
+    EXPECT_EQ(a->SlackX, 0.25);
+    EXPECT_EQ(a->SlackY, 0.5);
+    EXPECT_DOUBLE_EQ(b->SlackX, 1.0 / (10 * 1e6));
+}
+
 // A newly defined spectrum keeps its constructor values through a round trip,
 // the automatic display window (from +inf, to -inf) among them.
 TEST(SpectrumRecord, NewSpectrumRoundTripsToTheSameBytes) {
