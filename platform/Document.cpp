@@ -231,10 +231,14 @@ bool CDocument::DoFileSave() {
 }
 
 bool CDocument::SaveModified() {
+    m_saveModifiedCancelled = false;
     if (!IsModified()) return true;
     const std::string name = m_title.empty() ? std::string("Untitled") : m_title;
-    switch (AfxMessageBox("Save changes to " + name + "?", MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    // Nobody to answer (a batch run): saving would rewrite the file opened
+    // before, or ask for a name nobody gives; the changes are let go instead.
+    switch (MessageBoxUnattended("Save changes to " + name + "?", "", MB_YESNOCANCEL | MB_ICONEXCLAMATION, IDNO)) {
     case IDCANCEL:
+        m_saveModifiedCancelled = true;
         return false;
     case IDYES:
         return DoFileSave();

@@ -175,6 +175,9 @@ public:
     // through DoSaveAs), No discards; false when the user cancelled or the
     // save failed.
     virtual bool SaveModified();
+    // True when the last save-modified question was answered Cancel by the
+    // user (not when a save that was asked for failed).
+    bool SaveModifiedCancelled() const { return m_saveModifiedCancelled; }
     // Saves under the document's path; without one asks for a name
     // (DoPromptFileName). False on cancel or failure.
     virtual bool DoFileSave();
@@ -197,4 +200,5 @@ private:
     std::atomic<bool> m_modified{false};
     std::string m_title;
     std::string m_pathName;
+    bool m_saveModifiedCancelled = false;
 };

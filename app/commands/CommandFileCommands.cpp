@@ -5,6 +5,7 @@
 #include "app/commands/WaitCommands.h"
 #include "app/document/VarnexDoc.h"
 #include "app/interpreter/CommandHandlers.h"
+#include "app/interpreter/CommandOutcome.h"
 #include "app/ports/FileDialogs.h"
 #include "app/ports/UserInterface.h"
 
@@ -89,6 +90,7 @@ int RunCommandFile(CommandCall& call, const std::string& name, const std::string
         if (call.ReportMissingFile) {
             const int answer = FileNotFoundMessage(&chain.FileStack, name, true);
             if (answer == IDRETRY) continue;
+            if (!call.IsTryMode()) GetCommandOutcome().RecordCommandFileNotRun(name);
             r = answer == IDIGNORE ? CMDRESULT_NONE : CMDRESULT_BATCH_END;
         }
         CVarnexCommand::FocusStep(call.Token(0));
@@ -105,6 +107,7 @@ int RunCommandFile(CommandCall& call, const std::string& name, const std::string
     }
     chain.FileStack.push_back(name);
     call.CommandLine.clear();
+    call.RanCommandFile = true;
 
     // Depth and stack stay in step with the running files even when a line
     // ends with an exception: the chain is shared with the enclosing files.

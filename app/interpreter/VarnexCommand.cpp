@@ -5,6 +5,7 @@
 #include "app/application/ApplicationServices.h"
 #include "app/ports/UserInterface.h"
 #include "app/document/VarnexDoc.h"
+#include "app/interpreter/CommandOutcome.h"
 
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
@@ -269,6 +270,10 @@ int CVarnexCommand::RunLine(std::string& line, CVarnexDoc* doc, CommandChain& ch
     }
 
     const int r = Dispatch(call);
+    // After EXIT the document may be gone with its window.
+    if (!subCommand && r != CMDRESULT_EXIT && !call.IsTryMode() && !call.RanCommandFile &&
+        (doc->CommandError || call.NothingCouldRunIt))
+        GetCommandOutcome().RecordFailedLine(call.LastLine);
     if (!subCommand && r != CMDRESULT_EXIT)
         m_lastSucceeded = (r == CMDRESULT_DONE || r == CMDRESULT_USERFUNC_TRUE || r == CMDRESULT_USERFUNC_FALSE);
     return r;
@@ -404,7 +409,10 @@ int CVarnexCommand::Dispatch(CommandCall& call) {
 
 int CVarnexCommand::UnknownWord(CommandCall& call) {
     // 1. A command file of that name (the parameters are not passed).
-    if (call.RunSubCommand("EXECUTE", call.Tokens[0])) return CommonTail(call);
+    if (call.RunSubCommand("EXECUTE", call.Tokens[0])) {
+        call.RanCommandFile = true;
+        return CommonTail(call);
+    }
 
     // 2. The "not found" sound.
     const CApplicationServices& app = GetApplicationServices();
@@ -434,10 +442,12 @@ int CVarnexCommand::UnknownWord(CommandCall& call) {
               call.RunSubCommand("EXECUTE", macros + base + ".qcm") ||
               call.RunSubCommand("CALLMYFUNCTION", macros + name) ||
               call.RunSubCommand("CALLMYFUNCTION", macros + base + ".dll");
+        call.RanCommandFile = ran;
     }
 
     // 5. Nothing could run it (shown in try mode too).
     if (!ran) {
+        call.NothingCouldRunIt = true;
         AfxMessageBox("Cannot execute the command:\n   " + call.CommandLine +
                           "\n\nThe following has been tried:\n"
                           "   1. direct VarnexPC command\n"

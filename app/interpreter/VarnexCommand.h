@@ -82,6 +82,10 @@ public:
     bool TryThisLine = false;     // began with "try" or is a sub-command
     bool TooManyTokens = false;
     bool ReportMissingFile = true;  // a command file that cannot be opened is reported
+    // The line ran a command file: the command error it ends with is its last
+    // line's, which that line has answered for.
+    bool RanCommandFile = false;
+    bool NothingCouldRunIt = false;  // an unknown word that is no file or function either
 
     int ParameterCount() const { return TokenCount > 0 ? TokenCount - 1 : 0; }
     // Token i, "" beyond the used ones.

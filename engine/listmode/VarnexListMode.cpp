@@ -105,11 +105,14 @@ int CVarnexListMode::ReadLMFHeader(const NewRunRequest& request) {
     m_rawFirstEvent = UINT64_MAX;
     m_recordsBeforeReader = m_headerEventCount = 0;
     if (!LMFFile.Open(path, CLMFFile::modeRead, &FileError)) {
-        if (LMFFile.RefusedNotRegular()) {
+        // A replay of nothing would leave every spectrum empty while the lines
+        // after it go on as if it had run.
+        if (LMFFile.RefusedNotRegular())
             MessageBox("The list-mode file\n" + path + "\ncannot be read:\nIt is not a regular file.", "",
                        MB_OK | MB_ICONSTOP);
-            m_host->SetCommandError();
-        }
+        else
+            MessageBox("The list-mode file\n" + path + "\ncannot be opened:\n" + FileError, "", MB_OK | MB_ICONSTOP);
+        m_host->SetCommandError();
         return 0;
     }
 

@@ -129,6 +129,9 @@ void CListModeStep::Start() {
         refused = true;
     }
     if (refused) {
+        // STARTACQUISITION waits for this: its line fails, and a command file
+        // does not go on as if the run had happened.
+        *d.CommandError = true;
         // The run stays prepared, so that the next step ends it as any run
         // ends: its module finalised, its recording closed with a header that
         // counts what it holds.
