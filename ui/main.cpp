@@ -27,6 +27,7 @@
 #include "ui/runs/QtWindowFactory.h"
 #include "ui/tracking/QtPickers.h"
 #include "ui/splash/SplashWindow.h"
+#include "ui/pm7/QtPM7Dialogs.h"
 #endif
 
 namespace {
@@ -59,6 +60,10 @@ public:
         if (m_frame) QtPrompter::SetOwnerWindow(m_frame.get());
         m_fileDialogs.SetOwnerWindow(m_frame.get());
         m_windowFactory.SetOwnerWindow(m_frame.get());
+        // The PM7 library's dialogs are not core services: they are handed
+        // to the library itself.
+        m_pm7Dialogs.SetOwnerWindow(m_frame.get());
+        SetPM7Dialogs(&m_pm7Dialogs);
         return m_frame != nullptr;
     }
     void ShowSplash(const SplashTexts& texts, bool enabled) override {
@@ -73,6 +78,8 @@ public:
         QtPrompter::SetOwnerWindow(nullptr);
         m_fileDialogs.SetOwnerWindow(nullptr);
         m_windowFactory.SetOwnerWindow(nullptr);
+        SetPM7Dialogs(nullptr);
+        m_pm7Dialogs.SetOwnerWindow(nullptr);
         m_frame.reset();
     }
     bool IsHeadless() const override { return false; }
@@ -91,6 +98,7 @@ private:
     CQtRunWindows m_runWindows;
     CQtWindowFactory m_windowFactory;
     CQtPickers m_pickers;
+    CQtPM7Dialogs m_pm7Dialogs;
     std::unique_ptr<CMainFrame> m_frame;
 };
 #endif

@@ -17,7 +17,7 @@
 
 #include "app/application/ApplicationServices.h"
 #include "app/application/CommandLineInfo.h"
-#include "app/application/PM7SettingsBlock.h"
+#include "pm7/PM7SettingsBlock.h"
 #include "app/application/RecentFileList.h"
 #include "app/loader/ModuleLoader.h"
 #include "platform/DeviceContext.h"  // COLORREF

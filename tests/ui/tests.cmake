@@ -172,3 +172,14 @@ if(VARNEX_XVFB_RUN)
                    ${CMAKE_BINARY_DIR}/screenshots/run-panes.png)
   set_tests_properties(ui.RunPanesScreenshot PROPERTIES LABELS ui TIMEOUT 240 RESOURCE_LOCK varnex_program_instances)
 endif()
+
+# The PM7 dialogs against the simulated module (build/screenshots/pm7/*.png).
+add_executable(ui_PM7Screenshots ${CMAKE_CURRENT_SOURCE_DIR}/ui/PM7Screenshots.cpp)
+set_target_properties(ui_PM7Screenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_libraries(ui_PM7Screenshots PRIVATE VarnexPCui varnex_test_support)
+if(VARNEX_XVFB_RUN)
+  add_test(NAME ui.PM7Screenshots
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_screenshot.sh $<TARGET_FILE:ui_PM7Screenshots>
+                   ${CMAKE_BINARY_DIR}/screenshots/pm7/pm7-info.png)
+  set_tests_properties(ui.PM7Screenshots PROPERTIES LABELS ui TIMEOUT 120)
+endif()

@@ -94,7 +94,7 @@ enum FrameCommandId : int {
     ID_PREV_PANE = 57681,
     // The menu of a WAIT with "nomenu"
     ID_QUIT_WAIT = 32802,
-    // PM7 (no menu item: the commands of the settings part)
+    // PM7 (File, Preferences, "Histograming")
     ID_PM7_INFO = 32843,
     ID_PM7_CONFIG = 32842,
     ID_PM7_MEASURE = 32772,

@@ -47,6 +47,10 @@ std::vector<MenuEntry> BuildMainMenu() {
         Item("Sound Support", ID_SOUND_SUPPORT),
         Separator(),
         Item("Projection Auto Mode Definition ...", ID_PROJECTION_AUTO_MODE),
+        Separator(),
+        // The PM7 histogramming module's dialogs.
+        Popup("Histograming",
+              {Item("PM7 Info", ID_PM7_INFO), Item("PM7 Config", ID_PM7_CONFIG), Item("PM7 Measure", ID_PM7_MEASURE)}),
     };
     std::vector<MenuEntry> file = {
         Item("&Open...\tCtrl+O", ID_FILE_OPEN),

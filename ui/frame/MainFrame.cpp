@@ -24,6 +24,7 @@
 #include "ui/frame/VarnexStatusBar.h"
 #include "ui/splash/SplashWindow.h"
 #include "ui/view/VarnexView.h"
+#include "ui/pm7/PM7Commands.h"
 #include "utilities/ColorTable.h"
 #include "utilities/XMLProfile.h"
 
@@ -121,6 +122,7 @@ bool CMainFrame::LoadFrame() {
     RegisterFrameCommands();
     RegisterDocumentCommands();
     RegisterApplicationCommands(*m_commands, this);
+    RegisterPM7Commands(*m_commands);
 
     BuildMenus();
     menuBar()->setWindowTitle(BarTitle(BAR_TITLE_MENU));

@@ -197,11 +197,11 @@ TEST_F(SettingsTest, ThePM7BlockLoadsItsDefaultsAndRoundTrips) {
     CVarnexApp app;
     CPM7SettingsBlock block;
     block.OffsetX = -1;
-    block.Unused = 77;
+    block.ModuleIdentifier = "0x0002a7";
     app.LoadPm7Settings(block);
     const CPM7SettingsBlock defaults;
     EXPECT_EQ(block.OffsetX, 1024);
-    EXPECT_EQ(block.Unused, 77);  // not a configuration field
+    EXPECT_EQ(block.ModuleIdentifier, "0x0002a7");  // never stored
     EXPECT_EQ(block.OZTriggerMode, 3005);
     EXPECT_EQ(block.PM7Mode, 1000);
     EXPECT_EQ(block.ReduceForOszi, 3);

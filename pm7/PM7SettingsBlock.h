@@ -10,7 +10,8 @@
 
 struct CPM7SettingsBlock {
     std::int32_t TwoChannelMode = 1;
-    std::int32_t Unused = 0;  // part of the block; the configuration never touches it
+    // Filled by the information dialog from the module; never stored.
+    std::string ModuleIdentifier;
     std::int32_t InitializeMemory = 1;
     std::int32_t ClearAfterRead = 1;
     std::int16_t OZTriggerMode = 3005;
@@ -43,4 +44,13 @@ struct CPM7SettingsBlock {
 // The dialog results on which the block is saved: OK of the information and
 // configuration dialogs, Quit of the measurement dialog.
 inline constexpr int PM7_DIALOG_OK = 1;
+inline constexpr int PM7_DIALOG_CANCEL = 2;
 inline constexpr int PM7_MEASURE_QUIT = 3018;
+
+// Radio identifiers kept in the block.
+inline constexpr int PM7_TRIGGER_POSITIVE = 3005;
+inline constexpr int PM7_TRIGGER_NEGATIVE = 3006;
+inline constexpr int PM7_MODE_11_11_0 = 1000;
+inline constexpr int PM7_MODE_9_9_4 = 1001;
+inline constexpr int PM7_MODE_8_8_6 = 1002;
+inline constexpr int PM7_MODE_7_7_8 = 1003;
