@@ -74,7 +74,16 @@ bool CRemoteServer::Start(RemoteServerOptions options, std::string* reason) {
         CloseFd(m_lockFd);
         return false;
     }
-    ::unlink(path.c_str());
+    // Only a socket left behind is replaced: the path may name any file.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (!S_ISSOCK(st.st_mode)) {
+            if (reason) *reason = path + " is not a socket";
+            CloseFd(m_lockFd);
+            return false;
+        }
+        ::unlink(path.c_str());
+    }
 
     m_listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     bool ok = m_listenFd >= 0;
@@ -128,7 +137,8 @@ void CRemoteServer::Stop() {
         }
         m_peers.clear();
     }
-    ::unlink(m_options.socketPath.c_str());
+    struct stat st {};
+    if (::lstat(m_options.socketPath.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) ::unlink(m_options.socketPath.c_str());
     CloseFd(m_listenFd);
     CloseFd(m_stopPipe[0]);
     CloseFd(m_stopPipe[1]);

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -321,8 +322,16 @@ TEST_F(RemoteServerTest, TheSocketIsTheUsersAloneAndServedByOneProgram) {
     ASSERT_TRUE(StartServer()) << problem;
     EXPECT_EQ(Ask(IPC_QUERY_RUN_STATE).outcome, RemoteOutcome::Answered);
 
-    // A folder open to others is refused, and so is a path too long for a socket.
+    // A file that is no socket is left alone.
     server.Stop();
+    const std::string notASocket = folder + "/notes.txt";
+    std::ofstream(notASocket) << "keep me";
+    options.socketPath = notASocket;
+    EXPECT_FALSE(second.Start(options, &reason));
+    EXPECT_NE(reason.find("is not a socket"), std::string::npos) << reason;
+    EXPECT_EQ(ScratchFolder::ReadBytes(notASocket).size(), 7u);
+
+    // A folder open to others is refused, and so is a path too long for a socket.
     ::chmod(folder.c_str(), 0755);
     EXPECT_FALSE(StartServer());
     EXPECT_NE(problem.find("open to other users"), std::string::npos) << problem;
