@@ -8,6 +8,7 @@
 #include "support/FakeListModeModules.h"
 
 #include "app/interpreter/VarnexCommand.h"
+#include "app/remote/RemoteProtocol.h"
 #include "engine/listmode/LMFEvent.h"
 #include "engine/listmode/VarnexListMode.h"
 #include "engine/records/LMFHistory.h"
@@ -241,6 +242,27 @@ void MathPrograms(const fs::path& folder) {
     for (const char* program : programs) WriteText(folder / ("program-" + std::to_string(n++)), program);
 }
 
+// ---- frames a peer sends to the program's socket
+
+void RemoteFrames(const fs::path& folder) {
+    const RemoteFrame frames[] = {
+        {IPC_QUERY_WINDOW, 0, ""},
+        {IPC_QUERY_RUN_STATE, 0, ""},
+        {IPC_QUERY_RUN_MODE, 0, ""},
+        {IPC_QUERY_COMMAND_STATE, 0, ""},
+        {IPC_EXECUTE_COMMAND, 0, std::string("PARAMETER 3,7 ; gain\0", 21)},
+        {IPC_RUN_STATE, 3, ""},
+    };
+    int n = 0;
+    std::string all;
+    for (const RemoteFrame& f : frames) {
+        const std::string bytes = EncodeRemoteFrame(f);
+        all += bytes;
+        WriteText(folder / ("frame-" + std::to_string(n++)), bytes);
+    }
+    WriteText(folder / "frames-all", all);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -254,7 +276,7 @@ int main(int argc, char** argv) {
         void (*write)(const fs::path&);
     } corpora[] = {{"DocumentOpenFuzz", Documents},   {"ArrayRecordFuzz", Arrays},
                    {"ListModeFileFuzz", ListModeFiles}, {"CommandLineFuzz", CommandLines},
-                   {"MathProgramFuzz", MathPrograms}};
+                   {"MathProgramFuzz", MathPrograms}, {"RemoteFrameFuzz", RemoteFrames}};
     for (const auto& c : corpora) {
         fs::create_directories(root / c.target);
         c.write(root / c.target);

@@ -83,8 +83,17 @@ RemoteExchange RemoteRequest(const std::string& path, std::uint32_t code, const 
     request.data = data;
     if (code == IPC_EXECUTE_COMMAND) request.data.push_back('\0');
     if (!client.Send(request)) {
-        result.outcome = RemoteOutcome::Failed;
-        result.message = "the request could not be sent";
+        // A program that refuses this peer may have said so and closed the
+        // connection before the request was written.
+        RemoteFrame refusal;
+        if (client.Receive(refusal, 1000) == RemoteReadResult::Frame && refusal.code == IPC_REFUSED) {
+            result.outcome = RemoteOutcome::Refused;
+            result.value = refusal.value;
+            result.message = RemoteRefusalText(refusal.value);
+        } else {
+            result.outcome = RemoteOutcome::Failed;
+            result.message = "the request could not be sent";
+        }
         return result;
     }
     const std::uint32_t expected = RemoteAnswerCode(code);

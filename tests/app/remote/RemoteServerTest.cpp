@@ -274,7 +274,9 @@ TEST_F(RemoteServerTest, PeersOfAnotherUserAreRefused) {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(10);
             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
             if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) ::_exit(11);
-            if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) < 0) ::_exit(12);
+            // The refusal may come before the request is written: then the
+            // write fails, and the refusal is still there to read.
+            [[maybe_unused]] const ssize_t written = ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
             char answer[64];
             std::size_t got = 0;
             while (got < sizeof answer) {
@@ -288,7 +290,7 @@ TEST_F(RemoteServerTest, PeersOfAnotherUserAreRefused) {
         ::waitpid(child, &wstatus, 0);
         return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     });
-    EXPECT_EQ(status, 0) << "10 no other user, 11 no connection, 12 not sent, 13 not refused";
+    EXPECT_EQ(status, 0) << "10 no other user, 11 no connection, 13 not refused";
     EXPECT_EQ(fixture.doc.Parameters.Values.GetSize(), 0);
 }
 
