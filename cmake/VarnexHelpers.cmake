@@ -32,7 +32,8 @@ endfunction()
 
 function(varnex_target_may_use_qt t out)
   set(allowed_prefixes "${CMAKE_SOURCE_DIR}/ui/" "${CMAKE_SOURCE_DIR}/platform/qt/"
-                       "${CMAKE_SOURCE_DIR}/tests/ui/" "${CMAKE_SOURCE_DIR}/tests/platform/qt/")
+                       "${CMAKE_SOURCE_DIR}/tests/ui/" "${CMAKE_SOURCE_DIR}/tests/platform/qt/"
+                       "${CMAKE_SOURCE_DIR}/bench/ui/")
   get_target_property(dir ${t} SOURCE_DIR)
   get_target_property(type ${t} TYPE)
   set(sources "")

@@ -9,12 +9,15 @@
 
 #include "app/interpreter/VarnexCommand.h"
 #include "app/remote/RemoteProtocol.h"
+#include "engine/exchange/SpectrumClipboardRecord.h"
+#include "engine/exchange/SpectrumText.h"
 #include "engine/listmode/LMFEvent.h"
 #include "engine/listmode/VarnexListMode.h"
 #include "engine/records/LMFHistory.h"
 #include "engine/records/VarnexCursor.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 #include "platform/Archive.h"
+#include "support/FakeSpectrumDefinitionHost.h"
 #include "utilities/DoubleArray.h"
 
 #include <cstdio>
@@ -28,6 +31,24 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// Spectra over the coordinates "X" and "Y" of a document stand-in.
+inline std::unique_ptr<CVarnexDocSpectrum> ExchangeSpectrum1D(double min, double max, double bin) {
+    FakeSpectrumDefinitionHost host;
+    host.coordinates = {"X", "Y"};
+    auto s = std::make_unique<CVarnexDocSpectrum>();
+    DefineSpectrum1D(host, s.get(), 0, min, max, bin, "X", "always", "t", false, false, "", "none");
+    return s;
+}
+inline std::unique_ptr<CVarnexDocSpectrum> ExchangeSpectrum2D(double xmin, double xmax, double xbin, double ymin,
+                                                              double ymax, double ybin) {
+    FakeSpectrumDefinitionHost host;
+    host.coordinates = {"X", "Y"};
+    auto s = std::make_unique<CVarnexDocSpectrum>();
+    DefineSpectrum2D(host, s.get(), 0, xmin, xmax, xbin, ymin, ymax, ybin, "X", "Y", "always", "t", "", false, "", "",
+                     "none");
+    return s;
+}
 
 void Write(const fs::path& file, const Bytes& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -242,6 +263,35 @@ void MathPrograms(const fs::path& folder) {
     for (const char* program : programs) WriteText(folder / ("program-" + std::to_string(n++)), program);
 }
 
+// ---- exchanged spectra: text in each form, records of each kind
+
+void ExchangedSpectra(const fs::path& folder) {
+    auto one = ExchangeSpectrum1D(0.0, 15.0, 1.0);
+    auto two = ExchangeSpectrum2D(0.0, 3.0, 1.0, 0.0, 2.0, 1.0);
+    for (int i = 0; i < 16; ++i) one->SetBin1D(i, i * 0.5);
+    two->SetBin2D(1.0, 1.0, 3.0);
+    int n = 0;
+    // The first byte as SpectrumExchangeFuzz reads it: bit 6 a record, else
+    // bit 0 two-dimensional, bit 1 import, bits 2-4 the delimiter, bit 5 the
+    // decimal comma.
+    for (std::uint8_t delimiter : {0, 1, 2, 4}) {
+        const char* const names[] = {",", ";", "\t", " ", "%"};
+        for (bool comma : {false, true}) {
+            const DelimitedFormat format{names[delimiter], !comma};
+            for (std::uint8_t kind : {0, 1, 2, 3}) {
+                const CVarnexDocSpectrum& s = (kind & 1) ? *two : *one;
+                const std::string text = SpectrumToDelimitedText(s, format);
+                const std::uint8_t first = static_cast<std::uint8_t>((kind & 1) | (kind & 2) | (delimiter << 2) |
+                                                                     (comma ? 0x20 : 0));
+                Write(folder / ("text-" + std::to_string(n++)), Prefixed(first, Bytes(text.begin(), text.end())));
+            }
+        }
+    }
+    WriteText(folder / "numbered", std::string(1, '\x02') + "1,2,0,5\n3,4,1,6\r\n");
+    Write(folder / "record-1d", Prefixed(0x40, StoreSpectrumClipboardRecord(*one, "X", "")));
+    Write(folder / "record-2d", Prefixed(0x40, StoreSpectrumClipboardRecord(*two, "X", "Y")));
+}
+
 // ---- frames a peer sends to the program's socket
 
 void RemoteFrames(const fs::path& folder) {
@@ -276,7 +326,8 @@ int main(int argc, char** argv) {
         void (*write)(const fs::path&);
     } corpora[] = {{"DocumentOpenFuzz", Documents},   {"ArrayRecordFuzz", Arrays},
                    {"ListModeFileFuzz", ListModeFiles}, {"CommandLineFuzz", CommandLines},
-                   {"MathProgramFuzz", MathPrograms}, {"RemoteFrameFuzz", RemoteFrames}};
+                   {"MathProgramFuzz", MathPrograms},   {"SpectrumExchangeFuzz", ExchangedSpectra},
+                   {"RemoteFrameFuzz", RemoteFrames}};
     for (const auto& c : corpora) {
         fs::create_directories(root / c.target);
         c.write(root / c.target);

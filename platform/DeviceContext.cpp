@@ -290,6 +290,14 @@ BOOL CDeviceContext::StretchPixels(const CRect& destination, int width, int heig
     return 1;
 }
 
+BOOL CDeviceContext::SetDevicePixels(CPoint origin, int width, int height, const std::vector<COLORREF>& pixels) {
+    if (width <= 0 || height <= 0 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return 0;
+    DrawDevicePixels(origin, width, height, pixels);
+    return 1;
+}
+
 // ---- Saved states ----
 
 int CDeviceContext::SaveDC() {

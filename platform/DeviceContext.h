@@ -27,6 +27,8 @@ using UINT = unsigned int;
 constexpr COLORREF RGB(int r, int g, int b) {
     return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
+// No colour: a pixel of a block that leaves the device as it was.
+constexpr COLORREF CLR_NONE = 0xFFFFFFFFu;
 constexpr int GetRValue(COLORREF c) { return static_cast<int>(c & 0xFF); }
 constexpr int GetGValue(COLORREF c) { return static_cast<int>((c >> 8) & 0xFF); }
 constexpr int GetBValue(COLORREF c) { return static_cast<int>((c >> 16) & 0xFF); }
@@ -322,6 +324,11 @@ public:
     // Stretches a block of width x height pixels (COLORREF values, rows from
     // the top) onto the destination rectangle.
     BOOL StretchPixels(const CRect& destination, int width, int height, const std::vector<COLORREF>& pixels);
+    // Sets a block of width x height device pixels from origin (device
+    // units, unscaled), inside the clip; a pixel CLR_NONE leaves the device's
+    // pixel as it was. Painters that fill many cells smaller than a few
+    // device pixels build the picture in such a block instead.
+    BOOL SetDevicePixels(CPoint origin, int width, int height, const std::vector<COLORREF>& pixels);
 
     // ---- Saved states ----
     // Returns the level of the saved state (1, 2, ...), 0 on failure.
@@ -347,6 +354,7 @@ protected:
     // One DrawText call; format without DT_CALCRECT.
     virtual void DrawTextBox(std::string_view text, const CRect& r, UINT format) = 0;
     virtual void DrawPixels(const CRect& destination, int width, int height, const std::vector<COLORREF>& pixels) = 0;
+    virtual void DrawDevicePixels(CPoint origin, int width, int height, const std::vector<COLORREF>& pixels) = 0;
     // Width and height of one line of text in the given font, logical units.
     virtual CSize MeasureText(std::string_view text, const CFont& font) const = 0;
     virtual TextMetrics MeasureFont(const CFont& font) const = 0;

@@ -26,6 +26,7 @@ const char* KindName(CRecordingDC::Primitive::Kind kind) {
     case P::textOut: return "textout";
     case P::drawText: return "drawtext";
     case P::pixels: return "pixels";
+    case P::devicePixels: return "devicepixels";
     }
     return "?";
 }
@@ -151,6 +152,14 @@ void CRecordingDC::DrawPixels(const CRect& destination, int width, int height, c
     Primitive& p = Record(Primitive::pixels);
     p.rect = destination;
     p.deviceRect = LPtoDP(destination);
+    p.blockWidth = width;
+    p.blockHeight = height;
+    p.block = pixels;
+}
+
+void CRecordingDC::DrawDevicePixels(CPoint origin, int width, int height, const std::vector<COLORREF>& pixels) {
+    Primitive& p = Record(Primitive::devicePixels);
+    p.deviceRect = CRect(origin.x, origin.y, origin.x + width, origin.y + height);
     p.blockWidth = width;
     p.blockHeight = height;
     p.block = pixels;

@@ -20,12 +20,13 @@
 class CRecordingDC : public CDeviceContext {
 public:
     struct Primitive {
-        enum Kind { line, polyline, polygon, rectangle, ellipse, pie, pixel, fill, textOut, drawText, pixels };
+        enum Kind { line, polyline, polygon, rectangle, ellipse, pie, pixel, fill, textOut, drawText, pixels, devicePixels };
         Kind kind = line;
         // line: from, to; polyline/polygon: the points; pie: start, end;
         // pixel: the point; textOut: the reference point.
         std::vector<CPoint> points;
-        // rectangle, ellipse, pie, fill, drawText, pixels.
+        // rectangle, ellipse, pie, fill, drawText, pixels (devicePixels: the
+        // device rectangle only).
         CRect rect;
         std::vector<CPoint> devicePoints;
         CRect deviceRect;
@@ -91,6 +92,7 @@ protected:
     void DrawTextOut(CPoint p, std::string_view text) override;
     void DrawTextBox(std::string_view text, const CRect& r, UINT format) override;
     void DrawPixels(const CRect& destination, int width, int height, const std::vector<COLORREF>& pixels) override;
+    void DrawDevicePixels(CPoint origin, int width, int height, const std::vector<COLORREF>& pixels) override;
     CSize MeasureText(std::string_view text, const CFont& font) const override;
     TextMetrics MeasureFont(const CFont& font) const override;
 

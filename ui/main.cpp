@@ -15,6 +15,9 @@
 
 #include "platform/qt/QtPrompter.h"
 #include "platform/qt/QtPump.h"
+#include "ui/files/QtFileDialogs.h"
+#include "ui/exchange/DelimiterDialog.h"
+#include "ui/exchange/QtExchangeClipboard.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/ports/QtDialogPorts.h"
@@ -23,8 +26,8 @@
 namespace {
 
 #ifdef VARNEX_HAVE_MAIN_WINDOW
-// The program with its main window: Qt's message boxes and pumps, and the
-// main frame over the document; the event loop runs until the frame closes.
+// The program with its main window: Qt's message boxes, file dialogs and
+// pumps, and the main frame over the document; the event loop runs until the frame closes.
 class CWindowProgramUserInterface : public IProgramUserInterface {
 public:
     explicit CWindowProgramUserInterface(QApplication& application) : m_application(application) {}
@@ -32,14 +35,18 @@ public:
     CoreServices Services() override {
         CoreServices services;
         services.prompter = &m_prompter;
+        services.fileDialogs = &m_fileDialogs;
         services.commandDialogs = &m_dialogs.commandDialogs;
         services.objectDialogs = &m_dialogs.objectDialogs;
         services.spectrumDefinitionDialogs = &m_dialogs.spectrumDefinitionDialogs;
+        services.exchangeClipboard = &m_clipboard;
+        services.delimiterDialog = &m_delimiterDialog;
         return services;
     }
     bool CreateMainWindow(CVarnexDoc& document) override {
         m_frame = OpenMainWindow(document);
         if (m_frame) QtPrompter::SetOwnerWindow(m_frame.get());
+        m_fileDialogs.SetOwnerWindow(m_frame.get());
         return m_frame != nullptr;
     }
     void RunEventLoop() override {
@@ -48,6 +55,7 @@ public:
     }
     void DestroyMainWindow() override {
         QtPrompter::SetOwnerWindow(nullptr);
+        m_fileDialogs.SetOwnerWindow(nullptr);
         m_frame.reset();
     }
     bool IsHeadless() const override { return false; }
@@ -56,7 +64,10 @@ private:
     QApplication& m_application;
     QtPrompter m_prompter;
     QtPump m_pump;
+    CQtFileDialogs m_fileDialogs;
     CQtDialogPorts m_dialogs;
+    CQtExchangeClipboard m_clipboard;
+    CQtDelimiterDialog m_delimiterDialog;
     std::unique_ptr<CMainFrame> m_frame;
 };
 #endif

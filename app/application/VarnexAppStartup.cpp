@@ -265,7 +265,12 @@ bool CVarnexApp::ProcessShellCommand(const CVarnexCommandLineInfo& info) {
 
 bool CVarnexApp::ProcessMyShellCommand(const CVarnexCommandLineInfo& info) {
     if (info.StartupCommand == -2) {
-        if (IMainFrame* frame = GetMainFrame()) frame->ExecuteViewCommand(info.FileName);
+        // The path goes over as it is: a rebuilt line would be cut at a ','
+        // or ';' in it.
+        const std::string prefix = "Execute ";
+        const std::string path =
+            info.FileName.rfind(prefix, 0) == 0 ? info.FileName.substr(prefix.size()) : info.FileName;
+        if (IMainFrame* frame = GetMainFrame()) frame->ExecuteViewCommandFile(path);
     }
     return true;
 }

@@ -153,6 +153,8 @@ int RunCommandFile(CommandCall& call, const std::string& name) {
             result = CMDRESULT_BATCH_END;
             break;
         }
+        if (IMainFrame* frame = GetMainFrame())
+            if (IVarnexView* view = frame->GetActiveView()) view->RedrawWindow();
     }
 
     scope.Close();
@@ -247,8 +249,7 @@ bool ExecuteCommandFileInView(IVarnexView& view, const std::string& path) {
         return false;
     }
     interpreter->TargetDocument = doc;
-    interpreter->CommandLine = "execute " + full;
-    interpreter->Execute();
+    interpreter->ExecuteFile(full);
     if (doc->ExitAfterBatch) {
         interpreter->TargetDocument = doc;
         interpreter->CommandLine = "Exit";

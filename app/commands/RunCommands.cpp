@@ -241,14 +241,12 @@ bool NewCommand(CommandCall& call) {
     if (n == 0) {
         if (!GetRunDialogs().RunNewAcquisitionWizard(request)) return false;
         if (!request.Hardware && request.FileName.empty()) {
-            FileDialogRequest open;
-            open.Open = true;
-            open.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+            ListModeFileDialogRequest open;
             open.Title = kLMFSelectTitle;
             open.DefaultExtension = "lmf";
             open.Filter = kLMFFilter;
-            open.InitialFolder = GetApplicationServices().LMFPath;
-            if (GetFileDialogs().DoModal(open) != DIALOG_OK) return false;
+            open.StartFolder = GetApplicationServices().LMFPath;
+            if (GetFileDialogs().DoModalListMode(open) != DIALOG_OK) return false;
             request.FileName = open.PathName;
             if (GetFileNamePart(request.FileName).find('.') == std::string::npos) request.FileName += ".lmf";
         }
@@ -415,6 +413,11 @@ int HandleGetDAqParameters(CommandCall& call) {
 
 // ---- UPDATESPECTRUM and FORCELMFFLUSHAFTEREVENT ----------------------------------------
 
+namespace {
+// The longest interval whose milliseconds fit the view's 32-bit timer.
+constexpr std::int64_t kMaxAutoUpdateSeconds = std::numeric_limits<std::int32_t>::max() / 1000;
+}  // namespace
+
 void UpdateSpectrumCommand(CommandCall& call) {
     CVarnexDoc& doc = *call.Document;
     const int n = call.ParameterCount();
@@ -431,15 +434,31 @@ void UpdateSpectrumCommand(CommandCall& call) {
     if (!doc.CurrentSpectrum || doc.AutoUpdateActive) return;
     if (n == 0) RedrawAllViews(doc);
 
-    int seconds = 0;
+    // The times are read in 64 bits: an interval whose milliseconds do not
+    // fit the timer, and negative counts or periods, are refused before
+    // anything changes (a wrapped interval made the view repaint every
+    // millisecond, a negative period cleared the counts on every tick).
+    const auto refuse = [&call](const std::string& what) {
+        AfxMessageBox("UpdateSpectrum: " + what, MB_OK | MB_ICONEXCLAMATION);
+        call.Fail();
+    };
+    std::int64_t seconds = 30;
+    std::int32_t mode = 1;
+    std::int64_t step = 0;
     if (first.find('s') != std::string::npos) {
-        doc.AutoUpdateMode = 1;
-        seconds = CompatAtoi(first.c_str());
+        seconds = LeadingNumber(first);
+        if (seconds < 0 || seconds > kMaxAutoUpdateSeconds) {
+            refuse("the update interval must lie between 0 and " + std::to_string(kMaxAutoUpdateSeconds) +
+                   " seconds.");
+            return;
+        }
     } else if (first.find('c') != std::string::npos) {
-        doc.AutoUpdateMode = 2;
-        const std::int64_t step = LeadingNumber(first);
-        doc.AutoUpdateEventStep = step;
-        doc.AutoUpdateEventTarget = doc.EventCounter.load() + step;
+        mode = 2;
+        step = LeadingNumber(first);
+        if (step < 0 || step > std::numeric_limits<std::int64_t>::max() - doc.EventCounter.load()) {
+            refuse("the number of events between updates must not be negative.");
+            return;
+        }
         seconds = 1;
     } else if (first.empty()) {
         {
@@ -448,14 +467,25 @@ void UpdateSpectrumCommand(CommandCall& call) {
         }
         RedrawAllViews(doc);
         return;
-    } else {
-        doc.AutoUpdateMode = 1;
-        seconds = 30;
+    }
+    const std::string second = ToLowerAscii(call.Token(2));
+    std::int64_t period = 0;
+    if (n == 2 && second.find('d') != std::string::npos) {
+        period = LeadingNumber(second);
+        if (period < 0 || period > std::numeric_limits<std::int32_t>::max()) {
+            refuse("the clear period must lie between 0 and " +
+                   std::to_string(std::numeric_limits<std::int32_t>::max()) + " updates.");
+            return;
+        }
+    }
+    doc.AutoUpdateMode = mode;
+    if (mode == 2) {
+        doc.AutoUpdateEventStep = step;
+        doc.AutoUpdateEventTarget = doc.EventCounter.load() + step;
     }
     doc.AutoUpdateClearCount = 0;
-    const std::string second = ToLowerAscii(call.Token(2));
-    doc.AutoUpdateClearPeriod = (n == 2 && second.find('d') != std::string::npos) ? CompatAtoi(second.c_str()) : 0;
-    if (IVarnexView* view = doc.GetDocActiveView()) view->StartAutoUpdateTimer(seconds * 1000);
+    doc.AutoUpdateClearPeriod = static_cast<std::int32_t>(period);
+    if (IVarnexView* view = doc.GetDocActiveView()) view->StartAutoUpdateTimer(static_cast<int>(seconds * 1000));
     doc.AutoUpdateActive = true;
     return;
 }

@@ -24,8 +24,9 @@ bool CViewRecord::Load(CArchive& ar, std::uint32_t& currentSpectrum) {
     std::uint32_t zoom = 0;
     std::int32_t x = 0, y = 0;
     ar >> zoom >> x >> y >> currentSpectrum;
-    // A zoom choice the view does not have falls back to the whole page.
-    ZoomChoice = zoom <= 6 ? zoom : kWholePageZoom;
+    // A zoom choice the view does not have counts as the first one, as the
+    // view's zoom box takes an item outside its list.
+    ZoomChoice = zoom <= 6 ? zoom : 0;
     ScrollX = x;
     ScrollY = y;
     return true;

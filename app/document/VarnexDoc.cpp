@@ -162,7 +162,7 @@ bool IsCommandFileName(const std::string& path) {
 bool CVarnexDoc::OnOpenDocument(const std::string& path) {
     if (IsCommandFileName(path)) {
         // A command file runs; the document, its title and path stay as they are.
-        if (IMainFrame* frame = GetMainFrame()) frame->ExecuteViewCommand("Execute " + path);
+        if (IMainFrame* frame = GetMainFrame()) frame->ExecuteViewCommandFile(path);
         return true;
     }
     CApplicationServices& app = GetApplicationServices();

@@ -68,7 +68,15 @@ public:
     std::string GetFileVersionText() const override { return "10.1.0.0"; }
     bool AskListModeFileToOpen(const std::string& title, const std::string& extension, const std::string& filter,
                                const std::string& folder, std::string& path) override {
-        return Ask(true, title, extension, filter, folder, path);
+        // A file to be read: the list-mode dialog, which previews headers.
+        ListModeFileDialogRequest request;
+        request.Title = title;
+        request.DefaultExtension = extension;
+        request.Filter = filter;
+        request.StartFolder = folder;
+        if (GetFileDialogs().DoModalListMode(request) != DIALOG_OK) return false;
+        path = request.PathName;
+        return true;
     }
     bool AskListModeFileToSave(const std::string& title, const std::string& extension, const std::string& filter,
                                const std::string& folder, std::string& path) override {

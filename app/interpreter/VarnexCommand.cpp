@@ -186,15 +186,25 @@ int CVarnexCommand::Execute() {
     return r;
 }
 
-int CVarnexCommand::Execute(std::string& line) {
+int CVarnexCommand::ExecuteFile(const std::string& path) {
+    const std::shared_ptr<CVarnexCommand> keepAlive = weak_from_this().lock();
+    std::string line = "Execute " + path;
+    const int r = Execute(line, &path);
+    CommandLine = line;
+    return r;
+}
+
+int CVarnexCommand::Execute(std::string& line) { return Execute(line, nullptr); }
+
+int CVarnexCommand::Execute(std::string& line, const std::string* filePath) {
     CVarnexDoc* doc = TargetDocument;
     CommandChain chain;
-    if (m_active.empty() || !doc) return RunLine(line, doc, chain, false);
+    if (m_active.empty() || !doc) return RunLine(line, doc, chain, false, filePath);
     // A line from outside while another line is suspended in a wait: the
     // suspended line's command error must survive it, or the suspended line
     // would take the newcomer's failure for its own.
     const bool suspendedError = doc->CommandError;
-    const int r = RunLine(line, doc, chain, false);
+    const int r = RunLine(line, doc, chain, false, filePath);
     doc->CommandError = suspendedError;
     return r;
 }
@@ -220,7 +230,8 @@ bool CVarnexCommand::IsTryMode() const {
     return call && call->IsTryMode();
 }
 
-int CVarnexCommand::RunLine(std::string& line, CVarnexDoc* doc, CommandChain& chain, bool subCommand) {
+int CVarnexCommand::RunLine(std::string& line, CVarnexDoc* doc, CommandChain& chain, bool subCommand,
+                            const std::string* filePath) {
     // While a line runs the interpreter keeps itself alive: the view that owns
     // it may be closed during a pumped wait.
     const std::shared_ptr<CVarnexCommand> keepAlive = weak_from_this().lock();
@@ -237,7 +248,11 @@ int CVarnexCommand::RunLine(std::string& line, CVarnexDoc* doc, CommandChain& ch
     ActiveCallScope active(m_active, &call);
 
     call.LastLine = line;
-    SplitLine split = SplitCommandLine(line);
+    SplitLine split = SplitCommandLine(filePath ? std::string("EXECUTECOMMANDFILE") : line);
+    if (filePath) {
+        split.Tokens[1] = *filePath;
+        split.TokenCount = 2;
+    }
     call.Tokens = std::move(split.Tokens);
     call.TokenCount = split.TokenCount;
     call.LineComment = std::move(split.LineComment);

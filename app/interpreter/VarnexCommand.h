@@ -154,6 +154,10 @@ public:
     // that arrives while another one is suspended (in a pumped wait) runs in a
     // chain of its own and leaves the suspended line's CommandError as it was.
     int Execute(std::string& line);
+    // Runs the command file at path as EXECUTECOMMANDFILE with the path as
+    // its one parameter: the path is never cut at ',' or ';' as a typed line
+    // would be. CommandLine becomes "Execute " + path (the history's form).
+    int ExecuteFile(const std::string& path);
 
     bool LastCommandSucceeded() const { return m_lastSucceeded; }
     // Try mode of the line being run (innermost); false when none runs.
@@ -188,9 +192,13 @@ public:
     bool ReplaceHandler(std::string_view keyword, CommandHandlerFunction handler);
 
     // Used by CommandCall.
-    int RunLine(std::string& line, CVarnexDoc* doc, CommandChain& chain, bool subCommand);
+    // With filePath the line is not cut: it runs EXECUTECOMMANDFILE on that
+    // path.
+    int RunLine(std::string& line, CVarnexDoc* doc, CommandChain& chain, bool subCommand,
+                const std::string* filePath = nullptr);
 
 private:
+    int Execute(std::string& line, const std::string* filePath);
     int Dispatch(CommandCall& call);
     int CommonTail(CommandCall& call);
     int UnknownWord(CommandCall& call);

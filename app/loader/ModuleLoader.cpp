@@ -1,9 +1,11 @@
 #include "app/loader/ModuleLoader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <filesystem>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/Compat.h"
 #include "platform/Paths.h"
@@ -169,7 +171,11 @@ std::string ResolveIgnoringCase(const std::string& path) {
 
 }  // namespace
 
-std::string ResolveModuleFile(const std::string& name, const std::string& programFolder) {
+namespace {
+
+// The name with this system's extension: ".dll" becomes ".so", a name
+// without an extension gets ".so".
+std::string WithSystemExtension(const std::string& name) {
     std::string path = NormalizeSeparators(name);
     if (path.empty()) return {};
     std::string lower = ToLowerAscii(path);
@@ -178,6 +184,22 @@ std::string ResolveModuleFile(const std::string& name, const std::string& progra
     } else if (GetFileExtension(FileNamePart(path)).empty()) {
         path += ".so";
     }
+    return path;
+}
+
+}  // namespace
+
+std::string ModuleFileLookedFor(const std::string& name, const std::string& programFolder) {
+    const std::string resolved = ResolveModuleFile(name, programFolder);
+    if (!resolved.empty()) return resolved;
+    const std::string path = WithSystemExtension(name);
+    if (!FolderPart(path).empty() || programFolder.empty()) return path;
+    return programFolder.back() == '/' ? programFolder + path : programFolder + "/" + path;
+}
+
+std::string ResolveModuleFile(const std::string& name, const std::string& programFolder) {
+    const std::string path = WithSystemExtension(name);
+    if (path.empty()) return {};
     if (FolderPart(path).empty()) {
         std::string inProgram = programFolder;
         if (!inProgram.empty() && inProgram.back() != '/') inProgram += '/';
@@ -315,10 +337,19 @@ bool CModuleLoader::LoadAcquisitionModule(const Kind& kind, const std::string& n
     HMODULE module = LoadWithFallbacks(kind, name, &usedFile);
     if (!module) {
         ShowLoadError(std::string(kind.label) + " load Error");
+        // The files looked for, as this system names them: the name given
+        // and its other-bitness forms.
+        std::vector<std::string> tried;
+        for (const std::string& n : {name, OtherBitnessName(name), ThirdBitnessName(name)}) {
+            const std::string file = ModuleFileLookedFor(n, m_host.ProgramFolder());
+            if (std::find(tried.begin(), tried.end(), file) == tried.end()) tried.push_back(file);
+        }
+        std::string files;
+        for (const std::string& file : tried) files += (files.empty() ? "" : "\n   ") + file;
         AfxMessageBox(FormatString("The %s module\n   %s\ncould not be loaded.\n"
                                    "Possibly some dll's needed by this\n%s module are not "
                                    "found/available.",
-                                   kind.label, name.c_str(), kind.label),
+                                   kind.label, files.c_str(), kind.label),
                       MB_OK | MB_ICONSTOP);
         return false;
     }
@@ -499,19 +530,21 @@ bool CModuleLoader::UnloadBremidModule() {
 
 bool CModuleLoader::LoadFixedLibrary(HMODULE& handle, const std::string& base, bool isParser) {
     const bool process64 = m_host.IsProcess64();
-    std::string fileName = FixedModuleFileName(m_host.ProgramFolder(), base, process64);
+    const std::string fileName = FixedModuleFileName(m_host.ProgramFolder(), base, process64);
+    // Messages name the file as it is looked for here, not the ".dll" name.
+    const std::string shownName = ModuleFileLookedFor(fileName, m_host.ProgramFolder());
     if (handle) {
         bool unloaded = isParser ? UnloadParserModule() : UnloadTarvoModule();
         if (!unloaded) {
             if (isParser) {
-                AfxMessageBox(FormatString("Your %s module\ncould not be unloaded!", fileName.c_str()),
+                AfxMessageBox(FormatString("Your %s module\ncould not be unloaded!", shownName.c_str()),
                               MB_OK | MB_ICONSTOP);
             } else {
                 AfxMessageBox(FormatString(process64 ? "Your Tarvo_x64 module\n   %s\nis still in "
                                                        "use.\nUse Stop command to release the dll"
                                                      : "Your Tarvo module\n   %s\nis still in "
                                                        "use.\nUse Stop command to release the dll",
-                                           fileName.c_str()),
+                                           shownName.c_str()),
                               MB_OK | MB_ICONSTOP);
             }
             return false;
@@ -522,7 +555,7 @@ bool CModuleLoader::LoadFixedLibrary(HMODULE& handle, const std::string& base, b
     if (!module) {
         if (isParser) {
             AfxMessageBox(FormatString("The %s module\ncould not be loaded.\nPossibly the dll is missing",
-                                       fileName.c_str()),
+                                       shownName.c_str()),
                           MB_OK | MB_ICONSTOP);
         }
         return false;
@@ -537,7 +570,7 @@ bool CModuleLoader::LoadFixedLibrary(HMODULE& handle, const std::string& base, b
             missing = "GetCVarnexParser";
         }
         if (missing) {
-            AfxMessageBox(FormatString("Could not find\n   %s\nroutine in %s", missing, fileName.c_str()),
+            AfxMessageBox(FormatString("Could not find\n   %s\nroutine in %s", missing, file.c_str()),
                           MB_OK | MB_ICONSTOP);
             FreeLibrary(module);
             return false;

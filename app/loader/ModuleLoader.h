@@ -65,6 +65,10 @@ std::string FixedModuleFileName(const std::string& folder, const std::string& ba
 // program folder for a bare name). "" when no such file exists: the name is
 // then left to the system's search.
 std::string ResolveModuleFile(const std::string& name, const std::string& programFolder);
+// The file a module name is looked for as, for messages: the existing file
+// ResolveModuleFile finds, else the file of that name on this system (".so"
+// for ".dll", in the program folder for a bare name).
+std::string ModuleFileLookedFor(const std::string& name, const std::string& programFolder);
 
 class CModuleLoader {
 public:

@@ -25,6 +25,19 @@ struct FileDialogRequest {
     std::string PathName;         // out: the chosen full path
 };
 
+// A list-mode file that is to be read: the list-mode file dialog shows the
+// header of the selected file beside the file list, and hands back the
+// chosen path with the comment stored in that file's header.
+struct ListModeFileDialogRequest {
+    std::string Title;
+    std::string Filter;            // the bar form, as FileDialogRequest::Filter
+    std::string DefaultExtension;  // without the dot
+    std::string StartFolder;       // "" lets the dialog choose
+    bool FileMustExist = true;     // false where a file not written yet may be named
+    std::string PathName;          // out: the chosen path
+    std::string Comment;           // out: the comment of the chosen file's header
+};
+
 // Result codes of the modal dialogs.
 enum : int { DIALOG_OK = 1, DIALOG_CANCEL = 2 };
 
@@ -34,6 +47,9 @@ public:
     // The file dialog; DIALOG_OK with request.PathName set when a file was
     // chosen, DIALOG_CANCEL otherwise.
     virtual int DoModal(FileDialogRequest& request) = 0;
+    // The list-mode file dialog; the same results. Dialogs without a
+    // list-mode form ask with their ordinary open dialog and give no comment.
+    virtual int DoModalListMode(ListModeFileDialogRequest& request);
 };
 
 // Never nullptr: without a user interface every dialog is cancelled.

@@ -1,7 +1,9 @@
 #include "app/ports/HeadlessMainFrame.h"
 
+#include "app/exchange/SpectrumExchange.h"
 #include "app/interpreter/VarnexCommand.h"
 #include "app/ports/CommandHistoryExport.h"
+#include "utilities/DelimiterSettings.h"
 
 std::string CHeadlessCommandHistory::Entry(int index) const {
     return index >= 0 && index < Count() ? m_lines[static_cast<std::size_t>(index)] : std::string();
@@ -12,11 +14,35 @@ bool CHeadlessCommandHistory::ExportHistory(const std::string& fileName) {
 }
 
 CHeadlessVarnexView::CHeadlessVarnexView(CVarnexDoc* document)
-    : m_document(document), m_interpreter(CVarnexCommand::Create()) {}
+    : m_document(document), m_interpreter(CVarnexCommand::Create()) {
+    DelimiterSettings settings;
+    ReadDelimiterDefinitions(settings);
+    m_format = MakeDelimitedFormat(settings.Delimiter, settings.Decimal);
+}
+
+bool CHeadlessVarnexView::CopyAscii() { return m_document && CopyAsciiToClipboard(*m_document, m_format); }
+bool CHeadlessVarnexView::CopyIntegrationData() {
+    return m_document && CopyIntegrationDataToClipboard(*m_document, m_format);
+}
+bool CHeadlessVarnexView::ExportAscii(const std::string& fileName) {
+    return m_document && ExportAsciiFile(*m_document, m_format, fileName);
+}
+bool CHeadlessVarnexView::ExportAsciiSpectrum(const std::string& spectrumNumber, const std::string& fileName) {
+    return m_document && ExportAsciiSpectrumFile(*m_document, m_format, spectrumNumber, fileName);
+}
+bool CHeadlessVarnexView::ImportAscii(const std::string& fileName, bool clear) {
+    return m_document && ImportAsciiFile(*m_document, m_format, fileName, clear);
+}
+bool CHeadlessVarnexView::PasteAscii(bool clear) {
+    return m_document && PasteAsciiFromClipboard(*m_document, m_format, clear);
+}
+bool CHeadlessVarnexView::PasteSpectrumBinary() { return m_document && PasteSpectrumBinaryFromClipboard(*m_document); }
+bool CHeadlessVarnexView::CopySpectrumBinary() { return m_document && CopySpectrumBinaryToClipboard(*m_document); }
 
 bool CHeadlessVarnexView::ExecuteCommandFile(const std::string& path) {
     m_interpreter->CommandLine = "Execute " + path;
-    return m_interpreter->RunCommand(m_document, true, true) != 0;
+    m_interpreter->RunCommand(m_document, false, true);
+    return m_interpreter->ExecuteFile(path) != 0;
 }
 
 bool CHeadlessMainFrame::ExecuteViewCommand(std::string line) {

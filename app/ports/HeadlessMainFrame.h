@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ports/UserInterface.h"
+#include "engine/exchange/DelimitedText.h"
 
 class CHeadlessCommandHistory : public ICommandHistory {
 public:
@@ -41,8 +42,19 @@ public:
     void KillAutoUpdateTimer() override {}
     // Runs "Execute <path>" through the interpreter.
     bool ExecuteCommandFile(const std::string& path) override;
+    // The exchange of spectra through the process's clipboard and data files,
+    // with the delimiter settings of the profile.
+    bool CopyAscii() override;
+    bool CopyIntegrationData() override;
+    bool ExportAscii(const std::string& fileName) override;
+    bool ExportAsciiSpectrum(const std::string& spectrumNumber, const std::string& fileName) override;
+    bool ImportAscii(const std::string& fileName, bool clear) override;
+    bool PasteAscii(bool clear) override;
+    bool PasteSpectrumBinary() override;
+    bool CopySpectrumBinary() override;
 
 private:
+    DelimitedFormat m_format;
     CVarnexDoc* m_document;
     std::shared_ptr<CVarnexCommand> m_interpreter;
 };

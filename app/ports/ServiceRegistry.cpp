@@ -2,6 +2,7 @@
 
 #include "app/application/ApplicationServices.h"
 #include "app/ports/CommandDialogs.h"
+#include "app/ports/ExchangeClipboard.h"
 #include "app/ports/FileDialogs.h"
 #include "app/ports/ObjectDialogs.h"
 #include "app/ports/Pickers.h"
@@ -21,10 +22,14 @@ CoreServices InstallCoreServices(const CoreServices& services) {
     previous.spectrumDefinitionDialogs = SetSpectrumDefinitionDialogs(services.spectrumDefinitionDialogs);
     previous.pickers = SetPickers(services.pickers);
     previous.windowFactory = SetWindowFactory(services.windowFactory);
+    previous.exchangeClipboard = SetExchangeClipboard(services.exchangeClipboard);
+    previous.delimiterDialog = SetDelimiterDialog(services.delimiterDialog);
     return previous;
 }
 
 void RestoreCoreServices(const CoreServices& previous) {
+    SetDelimiterDialog(previous.delimiterDialog);
+    SetExchangeClipboard(previous.exchangeClipboard);
     SetWindowFactory(previous.windowFactory);
     SetPickers(previous.pickers);
     SetSpectrumDefinitionDialogs(previous.spectrumDefinitionDialogs);

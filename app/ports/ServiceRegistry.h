@@ -5,7 +5,8 @@
 //   2. the application services: the document registers itself with them and
 //      asks them for its folders when it is constructed;
 //   3. the worker threads: constructing the document starts them;
-//   4. the dialogs, pickers and progress windows that command handlers open;
+//   4. the dialogs, pickers and progress windows that command handlers open,
+//      and the clipboard of the exchange commands;
 //   -- the document is created here --
 //   5. the main frame, whose view shows the document (SetMainFrame, after the
 //      document, and removed before it).
@@ -24,6 +25,8 @@ class IObjectDialogs;
 class ISpectrumDefinitionDialogs;
 class IPickers;
 class IWindowFactory;
+class IExchangeClipboard;
+class IDelimiterDialog;
 
 struct CoreServices {
     Prompter* prompter = nullptr;
@@ -35,6 +38,8 @@ struct CoreServices {
     ISpectrumDefinitionDialogs* spectrumDefinitionDialogs = nullptr;
     IPickers* pickers = nullptr;
     IWindowFactory* windowFactory = nullptr;
+    IExchangeClipboard* exchangeClipboard = nullptr;
+    IDelimiterDialog* delimiterDialog = nullptr;
 };
 
 // Installs every service of services in the order above (nullptr: the

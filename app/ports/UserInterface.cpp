@@ -12,6 +12,15 @@ IMainFrame* GetMainFrame() { return g_mainFrame.load(); }
 
 IMainFrame* SetMainFrame(IMainFrame* frame) { return g_mainFrame.exchange(frame); }
 
+bool IMainFrame::ExecuteViewCommandFile(const std::string& path) {
+    IVarnexView* view = GetActiveView();
+    const std::shared_ptr<CVarnexCommand> interpreter = view ? view->GetInterpreter() : nullptr;
+    if (!interpreter) return false;
+    interpreter->CommandLine = "Execute " + path;
+    interpreter->RunCommand(view->GetDocument(), false, true);
+    return interpreter->ExecuteFile(path) != 0;
+}
+
 int RunCommandMessage(IVarnexView& view, std::string& line) {
     // Held for the whole line: the view may be closed while the line waits.
     const std::shared_ptr<CVarnexCommand> interpreter = view.GetInterpreter();

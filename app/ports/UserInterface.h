@@ -67,6 +67,10 @@ public:
     // Runs a line through the active view's interpreter with echo (the line
     // enters the history); false when nothing ran.
     virtual bool ExecuteViewCommand(std::string line) = 0;
+    // Runs the command file at path through the active view's interpreter
+    // with echo ("Execute " and the path enter the history). The path is
+    // handed over as it is, never cut at ',' or ';'. False when nothing ran.
+    virtual bool ExecuteViewCommandFile(const std::string& path);
 
     // The waiting look of WAIT: bars remembered and hidden, the menu replaced
     // by the single "Wait" menu, accelerators off; and its end.
@@ -130,6 +134,10 @@ public:
     virtual void KillAutoUpdateTimer() = 0;
     // The view's file runner (recent command files, Execute menu).
     virtual bool ExecuteCommandFile(const std::string& path) = 0;
+    // Paints now what a command changed and has not been painted yet; a
+    // page already painted is left alone. Between the lines of a command
+    // file, so that a long file shows its progress.
+    virtual void RedrawWindow() {}
 
     // Clipboard and data-file exchange of the current spectrum and the
     // integration rows; the text and bitmap formats are the view's. Each

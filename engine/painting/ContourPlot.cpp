@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -64,22 +67,89 @@ bool Crossing(double p, double q, double level, double& t) {
     return true;
 }
 
-}  // namespace
+// The contour lines of one spectrum as the smoothing and tracing found them,
+// in world values with the pen of their level: a repaint of the same counts
+// and settings draws them again without smoothing and tracing anew.
+struct ContourSegment {
+    double x1, y1, x2, y2;
+    std::int32_t pen;
+};
 
-void BuildContourPlot(const CVarnexDocSpectrum& spectrum, CDeviceContext& dc, std::int32_t n,
-                      const std::vector<CPen>& pens, double& smallest, double& largest) {
-    DataPlotHost& host = GetDataPlotHost();
-    host.BeginWaitCursor();
+struct ContourKey {
+    std::uint64_t countsHash = 0;
+    std::int32_t channelsX = 0, channelsY = 0;
+    double xMin = 0, xBin = 0, yMin = 0, yBin = 0;
+    SpectrumWindow shown;
+    std::int32_t logFlags = 0, levels = 0, passes = 0, n = 0;
+
+    bool operator==(const ContourKey& o) const {
+        return countsHash == o.countsHash && channelsX == o.channelsX && channelsY == o.channelsY &&
+               xMin == o.xMin && xBin == o.xBin && yMin == o.yMin && yBin == o.yBin &&
+               shown.XFrom == o.shown.XFrom && shown.XTo == o.shown.XTo && shown.YFrom == o.shown.YFrom &&
+               shown.YTo == o.shown.YTo && shown.ZFrom == o.shown.ZFrom && shown.ZTo == o.shown.ZTo &&
+               logFlags == o.logFlags && levels == o.levels && passes == o.passes && n == o.n;
+    }
+};
+
+struct ContourLines {
+    ContourKey key;
+    std::vector<ContourSegment> segments;
+    double smallest = 0, largest = 0;
+};
+
+// The counts' bytes, hashed a word at a time.
+std::uint64_t HashCounts(const CDoubleArray& counts) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(counts.GetSize());
+    const double* data = counts.GetData();
+    for (std::int64_t i = 0; i < counts.GetSize(); ++i) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, data + i, sizeof w);
+        h = (h ^ w) * 0x100000001B3ull;
+        h ^= h >> 29;
+    }
+    return h;
+}
+
+ContourKey KeyOf(const CVarnexDocSpectrum& s, std::int32_t n) {
+    ContourKey k;
+    k.countsHash = HashCounts(s.Counts);
+    k.channelsX = s.ChannelsX;
+    k.channelsY = s.ChannelsY;
+    k.xMin = s.XMin;
+    k.xBin = s.XBin;
+    k.yMin = s.YMin;
+    k.yBin = s.YBin;
+    k.shown = s.ShownWindow;
+    k.logFlags = s.LogFlags;
+    k.levels = s.ContourLevels;
+    k.passes = s.ContourSmoothPasses;
+    k.n = n;
+    return k;
+}
+
+// The last few spectra's lines (a page shows up to four pictures); painting
+// runs on the user-interface thread only.
+constexpr std::size_t kCachedContours = 8;
+std::vector<ContourLines>& ContourCache() {
+    static std::vector<ContourLines> cache;
+    return cache;
+}
+std::uint64_t g_contourTraces = 0;
+
+ContourLines TraceContours(const CVarnexDocSpectrum& spectrum, const ContourKey& key, std::int32_t n,
+                           bool showProgress, bool& complete) {
+    ContourLines result;
+    result.key = key;
     CVarnexDocSpectrum copy;
     AssignSpectrum(copy, spectrum);
 
     const Range before = ScanShownWindow(copy);
     // A Cancel leaves the copy partly filtered; the lines are drawn from it.
-    ContourSmoothPass(copy, copy.ContourSmoothPasses, !dc.IsPrinting());
+    complete = ContourSmoothPass(copy, copy.ContourSmoothPasses, showProgress) != 0;
     AutoScaleWindow(copy, false, false, true);
     const Range after = ScanShownWindow(copy);
-    smallest = before.min;
-    largest = before.max;
+    result.smallest = before.min;
+    result.largest = before.max;
     const double factor = before.max / after.max;
     if (std::isfinite(factor)) ScaleSpectrum(copy, factor);
 
@@ -103,11 +173,8 @@ void BuildContourPlot(const CVarnexDocSpectrum& spectrum, CDeviceContext& dc, st
         const double t = (from - min) / bin;
         return FirstUseful(from - (t - std::trunc(t)) * bin, min, bin);
     };
-    auto line = [&](double x1, double y1, double x2, double y2) {
-        dc.MoveTo(WorldToLogicalPoint(spectrum, x1, y1));
-        dc.LineTo(WorldToLogicalPoint(spectrum, x2, y2));
-    };
-    const CPen previous = dc.GetCurrentPen();
+    std::int32_t pen = 0;
+    auto line = [&](double x1, double y1, double x2, double y2) { result.segments.push_back({x1, y1, x2, y2, pen}); };
     WalkBelow(start(w.YFrom, copy.YMin, yb), LastUseful(w.YTo, copy.YMax, yb), yb, [&](double y) {
         WalkBelow(start(w.XFrom, copy.XMin, xb), LastUseful(w.XTo, copy.XMax, xb), xb, [&](double x) {
             double a = 0, b = 0, c = 0, d = 0;
@@ -117,9 +184,7 @@ void BuildContourPlot(const CVarnexDocSpectrum& spectrum, CDeviceContext& dc, st
             if (a == 0.0 || b == 0.0 || c == 0.0 || d == 0.0) return;
             double level = first;
             for (std::int32_t k = 1; k <= levels; ++k) {
-                const std::int32_t index = std::clamp(TruncToInt32(static_cast<double>(k) * n / levels), 0,
-                                                      std::max(n - 1, 0));
-                dc.SelectObject(pens[static_cast<std::size_t>(index)]);
+                pen = std::clamp(TruncToInt32(static_cast<double>(k) * n / levels), 0, std::max(n - 1, 0));
                 double t1 = 0, t2 = 0, t3 = 0, t4 = 0;
                 const bool p1 = Crossing(a, d, level, t1);  // bottom, from a
                 const bool p2 = Crossing(a, b, level, t2);  // left, from a
@@ -137,9 +202,51 @@ void BuildContourPlot(const CVarnexDocSpectrum& spectrum, CDeviceContext& dc, st
                     line(x3, y + yb, x + xb, y4);
                 }
                 level = logZ ? std::pow(10.0, std::log10(level) + step) : level + step;
-                dc.SelectObject(previous);
             }
         });
     });
+    ++g_contourTraces;
+    return result;
+}
+
+}  // namespace
+
+std::uint64_t ContourTraceCount() { return g_contourTraces; }
+
+void ClearContourCache() { ContourCache().clear(); }
+
+void BuildContourPlot(const CVarnexDocSpectrum& spectrum, CDeviceContext& dc, std::int32_t n,
+                      const std::vector<CPen>& pens, double& smallest, double& largest) {
+    DataPlotHost& host = GetDataPlotHost();
+    host.BeginWaitCursor();
+    const ContourKey key = KeyOf(spectrum, n);
+    std::vector<ContourLines>& cache = ContourCache();
+    auto found = std::find_if(cache.begin(), cache.end(), [&](const ContourLines& c) { return c.key == key; });
+    ContourLines traced;
+    const ContourLines* lines = nullptr;
+    if (found != cache.end()) {
+        // The most recent first, so the oldest falls out.
+        std::rotate(cache.begin(), found, found + 1);
+        lines = &cache.front();
+    } else {
+        bool complete = true;
+        traced = TraceContours(spectrum, key, n, !dc.IsPrinting(), complete);
+        if (complete) {
+            cache.insert(cache.begin(), std::move(traced));
+            if (cache.size() > kCachedContours) cache.resize(kCachedContours);
+            lines = &cache.front();
+        } else {
+            lines = &traced;
+        }
+    }
+    smallest = lines->smallest;
+    largest = lines->largest;
+    const CPen previous = dc.GetCurrentPen();
+    for (const ContourSegment& segment : lines->segments) {
+        dc.SelectObject(pens[static_cast<std::size_t>(segment.pen)]);
+        dc.MoveTo(WorldToLogicalPoint(spectrum, segment.x1, segment.y1));
+        dc.LineTo(WorldToLogicalPoint(spectrum, segment.x2, segment.y2));
+        dc.SelectObject(previous);
+    }
     host.EndWaitCursor();
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace {
@@ -19,7 +20,9 @@ namespace {
 constexpr UINT kLeftAligned = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
 
 const CRect kModeLine{60, 1445, 650, 1495};
-const CRect kColorBarLabel{60, 1400, 650, 1500};
+// The label sits between the colour bar (up to y 1300) and the mode line,
+// top-aligned, so that its 50-unit text ends above the mode line's box.
+const CRect kColorBarLabel{60, 1390, 650, 1440};
 const CRect kMinLine{60, 1510, 650, 1560};
 const CRect kMaxLine{60, 1555, 650, 1605};
 constexpr int kColorBarLeft = 60, kColorBarRight = 160, kColorBarBottom = 1300, kColorBarHeight = 1200;
@@ -126,8 +129,85 @@ DensityScale DensitySpan(const SpectrumWindow& w, bool logZ) {
     return d;
 }
 
+// A block of device pixels over the clip that takes the map's cells as the
+// device would take their fills (each rectangle mapped to device pixels the
+// same way, later cells over earlier ones), set on the device at once: a
+// million fills of cells a pixel or two wide cost far more than the pixels.
+class CellRaster {
+public:
+    CellRaster(CDeviceContext& dc, const CRect& clip)
+        : m_dc(dc), m_clip(clip.Normalized()),
+          m_pixels(static_cast<std::size_t>(m_clip.Width()) * static_cast<std::size_t>(m_clip.Height()), CLR_NONE) {
+        // The device coordinate of each page coordinate over the clip (and a
+        // margin), as the device maps them: x depends on x alone, y on y.
+        const CRect page = dc.DPtoLP(m_clip).Normalized();
+        m_x0 = page.left - kMargin;
+        m_y0 = page.top - kMargin;
+        for (std::int32_t x = m_x0; x <= page.right + kMargin; ++x) m_xs.push_back(dc.LPtoDP(CPoint(x, 0)).x);
+        for (std::int32_t y = m_y0; y <= page.bottom + kMargin; ++y) m_ys.push_back(dc.LPtoDP(CPoint(0, y)).y);
+    }
+
+    void Fill(const CRect& logical, COLORREF colour) {
+        const CRect n = logical.Normalized();
+        if (n.IsRectEmpty()) return;
+        const CRect d = CRect(DeviceX(n.left), DeviceY(n.top), DeviceX(n.right), DeviceY(n.bottom)).Normalized();
+        const std::int32_t left = std::max(d.left, m_clip.left), right = std::min(d.right, m_clip.right);
+        const std::int32_t top = std::max(d.top, m_clip.top), bottom = std::min(d.bottom, m_clip.bottom);
+        if (left >= right || top >= bottom) return;
+        const auto width = static_cast<std::size_t>(m_clip.Width());
+        for (std::int32_t y = top; y < bottom; ++y) {
+            COLORREF* row = m_pixels.data() + static_cast<std::size_t>(y - m_clip.top) * width;
+            std::fill(row + (left - m_clip.left), row + (right - m_clip.left), colour);
+        }
+    }
+    void Flush() { m_dc.SetDevicePixels(CPoint(m_clip.left, m_clip.top), m_clip.Width(), m_clip.Height(), m_pixels); }
+
+private:
+    static constexpr std::int32_t kMargin = 16;
+    std::int32_t DeviceX(std::int32_t x) const {
+        const std::int64_t i = static_cast<std::int64_t>(x) - m_x0;
+        return i >= 0 && i < static_cast<std::int64_t>(m_xs.size()) ? m_xs[static_cast<std::size_t>(i)]
+                                                                       : m_dc.LPtoDP(CPoint(x, 0)).x;
+    }
+    std::int32_t DeviceY(std::int32_t y) const {
+        const std::int64_t i = static_cast<std::int64_t>(y) - m_y0;
+        return i >= 0 && i < static_cast<std::int64_t>(m_ys.size()) ? m_ys[static_cast<std::size_t>(i)]
+                                                                       : m_dc.LPtoDP(CPoint(0, y)).y;
+    }
+
+    CDeviceContext& m_dc;
+    CRect m_clip;
+    std::vector<COLORREF> m_pixels;
+    std::int32_t m_x0 = 0, m_y0 = 0;
+    std::vector<std::int32_t> m_xs, m_ys;
+};
+
+MapCellFill g_mapCellFill = MapCellFill::Automatic;
+
+// The raster is used for cells below this many device pixels on a side.
+constexpr double kRasterCellPixels = 4.0;
+
+bool UseRaster(const CVarnexDocSpectrum& s, const CDeviceContext& dc) {
+    if (g_mapCellFill != MapCellFill::Automatic) return g_mapCellFill == MapCellFill::Raster;
+    const std::optional<CRect> clip = dc.GetDeviceClip();
+    if (!clip || clip->Normalized().IsRectEmpty()) return false;
+    // Device pixels per page unit, from the mapping of the plot area.
+    const CRect plot = dc.LPtoDP(CRect(PLOT_LEFT, PLOT_TOP_2D, PLOT_RIGHT, PLOT_BOTTOM)).Normalized();
+    const double px = static_cast<double>(plot.Width()) / (PLOT_RIGHT - PLOT_LEFT);
+    const double py = static_cast<double>(plot.Height()) / (PLOT_BOTTOM - PLOT_TOP_2D);
+    return std::abs(s.XScale * s.XBin) * px < kRasterCellPixels && std::abs(s.YScale * s.YBin) * py < kRasterCellPixels;
+}
+
 void PaintCells(const CVarnexDocSpectrum& s, CDeviceContext& dc, const std::vector<CBrush>& brushes,
                 std::int32_t n, Extremes& extremes) {
+    std::optional<CellRaster> raster;
+    if (UseRaster(s, dc) && dc.GetDeviceClip()) raster.emplace(dc, *dc.GetDeviceClip());
+    const auto fill = [&](const CRect& r, const CBrush& brush) {
+        if (raster)
+            raster->Fill(r, brush.color);
+        else
+            dc.FillRect(r, brush);
+    };
     const SpectrumWindow& w = s.ShownWindow;
     const bool logZ = (s.LogFlags & LOGFLAG_Z) != 0;
     const std::int32_t mode = s.DisplayMode2D;
@@ -152,7 +232,7 @@ void PaintCells(const CVarnexDocSpectrum& s, CDeviceContext& dc, const std::vect
                 if (width <= 0 || height <= 0) return;
                 const CPoint centre = WorldToLogicalPoint(s, x - s.XBin / 2, y - s.YBin / 2);
                 const CPoint corner(centre.x - TruncToInt32(0.5 * a * kx), centre.y - TruncToInt32(0.5 * a * ky));
-                dc.FillRect(CRect(corner.x, corner.y, corner.x + width, corner.y + height), brushes[0]);
+                fill(CRect(corner.x, corner.y, corner.x + width, corner.y + height), brushes[0]);
                 return;
             }
             if (mode != DISPLAY2D_SCATTER && mode != DISPLAY2D_GRAY && mode != DISPLAY2D_COLOR) return;
@@ -164,9 +244,10 @@ void PaintCells(const CVarnexDocSpectrum& s, CDeviceContext& dc, const std::vect
                 k = std::clamp(TruncToInt32(a * s.ZScale), 0, n);
             }
             const CPoint corner = WorldToLogicalPoint(s, x - s.XBin, y);
-            dc.FillRect(CRect(corner.x, corner.y, corner.x + cell.cx, corner.y + cell.cy), brushes[k]);
+            fill(CRect(corner.x, corner.y, corner.x + cell.cx, corner.y + cell.cy), brushes[k]);
         });
     });
+    if (raster) raster->Flush();
 }
 
 bool HasColorBar(std::int32_t mode) {
@@ -200,7 +281,7 @@ bool PaintMap(CVarnexDocSpectrum& s, CDeviceContext& dc, COLORREF background, Ex
     if (!s.SuppressLabels && HasColorBar(mode)) {
         PaintColorBar(dc, brushes, n);
         CRect label = kColorBarLabel;
-        dc.DrawText(" Color Bar ", label, kLeftAligned);
+        dc.DrawText(" Color Bar ", label, DT_LEFT | DT_TOP | DT_SINGLELINE);
     }
 
     dc.IntersectClipRect(PLOT_LEFT, PLOT_TOP_2D, PLOT_RIGHT, PLOT_BOTTOM);
@@ -216,6 +297,12 @@ bool PaintMap(CVarnexDocSpectrum& s, CDeviceContext& dc, COLORREF background, Ex
 }
 
 }  // namespace
+
+MapCellFill SetMapCellFill(MapCellFill fill) {
+    const MapCellFill previous = g_mapCellFill;
+    g_mapCellFill = fill;
+    return previous;
+}
 
 void PaintData(CVarnexDocSpectrum& s, CDeviceContext& dc, COLORREF background) {
     PainterState state(dc);

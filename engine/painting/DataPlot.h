@@ -30,8 +30,23 @@ std::vector<COLORREF> BuildColorRamp(const ColorBarColors& colors);
 // plus white, n = 255; COLOR and CONTOURCOLOR the ramp, n = entries - 2.
 DataPlotColors BuildDataPlotColors(std::int32_t mode, COLORREF background, const ColorBarColors& colors);
 
+// How the cells of a colour, grey, scatter or density map reach the device:
+// Automatic fills cells of several device pixels one by one and builds
+// smaller ones into a block of device pixels set at once (the same picture);
+// the other two force one way (tests compare them, benchmarks time them).
+enum class MapCellFill { Automatic, Cells, Raster };
+// Returns the previous choice. The user-interface thread paints; the choice
+// is not meant to change while it does.
+MapCellFill SetMapCellFill(MapCellFill fill);
+
 // Contour lines of a smoothed copy of the counts, ContourLevels levels over
 // the shown z window, level k in pens[k * n / levels]. smallest and largest
 // are the extremes of the counts themselves in the shown window.
+// The lines are smoothed and traced once per change of the counts or of the
+// settings they depend on; later paints draw them from a small cache.
 void BuildContourPlot(const CVarnexDocSpectrum& spectrum, CDeviceContext& dc, std::int32_t n,
                       const std::vector<CPen>& pens, double& smallest, double& largest);
+// How often lines were traced (not drawn from the cache), and emptying the
+// cache (tests).
+std::uint64_t ContourTraceCount();
+void ClearContourCache();

@@ -275,6 +275,23 @@ void CQtDeviceContext::DrawPixels(const CRect& destination, int width, int heigh
     m_painter->drawImage(QRect(d.left, d.top, d.Width(), d.Height()), image);
 }
 
+void CQtDeviceContext::DrawDevicePixels(CPoint origin, int width, int height, const std::vector<COLORREF>& pixels) {
+    PrepareShape();
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // Transparent where the block has no colour, so that what lies below
+    // (background, grid) stays.
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const COLORREF* row = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = row[x];
+            line[x] = c == CLR_NONE ? 0u : qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+        }
+    }
+    m_painter->drawImage(QPoint(origin.x, origin.y), image);
+}
+
 // ---- Text ----
 
 CSize CQtDeviceContext::MeasureText(std::string_view text, const CFont& font) const {

@@ -59,6 +59,7 @@ protected:
     void DrawTextOut(CPoint p, std::string_view text) override;
     void DrawTextBox(std::string_view text, const CRect& r, UINT format) override;
     void DrawPixels(const CRect& destination, int width, int height, const std::vector<COLORREF>& pixels) override;
+    void DrawDevicePixels(CPoint origin, int width, int height, const std::vector<COLORREF>& pixels) override;
     CSize MeasureText(std::string_view text, const CFont& font) const override;
     TextMetrics MeasureFont(const CFont& font) const override;
 

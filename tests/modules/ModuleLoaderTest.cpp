@@ -181,7 +181,10 @@ TEST_F(ModuleLoaderTest, ModuleThatLoadsUnderNoNameFailsWithBothMessages) {
     ASSERT_EQ(prompter.Count(), 2u);
     EXPECT_THAT(prompter.Texts()[0], HasSubstr("DAq load Error failed with error"));
     EXPECT_EQ(prompter.Requests()[0].caption, "Error");
-    EXPECT_EQ(prompter.Texts()[1], "The DAq module\n   " + given +
+    // Every file looked for, as this system names it: the name given and its
+    // other-bitness forms.
+    EXPECT_EQ(prompter.Texts()[1], "The DAq module\n   " + folder.Path() + "DAq_Missing.so\n   " + folder.Path() +
+                                       "daq_missing_x64.so\n   " + folder.Path() + "daq_missing.so" +
                                        "\ncould not be loaded.\nPossibly some dll's needed by this\n"
                                        "DAq module are not found/available.");
     EXPECT_EQ(loader.DAqModule, nullptr);
@@ -435,7 +438,8 @@ TEST_F(ModuleLoaderTest, ParserAndTarvoAreLoadedUnderTheNameOfTheProcessBitness)
 
 TEST_F(ModuleLoaderTest, ParserFailuresNameTheFile) {
     CModuleLoader loader(host);
-    std::string file = folder.Path() + "VarnexParser_x64.dll";
+    // The file as it is looked for here, not the ".dll" name.
+    std::string file = folder.Path() + "VarnexParser_x64.so";
     EXPECT_FALSE(loader.LoadParserModule());
     EXPECT_FALSE(loader.LoadTarvoModule());  // silent
     folder.Add("FixturePlain", "VarnexParser_x64.so");

@@ -30,6 +30,13 @@ public:
     ICommandHistory* GetCommandHistory() override { return hasCommandBar ? &history : nullptr; }
     // Runs the line through the active view's interpreter with echo.
     bool ExecuteViewCommand(std::string line) override;
+    // Records the path ("ExecuteViewCommandFile <path>") and runs the file.
+    bool ExecuteViewCommandFile(const std::string& path) override {
+        events.push_back("ExecuteViewCommandFile " + path);
+        viewFiles.push_back(path);
+        return IMainFrame::ExecuteViewCommandFile(path);
+    }
+    std::vector<std::string> viewFiles;
     void HideToolBars() override { events.push_back("HideToolBars"); }
     void HideCommandBar() override { events.push_back("HideCommandBar"); }
     void ToggleRememberedToolBars() override { events.push_back("ToggleRememberedToolBars"); }

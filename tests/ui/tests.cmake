@@ -2,7 +2,13 @@
 # platform (set for every test by the folder loop).
 foreach(t ${VARNEX_FOLDER_TESTS})
   target_link_libraries(${t} PRIVATE VarnexPCui)
+  # A test may declare a Qt object of its own (a recorder with slots).
+  set_target_properties(${t} PROPERTIES AUTOMOC ON)
 endforeach()
+# The reference pages are checked where the program finds them.
+if(TARGET VarnexHelp AND TARGET ui_frame_HelpAndAboutTest)
+  add_dependencies(ui_frame_HelpAndAboutTest VarnexHelp)
+endif()
 
 # The picture of the main window, taken under Xvfb into the build folder
 # (build/screenshots/main-window.png) for a person to look at.
@@ -29,6 +35,29 @@ if(VARNEX_XVFB_RUN AND TARGET VarnexPC)
   set_tests_properties(ui.DemoScreenshots PROPERTIES LABELS ui TIMEOUT 180 RESOURCE_LOCK varnex_program_instances)
 endif()
 
+# The list-mode file dialogs load the shell item library from the program
+# folder; their tests and pictures need it built.
+if(TARGET Itemgate)
+  foreach(t ${VARNEX_FOLDER_TESTS})
+    add_dependencies(${t} Itemgate)
+  endforeach()
+endif()
+
+# The list-mode file dialogs with their preview and the CAMAC window
+# (build/screenshots/lmf-dialog.png, lmf-dialog-classic.png, lmf-dialog-camac.png).
+add_executable(ui_FileDialogScreenshots ${CMAKE_CURRENT_SOURCE_DIR}/ui/FileDialogScreenshots.cpp)
+set_target_properties(ui_FileDialogScreenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_libraries(ui_FileDialogScreenshots PRIVATE VarnexPCui varnex_test_support)
+if(TARGET Itemgate)
+  add_dependencies(ui_FileDialogScreenshots Itemgate)
+endif()
+if(VARNEX_XVFB_RUN)
+  add_test(NAME ui.FileDialogScreenshots
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_screenshot.sh $<TARGET_FILE:ui_FileDialogScreenshots>
+                   ${CMAKE_BINARY_DIR}/screenshots/lmf-dialog.png)
+  set_tests_properties(ui.FileDialogScreenshots PROPERTIES LABELS ui TIMEOUT 120)
+endif()
+
 # The pictures of the dialogs (build/screenshots/dialogs/*.png).
 add_executable(ui_DialogScreenshots ${CMAKE_CURRENT_SOURCE_DIR}/ui/DialogScreenshots.cpp)
 set_target_properties(ui_DialogScreenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -38,4 +67,27 @@ if(VARNEX_XVFB_RUN)
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_dialog_screenshots.sh $<TARGET_FILE:ui_DialogScreenshots>
                    ${CMAKE_BINARY_DIR}/screenshots/dialogs)
   set_tests_properties(ui.DialogScreenshots PROPERTIES LABELS ui TIMEOUT 120)
+endif()
+
+# The first window on a 1600 x 1000 screen, a 2D picture's info box, the
+# reference page of one command and the About box (build/screenshots/).
+add_executable(ui_WindowScreenshots ${CMAKE_CURRENT_SOURCE_DIR}/ui/WindowScreenshots.cpp)
+set_target_properties(ui_WindowScreenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_libraries(ui_WindowScreenshots PRIVATE VarnexPCui varnex_test_support)
+if(VARNEX_XVFB_RUN AND TARGET VarnexPC)
+  add_test(NAME ui.WindowScreenshots
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_window_screenshots.sh $<TARGET_FILE:ui_WindowScreenshots>
+                   $<TARGET_FILE:VarnexPC> ${CMAKE_SOURCE_DIR}/examples/demo ${CMAKE_BINARY_DIR}/screenshots)
+  set_tests_properties(ui.WindowScreenshots PROPERTIES LABELS ui TIMEOUT 240 RESOURCE_LOCK varnex_program_instances)
+endif()
+
+# The decimal symbol and delimiter dialog (build/screenshots/delimiter-dialog.png).
+add_executable(ui_DelimiterDialogScreenshot ${CMAKE_CURRENT_SOURCE_DIR}/ui/DelimiterDialogScreenshot.cpp)
+set_target_properties(ui_DelimiterDialogScreenshot PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_libraries(ui_DelimiterDialogScreenshot PRIVATE VarnexPCui)
+if(VARNEX_XVFB_RUN)
+  add_test(NAME ui.DelimiterDialogScreenshot
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_screenshot.sh $<TARGET_FILE:ui_DelimiterDialogScreenshot>
+                   ${CMAKE_BINARY_DIR}/screenshots/delimiter-dialog.png)
+  set_tests_properties(ui.DelimiterDialogScreenshot PROPERTIES LABELS ui TIMEOUT 120)
 endif()

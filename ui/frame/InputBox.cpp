@@ -52,6 +52,13 @@ CInputBox::CInputBox(QWidget* parent) : QComboBox(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMaxVisibleItems(std::max(1, kDropDownHeight / std::max(1, fontMetrics().height() + 2)));
     setToolTip(QStringLiteral("This is the command input line"));
+    setWhatsThis(QStringLiteral("The command line: type a command and press Enter. The list holds the lines that ran, "
+                                "newest first. HELP and a command word open its page of the reference."));
+    // An editable box completes a typed prefix from its list by default, and
+    // the focus rule's deselection turns the completed tail into typed text:
+    // Enter must run exactly what was typed.
+    setCompleter(nullptr);
+    lineEdit()->setCompleter(nullptr);
     lineEdit()->installEventFilter(this);
     installEventFilter(this);
     m_lines.emplace_back(kEmptyHistoryEntry);
@@ -65,7 +72,22 @@ void CInputBox::ChangeLines(Change change) {
     {
         const std::lock_guard<std::mutex> guard(m_mutex);
         change(m_lines);
+        m_listInSync = false;
+        m_pendingTop.clear();
     }
+    SyncLater();
+}
+
+void CInputBox::InsertAtTop(const std::string& line) {
+    {
+        const std::lock_guard<std::mutex> guard(m_mutex);
+        m_lines.insert(m_lines.begin(), line);
+        if (m_listInSync) m_pendingTop.push_back(line);
+    }
+    SyncLater();
+}
+
+void CInputBox::SyncLater() {
     if (OnGuiThread()) {
         SyncList();
     } else {
@@ -77,17 +99,33 @@ void CInputBox::ChangeLines(Change change) {
 }
 
 void CInputBox::SyncList() {
-    const std::vector<std::string> lines = Lines();
+    std::vector<std::string> lines;
+    std::vector<std::string> tops;
+    bool whole = false;
+    {
+        const std::lock_guard<std::mutex> guard(m_mutex);
+        // Lines inserted at the top since the last sync go in one by one: a
+        // command file of thousands of lines must not rebuild the list per
+        // line. Any other change rebuilds it once.
+        whole = !m_listInSync;
+        if (whole)
+            lines = m_lines;
+        else
+            tops.swap(m_pendingTop);
+        m_listInSync = true;
+        m_pendingTop.clear();
+    }
+    if (!whole && tops.empty()) return;
     const KeepEditText keep(*this);
-    clear();
-    QStringList items;
-    items.reserve(static_cast<qsizetype>(lines.size()));
-    for (const std::string& line : lines) items.append(ToDisplayText(line));
-    addItems(items);
-}
-
-void CInputBox::InsertAtTop(const std::string& line) {
-    ChangeLines([&line](std::vector<std::string>& lines) { lines.insert(lines.begin(), line); });
+    if (whole) {
+        clear();
+        QStringList items;
+        items.reserve(static_cast<qsizetype>(lines.size()));
+        for (const std::string& line : lines) items.append(ToDisplayText(line));
+        addItems(items);
+        return;
+    }
+    for (const std::string& line : tops) insertItem(0, ToDisplayText(line));
 }
 
 void CInputBox::ResetToPlaceholder() {

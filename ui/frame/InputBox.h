@@ -54,8 +54,13 @@ private:
     template <class Change>
     void ChangeLines(Change change);
     void SyncList();
+    void SyncLater();
 
     mutable std::mutex m_mutex;
     std::vector<std::string> m_lines;
+    // False when the box's list must be rebuilt from m_lines; while true, the
+    // list differs from m_lines only by m_pendingTop, newest last.
+    bool m_listInSync = false;
+    std::vector<std::string> m_pendingTop;
 };
 

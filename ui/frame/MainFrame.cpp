@@ -8,6 +8,7 @@
 #include "platform/Prompt.h"
 #include "platform/qt/QtPrompter.h"
 #include "platform/qt/QtText.h"
+#include "ui/frame/AboutDialog.h"
 #include "ui/frame/ApplicationCommands.h"
 #include "ui/frame/BarState.h"
 #include "ui/frame/CommandActions.h"
@@ -15,12 +16,14 @@
 #include "ui/frame/CustomizeDialog.h"
 #include "ui/frame/FrameCommandIds.h"
 #include "ui/frame/FrameResources.h"
+#include "ui/frame/HelpTopics.h"
 #include "ui/frame/InputBox.h"
 #include "ui/frame/VarnexStatusBar.h"
 #include "utilities/ColorTable.h"
 #include "utilities/XMLProfile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -30,12 +33,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <QWhatsThis>
 
 #include <cctype>
+#include <vector>
 
 namespace {
 
@@ -58,18 +64,16 @@ constexpr PaneTimer kPaneTimers[] = {
     {ID_PANE_STA, 1000},   {ID_PANE_PROGRESS, 1000}, {ID_PANE_EST, 1000}, {ID_PANE_FILE_COUNTER, 250},
 };
 
-// A keyword names a help page; anything but letters, digits, blanks, '-'
-// and '_' is dropped, so a keyword never reaches outside the help folder.
-std::string HelpPageName(const std::string& keyword) {
-    std::string name;
-    for (const char c : keyword)
-        if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ' ') name += c;
-    return name;
-}
-
 }  // namespace
 
 CMainFrame* GetQtMainFrame() { return g_frame; }
+
+QRect FirstWindowGeometry(const QRect& available) {
+    const QSize size(available.width() * 19 / 20, available.height() * 19 / 20);
+    return QRect(available.topLeft() + QPoint((available.width() - size.width()) / 2,
+                                              (available.height() - size.height()) / 2),
+                 size);
+}
 
 CMainFrame::CMainFrame() {
     setObjectName(QStringLiteral("MainFrame"));
@@ -158,7 +162,11 @@ bool CMainFrame::LoadFrame() {
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks);
 
     LoadUserImages();
-    resize(1024, 640);
+    // A first start fills most of the screen it opens on, so that the page's
+    // texts (those of a page of four pictures above all) are readable; a
+    // stored placement replaces this below.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    setGeometry(FirstWindowGeometry(screen ? screen->availableGeometry() : QRect(0, 0, 1024, 640)));
     // The bars as the last session left them (the command bar stays at the
     // bottom, wherever a stored layout would put it).
     if (LoadBarState(*this) && toolBarArea(m_commandBar) != Qt::BottomToolBarArea)
@@ -329,6 +337,11 @@ void CMainFrame::RegisterFrameCommands() {
     m_commands->SetHandler(ID_APP_EXIT, [this] { close(); });
     m_commands->SetHandler(ID_HELP_FINDER, [this] { ShowHelpKeyword({}); });
     m_commands->SetHandler(ID_HELP, [this] { ShowHelpKeyword({}); });
+    m_commands->SetHandler(ID_APP_ABOUT, [this] { ShowAboutBox(this); });
+    // Shift+F1: the pointer asks which part of the window to explain.
+    m_commands->SetHandler(ID_CONTEXT_HELP, [] { QWhatsThis::enterWhatsThisMode(); });
+    m_commands->SetHandler(ID_NEXT_PANE, [this] { ActivateNextPane(true); });
+    m_commands->SetHandler(ID_PREV_PANE, [this] { ActivateNextPane(false); });
 }
 
 void CMainFrame::RegisterDocumentCommands() {
@@ -492,17 +505,29 @@ void CMainFrame::ApplyFocusRule() {
     box->lineEdit()->deselect();
 }
 
+void CMainFrame::ActivateNextPane(bool forward) {
+    std::vector<QWidget*> panes;
+    if (auto* view = dynamic_cast<QWidget*>(m_view); view && view->isVisible()) panes.push_back(view);
+    if (CInputBox* box = InputBox(); box && box->isVisible() && box->isEnabled()) panes.push_back(box->lineEdit());
+    if (panes.empty()) return;
+    QWidget* focus = QApplication::focusWidget();
+    std::size_t current = panes.size();
+    for (std::size_t i = 0; i < panes.size(); ++i)
+        if (focus && (focus == panes[i] || panes[i]->isAncestorOf(focus))) current = i;
+    std::size_t next = 0;
+    if (current < panes.size())
+        next = forward ? (current + 1) % panes.size() : (current + panes.size() - 1) % panes.size();
+    panes[next]->setFocus(Qt::TabFocusReason);
+}
+
 void CMainFrame::ShowHelpKeyword(const std::string& keyword) {
-    const QString folder = ToDisplayText(ProgramFolder()) + QStringLiteral("help/");
-    const std::string page = HelpPageName(keyword);
-    QString file = folder + ToDisplayText(page) + QStringLiteral(".html");
-    // A keyword without a page shows the index.
-    if (page.empty() || !QFileInfo(file).isFile()) file = folder + QStringLiteral("index.html");
-    if (!QFileInfo(file).isFile()) {
+    const QString folder = HelpFolder();
+    const QUrl url = HelpUrl(keyword, folder);
+    if (url.isEmpty()) {
         AfxMessageBox("The help files are not installed:\n" + FromDisplayText(folder), MB_OK | MB_ICONINFORMATION);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    QDesktopServices::openUrl(url);
 }
 
 void CMainFrame::CloseMainWindow() {

@@ -8,6 +8,7 @@
 #include "app/ports/UserInterface.h"
 
 #include <QMainWindow>
+#include <QRect>
 #include <QPixmap>
 
 #include <array>
@@ -22,6 +23,10 @@ class CVarnexDoc;
 class CVarnexStatusBar;
 class QMenu;
 class QToolBar;
+
+// The main window's place at a first start (no stored placement): most of
+// the screen's available area, centred on it.
+QRect FirstWindowGeometry(const QRect& available);
 
 class CMainFrame : public QMainWindow, public IMainFrame {
     Q_OBJECT
@@ -77,6 +82,9 @@ public:
     // Gives the command line the keyboard focus when the window is active
     // and no WAIT is pending.
     void ApplyFocusRule();
+    // F6 and Shift+F6: the keyboard focus goes to the next (previous) pane of
+    // the window, the spectrum view and the command line in turn.
+    void ActivateNextPane(bool forward);
 
     // Which of the three toolbars (main, show, option) HideToolBars or "All"
     // found visible or hidden; and whether the command bar was visible.

@@ -1,6 +1,7 @@
 #include "ui/frame/MainWindow.h"
 
 #include "app/document/VarnexDoc.h"
+#include "ui/exchange/ExchangeCommands.h"
 #include "ui/frame/CommandActions.h"
 #include "ui/frame/FrameCommandIds.h"
 #include "ui/frame/MainFrame.h"
@@ -19,6 +20,7 @@ void RegisterViewCommands(CMainFrame& frame, CVarnexView* view) {
     commands.SetHandler(ID_EXECUTE_FILE, [view] { view->OnExecuteFile(); });
     commands.SetHandler(ID_END_BATCH, [view] { view->OnEndBatch(); },
                         [view](QAction&) { return view->EndBatchEnabled(); });
+    RegisterExchangeCommands(commands, view);
 }
 
 }  // namespace

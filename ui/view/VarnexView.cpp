@@ -2,20 +2,17 @@
 
 #include "app/commands/CommandFileCommands.h"
 #include "app/application/ApplicationServices.h"
-#include "app/document/DocumentPaintingHost.h"
+#include "app/document/PageSnapshot.h"
 #include "app/document/VarnexDoc.h"
 #include "app/interpreter/VarnexCommand.h"
 #include "app/ports/FileDialogs.h"
-#include "engine/fits/FitPainting.h"
-#include "engine/painting/SpectrumOverlays.h"
-#include "engine/painting/SpectrumPainter.h"
-#include "engine/painting/TitleBoxes.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "ui/frame/CommandActions.h"
 #include "ui/frame/FrameCommandIds.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/view/AutoUpdate.h"
+#include "ui/view/PagePainting.h"
 #include "utilities/ColorTable.h"
 #include "utilities/DelimiterSettings.h"
 
@@ -62,6 +59,8 @@ CVarnexView::CVarnexView(CVarnexDoc* document, QWidget* parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
     setFocusPolicy(Qt::ClickFocus);
+    setWhatsThis(QStringLiteral("The spectrum view: the current spectrum, or a page of pictures. The right button "
+                                "opens the copy and exchange commands."));
     DeleteFastBitmap();
     m_page.PageRect = CRect(0, 0, kPageCx, kPageCy);
     m_page.ZoomPercent = -1;
@@ -97,8 +96,7 @@ void CVarnexView::OnExecuteFile() {
     FileDialogRequest request = CommandFileOpenRequest();
     if (GetFileDialogs().DoModal(request) != DIALOG_OK) return;
     CommandObject->TargetDocument = m_document;
-    CommandObject->CommandLine = "execute " + request.PathName;
-    CommandObject->Execute();
+    CommandObject->ExecuteFile(request.PathName);
 }
 
 void CVarnexView::OnEndBatch() {
@@ -191,6 +189,11 @@ void CVarnexView::UpdateScrollSizes() {
 void CVarnexView::DeleteFastBitmap() {
     m_fastBitmap = QImage();
     m_fastBitmapValid = false;
+    m_pageDirty = true;
+}
+
+void CVarnexView::RedrawWindow() {
+    if (m_pageDirty && viewport()->isVisible()) viewport()->repaint();
 }
 
 void CVarnexView::OnUpdate(int) {
@@ -214,6 +217,7 @@ void CVarnexView::paintEvent(QPaintEvent*) {
         DrawPage(dc);
     }
     painter.end();
+    m_pageDirty = false;
     FocusCommandInput();
     QApplication::restoreOverrideCursor();
     m_drawDepth = 0;
@@ -261,39 +265,11 @@ void CVarnexView::BlitFastBitmap(QPainter& painter) {
 void CVarnexView::DrawPage(CDeviceContext& dc) {
     ++m_pagePaints;
     CVarnexDoc& doc = *m_document;
-    // The spectra are read while the list-mode step may fill them.
-    CDocumentLock::ReadingGuard hold(doc.DocumentLock());
-    const DocumentPaintingHost host(doc);
-    SetPageMapping(m_page, dc);
-    CVarnexDocSpectrum* s = doc.CurrentSpectrum;
-    if (s && s->Type == SPECTRUM_MULTIVIEW) {
-        DrawPageFrame(m_page, dc, true, true);
-        PaintSmallTitleBox(*s, dc, GetQelColor(dc, BACKGROUND));
-        for (std::size_t i = 0; i < s->Pictures.size(); ++i) {
-            CVarnexDocSpectrum* picture = PagePicture(host, *s, i);
-            if (!picture) continue;
-            SetSubViewMapping(m_page, dc, static_cast<int>(i) + 1);
-            // Painters that ask the document for its current spectrum see
-            // the picture while it is painted.
-            doc.CurrentSpectrum = picture;
-            PaintPicture(dc, *picture);
-            SetPageMapping(m_page, dc);
-        }
-        doc.CurrentSpectrum = s;
-        return;
-    }
-    DrawPageFrame(m_page, dc, false, true);
-    if (s) PaintPicture(dc, *s);
-}
-
-void CVarnexView::PaintPicture(CDeviceContext& dc, CVarnexDocSpectrum& spectrum) {
-    const DocumentPaintingHost host(*m_document);
-    const COLORREF background = GetQelColor(dc, BACKGROUND);
-    PaintSpectrum(spectrum, dc, background, host);
-    PaintOverlays(spectrum, dc, background, host);
-    // The range markers of a fit need the cursor painter, which the view
-    // does not have yet: the curve and its legend are drawn.
-    if (spectrum.FitPresent) PaintFit(spectrum, dc, nullptr);
+    // What the page needs is copied under a short hold of the lock; the run
+    // goes on filling the spectra while the copies are painted.
+    const CPageSnapshot snapshot(doc);
+    PaintPageSnapshot(m_page, dc, snapshot);
+    snapshot.WriteBack(doc);
 }
 
 void CVarnexView::resizeEvent(QResizeEvent* event) {

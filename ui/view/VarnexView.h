@@ -8,9 +8,10 @@
 // update of UPDATESPECTRUM, and mirrors its zoom and scroll positions into
 // the document's view record, which the document file keeps.
 //
-// Everything here runs on the user-interface thread. Painting reads the
-// spectra under the document lock held as a reader: during a run it waits
-// at most for the list-mode step's current batch.
+// Everything here runs on the user-interface thread. Painting copies what
+// the page needs under a short reading hold of the document lock and paints
+// the copies with the lock free (CPageSnapshot): a run is held up only for
+// the copy.
 #pragma once
 
 #include "app/ports/UserInterface.h"
@@ -50,6 +51,19 @@ public:
     void StartAutoUpdateTimer(int intervalMs) override;
     void KillAutoUpdateTimer() override;
     bool ExecuteCommandFile(const std::string& path) override;
+    void RedrawWindow() override;
+    // Clipboard and data-file exchange with the view's delimiter settings
+    // (ui/exchange/VarnexViewExchange.cpp).
+    bool CopyAscii() override;
+    bool CopyIntegrationData() override;
+    bool ExportAscii(const std::string& fileName) override;
+    bool ExportAsciiSpectrum(const std::string& spectrumNumber, const std::string& fileName) override;
+    bool ImportAscii(const std::string& fileName, bool clear) override;
+    bool PasteAscii(bool clear) override;
+    bool PasteSpectrumBinary() override;
+    bool CopySpectrumBinary() override;
+    // "Select Decimal Symbol and Delimiter": the settings after OK.
+    void OnSelectDelimiter();
 
     // ---- command lines --------------------------------------------------------
     // The handling of WM_EXECUTE_COMMAND: runs line on the document; the
@@ -109,13 +123,14 @@ private:
     void UpdateScrollSizes();
     void DrawFast(QPainter& painter);
     void BlitFastBitmap(QPainter& painter);
-    void PaintPicture(CDeviceContext& dc, CVarnexDocSpectrum& spectrum);
     void OnTimer();
 
     CVarnexDoc* m_document;
     CPageState m_page;
     int m_zoomChoice = 5;
     bool m_fastBitmapValid = false;
+    // The page changed since it was last painted.
+    bool m_pageDirty = true;
     QImage m_fastBitmap;
     int m_drawDepth = 0;
     QBasicTimer m_autoUpdateTimer;

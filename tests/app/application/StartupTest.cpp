@@ -236,12 +236,19 @@ TEST_F(StartupTest, AFirstStartWithoutTheShippedModulesTellsSoAndStillStarts) {
     Run run = Start();
     EXPECT_TRUE(run.started);
     EXPECT_EQ(run.exitCode, 0);
-    const std::string dan = program + "DAn_Standard" + kSuffix + ".dll";
-    const std::string daq = program + "DAq_Simulator" + kSuffix + ".dll";
-    EXPECT_TRUE(Shown("The DAn module\n   " + dan + "\ncould not be loaded.\nPossibly some dll's needed by this\n"
-                      "DAn module are not found/available."));
-    EXPECT_TRUE(Shown("The DAq module\n   " + daq + "\ncould not be loaded.\nPossibly some dll's needed by this\n"
-                      "DAq module are not found/available."));
+    // The messages name the files looked for on this system, never the
+    // ".dll" names of the configuration.
+    const std::string dan = program + "DAn_Standard" + kSuffix + ".so";
+    const std::string daq = program + "DAq_Simulator" + kSuffix + ".so";
+    EXPECT_TRUE(Shown("The DAn module\n   " + dan + "\n"));
+    EXPECT_TRUE(Shown("\ncould not be loaded.\nPossibly some dll's needed by this\nDAn module are not found/available."));
+    EXPECT_TRUE(Shown("The DAq module\n   " + daq + "\n"));
+    EXPECT_TRUE(Shown("\ncould not be loaded.\nPossibly some dll's needed by this\nDAq module are not found/available."));
+    for (const std::string& text : prompter.Texts()) {
+        if (text.rfind("The DA", 0) == 0) {
+            EXPECT_EQ(text.find(".dll"), std::string::npos) << text;
+        }
+    }
     EXPECT_EQ(run.app->StartupRecord, Concat(kStartupOrder, kExitOrder));
     EXPECT_EQ(run.app->Modules.DAqInformation, "DAq not defined/loaded");
     EXPECT_EQ(StoredInt("Settings", "FirstCall", -1), 0);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -371,6 +372,39 @@ TEST_F(CommandFileTest, TheViewsFileRunnerRefusesAFileThatCannotBeRead) {
     EXPECT_EQ(prompter.Texts()[0].rfind("File\n", 0), 0u);
     EXPECT_FALSE(ExecuteCommandFileInView(view, Folder()));  // a folder is no command file
     EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(CommandFileTest, APathWithCommasAndSemicolonsRunsByEveryRoadThatNamesAFile) {
+    // A typed line is cut at ',' and ';'; a file named by path never is.
+    const std::string path = Write("a,b;c/run;1,2.qcm", "zmax ran");
+    const std::string noExtension = Write("x;y/plain,file.qcm", "zmax plain").substr(0, Write("x;y/plain,file.qcm", "zmax plain").size() - 4);
+    struct Case {
+        const char* road;
+        std::function<bool()> run;
+        std::string ran;
+    };
+    const std::vector<Case> cases = {
+        {"view's file runner", [&] { return ExecuteCommandFileInView(view, path); }, "ZMAX ran"},
+        {"frame's file runner", [&] { return frame.ExecuteViewCommandFile(path); }, "ZMAX ran"},
+        {"opening the file", [&] { return doc.OnOpenDocument(path); }, "ZMAX ran"},
+        {"interpreter", [&] { interp.TargetDocument = &doc; return interp.ExecuteFile(path) == CMDRESULT_DONE; },
+         "ZMAX ran"},
+        // A path without any '.' still gets ".qcm" appended.
+        {"no extension", [&] { interp.TargetDocument = &doc; return interp.ExecuteFile(noExtension) == CMDRESULT_DONE; },
+         "ZMAX plain"},
+    };
+    for (const Case& c : cases) {
+        calls.clear();
+        prompter.Clear();
+        doc.CommandError = false;
+        EXPECT_TRUE(c.run()) << c.road;
+        EXPECT_EQ(calls, std::vector<std::string>{c.ran}) << c.road;
+        EXPECT_TRUE(prompter.Texts().empty()) << c.road << ": " << (prompter.Texts().empty() ? "" : prompter.Texts()[0]);
+        EXPECT_FALSE(doc.CommandError.load()) << c.road;
+    }
+    // The frame's runner puts the whole path into the history.
+    const auto& lines = frame.history.lines;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Execute " + path), lines.end());
 }
 
 }  // namespace

@@ -236,6 +236,46 @@ TEST(UpdateSpectrum, ParametersSetTheAutomaticUpdate) {
     }
 }
 
+TEST(UpdateSpectrum, TimesThatDoNotFitOrAreNegativeAreRefusedAndChangeNothing) {
+    struct Case {
+        const char* line;
+        int timer;  // -1: refused
+    };
+    const Case cases[] = {
+        {"UPDATESPECTRUM 2147483s", 2147483000},  // the longest interval the timer takes
+        {"UPDATESPECTRUM 2147484s", -1},          // its milliseconds pass the 32-bit timer
+        {"UPDATESPECTRUM 3000000s", -1},          // wrapped to a negative interval before
+        {"UPDATESPECTRUM 99999999999999999999s", -1},
+        {"UPDATESPECTRUM 0s", 0},                 // as often as the view can
+        {"UPDATESPECTRUM -5s", -1},
+        {"UPDATESPECTRUM -5c", -1},
+        {"UPDATESPECTRUM 0c", 1000},
+        {"UPDATESPECTRUM 10s,-1d", -1},           // cleared the counts on every tick before
+        {"UPDATESPECTRUM 10s,3000000000d", -1},
+        {"UPDATESPECTRUM 10s,0d", 10000},
+    };
+    for (const Case& c : cases) {
+        CommandRig r;
+        r.Run("DEFINE1DIMENSIONALSPECTRUM 0,100,1,a,,none,always,A");
+        r.doc.CurrentSpectrum = r.doc.Spectra.at(0).get();
+        r.prompter.Clear();
+        r.Run(c.line);
+        if (c.timer >= 0) {
+            EXPECT_EQ(r.view.timerStarts, std::vector<int>{c.timer}) << c.line;
+            EXPECT_TRUE(r.doc.AutoUpdateActive.load()) << c.line;
+            EXPECT_FALSE(r.doc.CommandError.load()) << c.line;
+            continue;
+        }
+        EXPECT_TRUE(r.view.timerStarts.empty()) << c.line;
+        EXPECT_FALSE(r.doc.AutoUpdateActive.load()) << c.line;
+        EXPECT_EQ(r.doc.AutoUpdateMode.load(), 0) << c.line;
+        EXPECT_EQ(r.doc.AutoUpdateClearPeriod.load(), 0) << c.line;
+        EXPECT_TRUE(r.doc.CommandError.load()) << c.line;
+        ASSERT_EQ(r.prompter.Texts().size(), 1u) << c.line;
+        EXPECT_EQ(r.prompter.Texts()[0].rfind("UpdateSpectrum: ", 0), 0u) << r.prompter.Texts()[0];
+    }
+}
+
 TEST(UpdateSpectrum, MenuCommandsRemoveTheUpdateAndClearAllSpectra) {
     CommandRig r;
     EXPECT_FALSE(r.doc.CanClearAllSpectra());

@@ -985,8 +985,8 @@ TEST(ViewRecord, StoresItsFieldsAndRefusesNewerAndOddZoomChoices) {
         std::uint32_t expectedZoom;
     };
     ScriptedPrompter prompter;
-    for (const Case& c : {Case{0x06000109, 6, true, 6}, Case{0x06000100, 0, true, 0}, Case{0x06000109, 7, true, 5},
-                          Case{0x0600010A, 1, false, 5}}) {
+    for (const Case& c : {Case{0x06000109, 6, true, 6}, Case{0x06000100, 0, true, 0}, Case{0x06000109, 7, true, 0},
+                          Case{0x06000109, 0xFFFFFFFF, true, 0}, Case{0x0600010A, 1, false, 5}}) {
         CMemoryStream in(ByteBuilder().U32(c.version).U32(c.zoom).I32(1).I32(2).U32(0).bytes);
         CArchive ar(in, CArchive::load);
         CViewRecord loaded;

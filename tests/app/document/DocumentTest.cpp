@@ -403,8 +403,8 @@ TEST_F(VarnexDocTest, OpeningACommandFileRunsItAndLeavesTheDocumentAlone) {
     EXPECT_EQ(Open(doc, {"setup.qcm"}), 1);
     EXPECT_TRUE(doc.OnOpenDocument("setup.qcm"));
 
-    ASSERT_EQ(frame.viewCommands.size(), 3u);
-    EXPECT_EQ(frame.viewCommands[0], "Execute " + (folder.Path() / "setup.qcm").string());
+    ASSERT_EQ(frame.viewFiles.size(), 3u);
+    EXPECT_EQ(frame.viewFiles[0], (folder.Path() / "setup.qcm").string());
     EXPECT_EQ(doc.GetPathName(), path);
     EXPECT_EQ(doc.GetTitle(), title);
     EXPECT_EQ(app.recentDocuments, recent);

@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,7 +32,8 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 // its lifetime.
 class FakeDataPlotHost : public DataPlotHost {
 public:
-    FakeDataPlotHost() : m_previous(SetDataPlotHost(this)) {}
+    // Each test traces its contour lines itself.
+    FakeDataPlotHost() : m_previous(SetDataPlotHost(this)) { ClearContourCache(); }
     ~FakeDataPlotHost() override { SetDataPlotHost(m_previous); }
 
     ColorBarColors colors = kBuiltInColorBarColors;
@@ -246,7 +249,22 @@ TEST(DataPlot2D, ColourBarBandsAndLabel) {
     EXPECT_FALSE(bar[0]->clip.has_value());
     const Primitive* label = dc.FindText(" Color Bar ");
     ASSERT_TRUE(label);
-    EXPECT_EQ(label->rect, CRect(60, 1400, 650, 1500));
+    // The drawn extents of the label and of the mode line below it do not
+    // meet: each text takes its font's height, placed in its box as its
+    // format says.
+    const Primitive* mode = dc.FindText(" Mode Lin");
+    ASSERT_TRUE(mode);
+    const auto extent = [](const Primitive& p) {
+        const int h = std::abs(p.font.height);
+        int top = p.rect.top;
+        if (p.format & DT_VCENTER) top = p.rect.top + (p.rect.Height() - h) / 2;
+        else if (p.format & DT_BOTTOM) top = p.rect.bottom - h;
+        return std::pair<int, int>(top, top + h);
+    };
+    const auto [labelTop, labelBottom] = extent(*label);
+    const auto [modeTop, modeBottom] = extent(*mode);
+    EXPECT_LT(labelBottom, modeTop) << labelTop << ".." << labelBottom << " against " << modeTop << ".." << modeBottom;
+    EXPECT_GT(labelTop, 1300);  // below the bar
 
     // SCATTER and DENSITY have no colour bar.
     for (const char* mode : {"SCATTER", "DENSITY"}) {
@@ -451,6 +469,41 @@ TEST(DataPlotContour, ACellWithAZeroCornerGetsNoLines) {
     CRecordingDC dc;
     Paint(*s, dc);
     EXPECT_TRUE(dc.Segments().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DataPlotContours, LinesAreTracedOncePerChangeAndDrawnAlikeFromTheCache) {
+    FakeDataPlotHost host;
+    auto s = MakeSpectrum2D(0, 19, 1, 0, 19, 1,
+                            [](int ix, int iy) { return 1.0 + (ix - 10) * (ix - 10) + (iy - 9) * (iy - 9); },
+                            "CONTOURCOLOR");
+    s->ContourLevels = 5;
+    const auto lines = [](const CRecordingDC& dc) {
+        std::vector<std::pair<std::vector<CPoint>, COLORREF>> out;
+        for (const Primitive* p : dc.OfKind(Primitive::line)) out.emplace_back(p->points, p->pen.color);
+        return out;
+    };
+    CRecordingDC first, second, changed;
+    const std::uint64_t traces = ContourTraceCount();
+    Paint(*s, first);
+    ASSERT_FALSE(lines(first).empty());
+    EXPECT_EQ(ContourTraceCount(), traces + 1);
+    Paint(*s, second);
+    EXPECT_EQ(ContourTraceCount(), traces + 1);  // from the cache
+    EXPECT_EQ(lines(second), lines(first));
+    EXPECT_EQ(second.Texts(), first.Texts());    // the same smallest and largest
+    // Changed counts and changed settings are traced again.
+    s->Counts.GetData()[5] += 40;
+    Paint(*s, changed);
+    EXPECT_EQ(ContourTraceCount(), traces + 2);
+    EXPECT_NE(lines(changed), lines(first));
+    s->ContourLevels = 3;
+    CRecordingDC fewer;
+    Paint(*s, fewer);
+    EXPECT_EQ(ContourTraceCount(), traces + 3);
 }
 
 }  // namespace

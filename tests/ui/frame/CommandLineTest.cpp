@@ -185,3 +185,71 @@ TEST_F(CommandLineTest, ExecuteViewCommandRunsWithEchoAndNeedsAView) {
 }
 
 }  // namespace
+
+namespace {
+
+// Types text into the command line one key at a time, as a keyboard does,
+// with the frame's focus rule (which deselects the edit field) between keys.
+void TypeKeyByKey(CMainFrame& frame, QLineEdit& edit, const std::string& text) {
+    for (const char c : text) {
+        const QString character(QChar::fromLatin1(c));
+        const int key = QChar::fromLatin1(c).toUpper().unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, character);
+        QCoreApplication::sendEvent(&edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, character);
+        QCoreApplication::sendEvent(&edit, &release);
+        ProcessPendingEvents();
+        frame.ApplyFocusRule();
+        edit.deselect();
+    }
+}
+
+}  // namespace
+
+TEST_F(CommandLineTest, TypedKeysRunExactlyWhatWasTypedWhateverTheHistoryHolds) {
+    frame->show();
+    frame->activateWindow();
+    ProcessPendingEvents();
+    struct Case {
+        Lines history;
+        std::string typed;
+    };
+    // A history line that begins with the typed text, one that the typed text
+    // leaves by its last key, and one that the typed text passes.
+    for (const Case& c : {
+             Case{{"show ok,VIEWSPECTRUM 2"}, "show ok,VIEWSPECTRUM 3"},
+             Case{{"show ok,MODE LINLIN"}, "show ok,MODE LIN"},
+             Case{{"show ok,long tail of a line", "show ok,l"}, "show ok"},
+             Case{{"show ok,abc", "show ok,abd"}, "show ok,ab"},
+         }) {
+        runs.clear();
+        Box().ReplaceAll(c.history);
+        ProcessPendingEvents();
+        Box().lineEdit()->setFocus();
+        TypeKeyByKey(*frame, *Box().lineEdit(), c.typed);
+        EXPECT_EQ(Box().EditText(), c.typed);
+        PressKey(Box().lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(runs, Lines{c.typed}) << c.typed;
+        EXPECT_EQ(Box().Entry(0), c.typed);
+    }
+}
+
+TEST_F(CommandLineTest, LinesFromACommandFileEnterTheListOneByOneAndKeepTheTypedText) {
+    Box().ReplaceAll({"older"});
+    ProcessPendingEvents();
+    Box().SetEditText("half typed");
+    for (int i = 0; i < 5; ++i) Box().InsertAtTop("line " + std::to_string(i));
+    ProcessPendingEvents();
+    EXPECT_EQ(Box().EditText(), "half typed");
+    ASSERT_EQ(Box().count(), 6);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Box().itemText(i).toStdString(), "line " + std::to_string(4 - i));
+    EXPECT_EQ(Box().itemText(5).toStdString(), "older");
+    // A whole change after single insertions leaves the list equal to the lines.
+    Box().InsertAtTop("line 5");
+    Box().ReplaceAll({"a", "b"});
+    Box().InsertAtTop("c");
+    ProcessPendingEvents();
+    ASSERT_EQ(Box().count(), 3);
+    EXPECT_EQ(Box().itemText(0).toStdString(), "c");
+    EXPECT_EQ(Box().itemText(2).toStdString(), "b");
+}

@@ -10,6 +10,8 @@
 #include "ui/frame/CommandBar.h"
 #include "ui/frame/CustomizeDialog.h"
 #include "ui/frame/FrameCommandIds.h"
+#include "ui/frame/BarState.h"
+#include "ui/frame/MainWindow.h"
 #include "ui/frame/VarnexStatusBar.h"
 #include "platform/Paths.h"
 #include "utilities/XMLProfile.h"
@@ -20,6 +22,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -365,3 +368,36 @@ TEST_F(MainFrameTest, TheHistoryExportTypedIntoTheCommandLine) {
 }
 
 }  // namespace
+
+TEST(FirstWindowGeometry, FillsMostOfTheScreenCentredOnIt) {
+    struct Case {
+        QRect available;
+        QRect expected;
+    };
+    for (const Case& c : {
+             Case{QRect(0, 0, 1600, 1000), QRect(40, 25, 1520, 950)},
+             Case{QRect(0, 0, 1024, 640), QRect(26, 16, 972, 608)},
+             Case{QRect(1920, 30, 1920, 1050), QRect(1968, 56, 1824, 997)},  // a second screen, a panel on top
+         }) {
+        const QRect g = FirstWindowGeometry(c.available);
+        EXPECT_EQ(g, c.expected);
+        EXPECT_TRUE(c.available.contains(g));
+    }
+}
+
+TEST_F(MainFrameTest, AStoredPlacementWinsOverTheFirstSize) {
+    CXMLProfile profile;
+    profile.LoadFile(folder.File("VarnexPC.Config.xml"));
+    CXMLProfile* previousProfile = pxmlProfile;
+    pxmlProfile = &profile;
+    frame->setGeometry(QRect(50, 60, 1000, 700));
+    ProcessPendingEvents();
+    SaveBarState(*frame);
+    frame.reset();
+    frame = OpenMainWindow(doc);
+    ASSERT_TRUE(frame);
+    ProcessPendingEvents();
+    EXPECT_EQ(frame->geometry().size(), QSize(1000, 700));
+    EXPECT_NE(frame->geometry(), FirstWindowGeometry(frame->screen()->availableGeometry()));
+    pxmlProfile = previousProfile;
+}

@@ -6,6 +6,8 @@
 
 #include "app/application/VarnexApp.h"
 #include "app/interpreter/VarnexCommand.h"
+#include "engine/painting/DataPlot.h"
+#include "engine/painting/DataPlotHost.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 #include "platform/qt/QtPump.h"
 #include "ui/view/PageMapping.h"
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -288,6 +291,85 @@ TEST_F(VarnexViewTest, ExecuteRunsTheChosenCommandFileOutsideTheHistory) {
     // The file's lines enter the history as they run; the "execute" line
     // itself does not.
     for (const std::string& line : Box().Lines()) EXPECT_NE(line.rfind("execute", 0), 0u) << line;
+}
+
+TEST_F(VarnexViewTest, ExecuteRunsAChosenFileWhosePathHoldsCommasAndSemicolons) {
+    std::vector<std::string> runs;
+    Interpreter().ReplaceHandler("SHOW", [&](CommandCall& call) {
+        runs.push_back(call.Token(1));
+        return 1;
+    });
+    std::filesystem::create_directories(folder.File("jobs,old;1"));
+    const std::string path = folder.File("jobs,old;1/run;2,3.qcm");
+    std::ofstream(path) << "show ran\n";
+    dialogs.PlanChoice(path);
+    ASSERT_TRUE(frame->SendCommand(32778));  // "Execute..."
+    EXPECT_EQ(runs, std::vector<std::string>{"ran"});
+    EXPECT_EQ(prompter.Count(), 0u) << prompter.Texts().front();
+}
+
+TEST_F(VarnexViewTest, ACommandFileRedrawsTheViewBetweenItsLinesWhenTheyChangedThePage) {
+    DefineSpectra();
+    Run("VIEWSPECTRUM One");
+    Paint();
+    CVarnexView& view = SpectrumView();
+    std::vector<std::uint64_t> paintsSeen;
+    Interpreter().ReplaceHandler("SHOW", [&](CommandCall& call) {
+        paintsSeen.push_back(view.PagePaints());
+        // A change of the page that does not paint by itself.
+        if (call.Token(1) == "change") view.DeleteFastBitmap();
+        return 1;
+    });
+    std::ofstream(folder.File("redraw.qcm")) << "show change\nshow look\nshow look\nshow change\nshow look\n";
+    const std::uint64_t p = view.PagePaints();
+    EXPECT_TRUE(view.ExecuteCommandFile(folder.File("redraw.qcm")));
+    // Each change is painted before the next line runs; lines that changed
+    // nothing paint nothing.
+    EXPECT_EQ(paintsSeen, (std::vector<std::uint64_t>{p, p + 1, p + 1, p + 1, p + 2}));
+}
+
+// Notes, while the contour lines are drawn, whether another thread could
+// take the document lock then.
+class LockProbingHost : public DataPlotHost {
+public:
+    explicit LockProbingHost(CVarnexDoc& doc) : m_doc(doc), m_previous(SetDataPlotHost(this)) {}
+    ~LockProbingHost() override { SetDataPlotHost(m_previous); }
+    void BeginWaitCursor() override {
+        std::thread([this] {
+            const bool taken = m_doc.DocumentLock().try_lock();
+            if (taken) m_doc.DocumentLock().unlock();
+            probes.push_back(taken);
+        }).join();
+    }
+    std::vector<bool> probes;
+
+private:
+    CVarnexDoc& m_doc;
+    DataPlotHost* m_previous;
+};
+
+TEST_F(VarnexViewTest, ThePageIsPaintedWithTheDocumentLockFreeAndItsDisplayFieldsReachTheDocument) {
+    DefineSpectra();
+    Run("VIEWSPECTRUM Two");
+    Run("MODE2D CONTOURCOLOR");
+    ClearContourCache();
+    {
+        LockProbingHost host(doc);
+        SpectrumView().DeleteFastBitmap();
+        Paint();
+        // A run could have gone on filling the spectra while the page was drawn.
+        EXPECT_EQ(host.probes, std::vector<bool>{true});
+    }
+    // The scaling the paint computed is the document's (the probe's own
+    // hold counted as a change of the arrays, so the paint is repeated
+    // without it).
+    CVarnexDocSpectrum& two = *doc.Spectra[1];
+    two.ShownWindow = SpectrumWindow{};
+    two.XScale = 0;
+    SpectrumView().DeleteFastBitmap();
+    Paint();
+    EXPECT_GT(two.ShownWindow.XTo, two.ShownWindow.XFrom);
+    EXPECT_GT(two.XScale, 0.0);
 }
 
 TEST_F(VarnexViewTest, TheContextMenuOffersTheExchangeCommandsInItsOrder) {

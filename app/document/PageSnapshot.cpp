@@ -1,0 +1,154 @@
+#include "app/document/PageSnapshot.h"
+
+#include "app/document/VarnexDoc.h"
+#include "engine/records/VarnexDocCondition.h"
+#include "engine/records/VarnexDocCoordinate.h"
+#include "engine/records/VarnexDocCoordinateSet.h"
+#include "engine/spectra/VarnexDocSpectrum.h"
+
+namespace {
+
+std::unique_ptr<CVarnexDocCondition> CopyCondition(const CVarnexDocCondition& c) {
+    auto copy = std::make_unique<CVarnexDocCondition>();
+    copy->Name = c.Name;
+    copy->Index = c.Index;
+    copy->Type = c.Type;
+    copy->Low = c.Low;
+    copy->High = c.High;
+    copy->Coordinate = c.Coordinate;
+    copy->OperandA = c.OperandA;
+    copy->OperandB = c.OperandB;
+    copy->Operator = c.Operator;
+    copy->Hits = c.Hits;
+    copy->Value = c.Value;
+    copy->Version = c.Version;
+    copy->NewType = c.NewType;
+    return copy;
+}
+
+// Everything a picture of the spectrum shows: its whole copy (definition,
+// counts, calibration, fit, cursors) and the page-only fields the arithmetic
+// copy leaves out (pictures, overlays, labels).
+std::unique_ptr<CVarnexDocSpectrum> CopyForPainting(const CVarnexDocSpectrum& s) {
+    auto copy = std::make_unique<CVarnexDocSpectrum>();
+    AssignSpectrum(*copy, s);
+    copy->Pictures = s.Pictures;
+    copy->OverlaySpectra = s.OverlaySpectra;
+    copy->OverlayColours = s.OverlayColours;
+    copy->SuppressLabels = s.SuppressLabels;
+    return copy;
+}
+
+// The fields a paint computes on a spectrum.
+void CopyDisplayFields(CVarnexDocSpectrum& to, const CVarnexDocSpectrum& from) {
+    to.DisplayWindow = from.DisplayWindow;
+    to.ShownWindow = from.ShownWindow;
+    to.XScale = from.XScale;
+    to.YScale = from.YScale;
+    to.ZScale = from.ZScale;
+    to.XOffset = from.XOffset;
+    to.YOffset = from.YOffset;
+    to.TotalCounts = from.TotalCounts;
+    to.CountsInDisplay = from.CountsInDisplay;
+}
+
+template <class T>
+std::vector<std::optional<std::string>> Names(const std::vector<std::unique_ptr<T>>& list) {
+    std::vector<std::optional<std::string>> names;
+    names.reserve(list.size());
+    for (const auto& item : list) names.push_back(item ? std::optional<std::string>(item->Name) : std::nullopt);
+    return names;
+}
+
+bool NameAt(const std::vector<std::optional<std::string>>& names, std::int32_t index, std::string& name) {
+    if (index < 0 || static_cast<std::size_t>(index) >= names.size() || !names[static_cast<std::size_t>(index)])
+        return false;
+    name = *names[static_cast<std::size_t>(index)];
+    return true;
+}
+
+}  // namespace
+
+CPageSnapshot::CPageSnapshot(CVarnexDoc& doc) {
+    CDocumentLock::ReadingGuard hold(doc.DocumentLock());
+    m_generation = doc.DocumentLock().Generation();
+    m_distortionDivisor = doc.DistortionDivisor.load();
+    m_coordinateNames = Names(doc.Coordinates);
+    m_coordinateSetNames = Names(doc.CoordinateSets);
+    m_conditions.reserve(doc.Conditions.size());
+    for (const auto& c : doc.Conditions) m_conditions.push_back(c ? CopyCondition(*c) : nullptr);
+
+    const CVarnexDocSpectrum* current = doc.CurrentSpectrum;
+    if (!current) return;
+    std::int32_t number = -1;
+    for (std::size_t i = 0; i < doc.Spectra.size(); ++i)
+        if (doc.Spectra[i].get() == current) number = static_cast<std::int32_t>(i);
+    if (number < 0) {
+        // Not in the list (a document being built): painted all the same.
+        m_unlistedPage = CopyForPainting(*current);
+        m_unlistedOriginal = current;
+        m_page = m_unlistedPage.get();
+    } else {
+        CopySpectrum(doc, number);
+        m_page = m_spectra[number].copy.get();
+    }
+    // The pictures of a page, and the spectra overlaid on what is shown.
+    std::vector<const CVarnexDocSpectrum*> shown{current};
+    if (current->Type == SPECTRUM_MULTIVIEW)
+        for (const std::uint32_t picture : current->Pictures) {
+            if (picture == 0xFFFFFFFFu || picture >= doc.Spectra.size() || !doc.Spectra[picture]) continue;
+            CopySpectrum(doc, static_cast<std::int32_t>(picture));
+            shown.push_back(doc.Spectra[picture].get());
+        }
+    for (const CVarnexDocSpectrum* s : shown)
+        for (const std::uint16_t overlay : s->OverlaySpectra) CopySpectrum(doc, overlay);
+}
+
+CPageSnapshot::~CPageSnapshot() = default;
+
+void CPageSnapshot::CopySpectrum(CVarnexDoc& doc, std::int32_t number) {
+    if (number < 0 || static_cast<std::size_t>(number) >= doc.Spectra.size()) return;
+    const CVarnexDocSpectrum* original = doc.Spectra[static_cast<std::size_t>(number)].get();
+    if (!original || m_spectra.count(number)) return;
+    Copied& entry = m_spectra[number];
+    entry.original = original;
+    entry.copy = CopyForPainting(*original);
+}
+
+bool CPageSnapshot::GetCoordinateName(std::int32_t index, std::string& name) const {
+    return NameAt(m_coordinateNames, index, name);
+}
+
+bool CPageSnapshot::GetCoordinateSetName(std::int32_t index, std::string& name) const {
+    return NameAt(m_coordinateSetNames, index, name);
+}
+
+bool CPageSnapshot::GetConditionName(std::int32_t index, std::string& name) const {
+    const CVarnexDocCondition* c = GetCondition(index);
+    if (!c) return false;
+    name = c->Name;
+    return true;
+}
+
+const CVarnexDocCondition* CPageSnapshot::GetCondition(std::int32_t index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= m_conditions.size()) return nullptr;
+    return m_conditions[static_cast<std::size_t>(index)].get();
+}
+
+CVarnexDocSpectrum* CPageSnapshot::GetSpectrum(std::int32_t number) const {
+    const auto it = m_spectra.find(number);
+    return it == m_spectra.end() ? nullptr : it->second.copy.get();
+}
+
+bool CPageSnapshot::WriteBack(CVarnexDoc& doc) const {
+    CDocumentLock::ReadingGuard hold(doc.DocumentLock());
+    if (doc.DocumentLock().Generation() != m_generation) return false;
+    for (const auto& [number, entry] : m_spectra) {
+        if (static_cast<std::size_t>(number) >= doc.Spectra.size()) continue;
+        CVarnexDocSpectrum* target = doc.Spectra[static_cast<std::size_t>(number)].get();
+        if (target == entry.original) CopyDisplayFields(*target, *entry.copy);
+    }
+    if (m_unlistedPage && doc.CurrentSpectrum == m_unlistedOriginal)
+        CopyDisplayFields(*doc.CurrentSpectrum, *m_unlistedPage);
+    return true;
+}

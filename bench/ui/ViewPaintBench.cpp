@@ -1,0 +1,166 @@
+// Painting a 1024 x 1024 two-dimensional spectrum as the view does, in each
+// display mode, at a fitted zoom (a page 1100 pixels wide, as a 1600 x 1000
+// screen shows it) and at 100 % (2970 pixels), beside a plain fill of a QImage
+// of the same pixels. A second thread takes the document lock over and over
+// during the paint, as the list-mode step does between its batches; the
+// longest it waited is the longest hold of the lock by the paint
+// (counter lock_wait_max_ms).
+//
+// The "Before" runs paint the way the view did before painting went off the
+// lock: every cell filled on its own, contour lines smoothed and traced on
+// every paint, and the lock held for the whole paint.
+#include "app/document/DocumentSpectrumHost.h"
+#include "app/document/PageSnapshot.h"
+#include "app/document/VarnexDoc.h"
+#include "engine/painting/DataPlot.h"
+#include "engine/records/VarnexDocCoordinate.h"
+#include "engine/spectra/SpectrumDefinition.h"
+#include "engine/spectra/VarnexDocSpectrum.h"
+#include "platform/qt/QtDeviceContext.h"
+#include "support/QtTestApplication.h"
+#include "ui/view/PageMapping.h"
+#include "ui/view/PagePainting.h"
+
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+CVarnexDoc& BenchDocument() {
+    static std::unique_ptr<CVarnexDoc> doc = [] {
+        auto d = std::make_unique<CVarnexDoc>();
+        d->OnNewDocument();
+        for (const char* name : {"x", "y"}) d->CreateCoordinate()->Name = name;
+        CVarnexDocSpectrum* two = d->CreateSpectrum();
+        DefineSpectrum2D(*d, two, 0, 0, 1023, 1, 0, 1023, 1, "x", "y", "ALWAYS", "two", "", false, "", "", "none");
+        for (int y = 0; y < two->ChannelsY; ++y)
+            for (int x = 0; x < two->ChannelsX; ++x)
+                two->Counts.SetAtMatrix(
+                    x, y,
+                    std::floor(100.0 * std::exp(-((x - 500.0) * (x - 500.0) + (y - 300.0) * (y - 300.0)) / 5000.0) +
+                               60.0 * std::exp(-((x - 200.0) * (x - 200.0) + (y - 700.0) * (y - 700.0)) / 20000.0) +
+                               0.01 * x));
+        d->CurrentSpectrum = two;
+        return d;
+    }();
+    return *doc;
+}
+
+CPageState PageOfWidth(int width) {
+    CPageState page;
+    page.ZoomPercent = width == 2970 ? 100 : -1;
+    page.MapMode = width == 2970 ? MM_TEXT : MM_ISOTROPIC;
+    page.ClientRect = CRect(0, 0, width, width * 2100 / 2970);
+    page.PageRect = CRect(0, 0, width, width * 2100 / 2970);
+    return page;
+}
+
+// Takes the document lock again and again while the paint runs, noting the
+// longest wait.
+class LockProbe {
+public:
+    explicit LockProbe(CDocumentLock& lock) : m_lock(lock), m_thread([this] { Run(); }) {}
+    ~LockProbe() {
+        m_stop = true;
+        m_thread.join();
+    }
+    double MaxWaitMs() const { return m_maxWait.load() / 1e6; }
+
+private:
+    void Run() {
+        while (!m_stop) {
+            const auto t = Clock::now();
+            m_lock.lock();
+            const auto waited = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t).count();
+            m_lock.unlock();
+            if (waited > m_maxWait) m_maxWait = waited;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+    CDocumentLock& m_lock;
+    std::atomic<bool> m_stop{false};
+    std::atomic<long long> m_maxWait{0};
+    std::thread m_thread;
+};
+
+void Paint(benchmark::State& state, bool before) {
+    TestApplication();
+    CVarnexDoc& doc = BenchDocument();
+    CVarnexDocSpectrum& s = *doc.CurrentSpectrum;
+    s.DisplayMode2D = static_cast<std::int32_t>(state.range(0));
+    s.ContourLevels = 8;
+    const int width = static_cast<int>(state.range(1));
+    CPageState page = PageOfWidth(width);
+    QImage image(page.ClientRect.Width(), page.ClientRect.Height(), QImage::Format_RGB32);
+    const MapCellFill previous = SetMapCellFill(before ? MapCellFill::Cells : MapCellFill::Automatic);
+    double worstWait = 0;
+    {
+        LockProbe probe(doc.DocumentLock());
+        for (auto _ : state) {
+            if (before) ClearContourCache();
+            CQtImageDC dc(image);
+            if (before) {
+                CDocumentLock::ReadingGuard hold(doc.DocumentLock());
+                const CPageSnapshot snapshot(doc);
+                PaintPageSnapshot(page, dc, snapshot);
+                snapshot.WriteBack(doc);
+            } else {
+                const CPageSnapshot snapshot(doc);
+                PaintPageSnapshot(page, dc, snapshot);
+                snapshot.WriteBack(doc);
+            }
+            benchmark::DoNotOptimize(image.constBits());
+        }
+        worstWait = probe.MaxWaitMs();
+    }
+    SetMapCellFill(previous);
+    state.counters["lock_wait_max_ms"] = worstWait;
+    state.counters["pixels"] = static_cast<double>(image.width()) * image.height();
+}
+
+void BM_PaintAfter(benchmark::State& state) { Paint(state, false); }
+void BM_PaintBefore(benchmark::State& state) { Paint(state, true); }
+
+void BM_PlainFill(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    QImage image(width, width * 2100 / 2970, QImage::Format_RGB32);
+    std::uint32_t c = 0;
+    for (auto _ : state) {
+        image.fill(QColor::fromRgb(0xFF000000u | (++c & 0xFFFFFF)));
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["pixels"] = static_cast<double>(image.width()) * image.height();
+}
+
+// The copy alone: what the lock is held for.
+void BM_Snapshot(benchmark::State& state) {
+    CVarnexDoc& doc = BenchDocument();
+    for (auto _ : state) {
+        const CPageSnapshot snapshot(doc);
+        benchmark::DoNotOptimize(snapshot.Page());
+    }
+}
+
+void Modes(benchmark::internal::Benchmark* b) {
+    for (const int mode : {DISPLAY2D_DENSITY, DISPLAY2D_GRAY, DISPLAY2D_COLOR, DISPLAY2D_SCATTER,
+                           DISPLAY2D_CONTOURCOLOR, DISPLAY2D_CONTOURGRAY})
+        for (const int width : {1100, 2970}) b->Args({mode, width});
+    b->ArgNames({"mode", "width"})->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PaintAfter)->Apply(Modes);
+BENCHMARK(BM_PaintBefore)->Apply(Modes)->Iterations(3);
+BENCHMARK(BM_PlainFill)->Arg(1100)->Arg(2970)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Snapshot)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,106 @@
+// The page's snapshot: the page, its pictures and their overlays copied with
+// what the painters ask of the document; the copies stay as they were while
+// the document's counts change; and the display fields a paint computed go
+// back only to the spectra they were copied from, only while the document's
+// arrays are unchanged.
+#include "app/document/PageSnapshot.h"
+
+#include "engine/painting/SpectrumScaling.h"
+#include "engine/records/VarnexDocCondition.h"
+#include "engine/records/VarnexDocCoordinate.h"
+#include "engine/spectra/VarnexDocSpectrum.h"
+#include "support/DocumentFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CVarnexDocSpectrum& Add(CVarnexDoc& doc, std::int32_t type, int channels) {
+    doc.Spectra.push_back(std::make_unique<CVarnexDocSpectrum>());
+    CVarnexDocSpectrum& s = *doc.Spectra.back();
+    s.Type = type;
+    s.SpectrumNumber = static_cast<std::int32_t>(doc.Spectra.size()) - 1;
+    s.ChannelsX = channels;
+    s.XMin = 0;
+    s.XMax = channels - 1;
+    s.XBin = 1;
+    s.Counts.SetSize(channels);
+    for (int i = 0; i < channels; ++i) s.Counts[i] = i;
+    return s;
+}
+
+TEST(PageSnapshot, APageOfPicturesIsCopiedWithItsPicturesTheirOverlaysAndTheNames) {
+    DocumentFixture f;
+    CVarnexDoc& doc = f.doc;
+    doc.Coordinates.push_back(std::make_unique<CVarnexDocCoordinate>());
+    doc.Coordinates.back()->Name = "TDC1";
+    doc.Conditions.push_back(std::make_unique<CVarnexDocCondition>());
+    doc.Conditions.back()->Name = "Gate";
+    doc.Conditions.back()->Low = 3;
+    Add(doc, SPECTRUM_1D, 10);                       // 0: a picture
+    Add(doc, SPECTRUM_1D, 10);                       // 1: overlaid on 0
+    Add(doc, SPECTRUM_1D, 10);                       // 2: not shown
+    CVarnexDocSpectrum& page = Add(doc, SPECTRUM_MULTIVIEW, 0);  // 3
+    page.Pictures = {0, 0xFFFFFFFFu, 7, 3};          // an empty place, a number of nothing, itself
+    doc.Spectra[0]->OverlaySpectra = {1};
+    doc.Spectra[0]->OverlayColours = {0x00FF00};
+    doc.CurrentSpectrum = &page;
+
+    const CPageSnapshot snapshot(doc);
+    ASSERT_TRUE(snapshot.Page());
+    EXPECT_NE(snapshot.Page(), &page);
+    EXPECT_EQ(snapshot.Page()->Pictures, page.Pictures);
+    EXPECT_EQ(snapshot.SpectrumCount(), 3u);  // the page, its picture and the overlay
+    for (const std::int32_t n : {0, 1, 3}) {
+        ASSERT_TRUE(snapshot.GetSpectrum(n)) << n;
+        EXPECT_NE(snapshot.GetSpectrum(n), doc.Spectra[static_cast<std::size_t>(n)].get()) << n;
+    }
+    EXPECT_FALSE(snapshot.GetSpectrum(2));
+    EXPECT_EQ(snapshot.GetSpectrum(0)->OverlaySpectra, doc.Spectra[0]->OverlaySpectra);
+    EXPECT_EQ(snapshot.GetSpectrum(0)->OverlayColours, doc.Spectra[0]->OverlayColours);
+    std::string name;
+    EXPECT_TRUE(snapshot.GetCoordinateName(0, name));
+    EXPECT_EQ(name, "TDC1");
+    EXPECT_FALSE(snapshot.GetCoordinateName(1, name));
+    ASSERT_EQ(snapshot.GetConditionCount(), 1);
+    EXPECT_NE(snapshot.GetCondition(0), doc.Conditions[0].get());
+    EXPECT_EQ(snapshot.GetCondition(0)->Low, 3);
+
+    // A run filling the document's counts does not reach the copy.
+    doc.Spectra[0]->Counts[4] = 1000;
+    EXPECT_EQ(snapshot.GetSpectrum(0)->Counts[4], 4);
+}
+
+TEST(PageSnapshot, ThePaintsDisplayFieldsGoBackUnlessTheArraysChanged) {
+    DocumentFixture f;
+    CVarnexDoc& doc = f.doc;
+    CVarnexDocSpectrum& s = Add(doc, SPECTRUM_1D, 10);
+    doc.CurrentSpectrum = &s;
+    {
+        const CPageSnapshot snapshot(doc);
+        PrepareScaling(*snapshot.Page());  // what a paint computes
+        snapshot.Page()->TotalCounts = 45;
+        EXPECT_TRUE(snapshot.WriteBack(doc));
+        EXPECT_EQ(s.ShownWindow.XTo, snapshot.Page()->ShownWindow.XTo);
+        EXPECT_EQ(s.XScale, snapshot.Page()->XScale);
+        EXPECT_EQ(s.TotalCounts, 45);
+    }
+    {
+        // A command changed the arrays while the page was painted: the
+        // fields are not written (that change paints again).
+        const CPageSnapshot snapshot(doc);
+        snapshot.Page()->TotalCounts = 99;
+        { auto guard = doc.Lock(); }
+        EXPECT_FALSE(snapshot.WriteBack(doc));
+        EXPECT_EQ(s.TotalCounts, 45);
+    }
+    {
+        // Without a current spectrum there is nothing to paint or write.
+        doc.CurrentSpectrum = nullptr;
+        const CPageSnapshot snapshot(doc);
+        EXPECT_FALSE(snapshot.Page());
+        EXPECT_TRUE(snapshot.WriteBack(doc));
+    }
+}
+
+}  // namespace

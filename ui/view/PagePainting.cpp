@@ -1,0 +1,38 @@
+#include "ui/view/PagePainting.h"
+
+#include "app/document/PageSnapshot.h"
+#include "engine/fits/FitPainting.h"
+#include "engine/painting/SpectrumOverlays.h"
+#include "engine/painting/SpectrumPainter.h"
+#include "engine/painting/TitleBoxes.h"
+#include "engine/spectra/VarnexDocSpectrum.h"
+#include "ui/view/PageMapping.h"
+#include "utilities/ColorTable.h"
+
+void PaintPicture(CDeviceContext& dc, CVarnexDocSpectrum& spectrum, const CPageSnapshot& snapshot) {
+    const COLORREF background = GetQelColor(dc, BACKGROUND);
+    PaintSpectrum(spectrum, dc, background, snapshot);
+    PaintOverlays(spectrum, dc, background, snapshot);
+    // The range markers of a fit need the cursor painter, which the view
+    // does not have yet: the curve and its legend are drawn.
+    if (spectrum.FitPresent) PaintFit(spectrum, dc, nullptr);
+}
+
+void PaintPageSnapshot(CPageState& page, CDeviceContext& dc, const CPageSnapshot& snapshot) {
+    SetPageMapping(page, dc);
+    CVarnexDocSpectrum* s = snapshot.Page();
+    if (s && s->Type == SPECTRUM_MULTIVIEW) {
+        DrawPageFrame(page, dc, true, true);
+        PaintSmallTitleBox(*s, dc, GetQelColor(dc, BACKGROUND));
+        for (std::size_t i = 0; i < s->Pictures.size(); ++i) {
+            CVarnexDocSpectrum* picture = PagePicture(snapshot, *s, i);
+            if (!picture) continue;
+            SetSubViewMapping(page, dc, static_cast<int>(i) + 1);
+            PaintPicture(dc, *picture, snapshot);
+            SetPageMapping(page, dc);
+        }
+        return;
+    }
+    DrawPageFrame(page, dc, false, true);
+    if (s) PaintPicture(dc, *s, snapshot);
+}
