@@ -39,7 +39,8 @@ build_preset() {
 
 # The fuzz targets, their seed corpora (written by the program's own writers)
 # and the folders of a longer search.
-fuzz_targets=(DocumentOpenFuzz ArrayRecordFuzz ListModeFileFuzz CommandLineFuzz MathProgramFuzz)
+fuzz_targets=(DocumentOpenFuzz ArrayRecordFuzz ListModeFileFuzz CommandLineFuzz MathProgramFuzz BlockReaderFuzz
+              SpectrumExchangeFuzz)
 fuzz_dir="$PWD/build/fuzz"
 prepare_fuzz() {
   build_preset fuzz

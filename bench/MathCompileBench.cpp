@@ -1,7 +1,8 @@
 // Compiling one math-command line as its length grows: a long sum, a long
 // nest of brackets, a mixed expression repeated, and a line of comparison
-// characters only (which compiles into an error). The time per line should
-// grow about with the square of the length at worst, never faster.
+// characters only (which compiles into an error), and a long product of
+// number literals. The time per line should grow about with the square of
+// the length at worst, never faster.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -31,6 +32,13 @@ std::string Mixed(int length) {
 
 std::string Comparisons(int length) { return "p1=" + std::string(static_cast<std::size_t>(length), '>'); }
 
+// A product of ones: every factor a number to bracket and fold.
+std::string Products(int length) {
+    std::string line = "p1=1";
+    while (static_cast<int>(line.size()) < length) line += "*1";
+    return line;
+}
+
 template <std::string (*Make)(int)>
 void BM_CompileLine(benchmark::State& state) {
     const std::string line = Make(static_cast<int>(state.range(0)));
@@ -52,6 +60,9 @@ COMPILE_BENCH(Sum);
 COMPILE_BENCH(Nest);
 COMPILE_BENCH(Mixed);
 COMPILE_BENCH(Comparisons);
+// One line of 1k to 64k characters.
+BENCHMARK(BM_CompileLine<Products>)->Name("BM_CompileProducts")->RangeMultiplier(4)->Range(1024, 65536)
+    ->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
 BENCHMARK_MAIN();

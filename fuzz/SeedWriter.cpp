@@ -6,6 +6,7 @@
 #include "support/DocumentFixture.h"
 #include "support/FakeListModeHost.h"
 #include "support/FakeListModeModules.h"
+#include "support/OldDocumentBuilder.h"
 
 #include "app/interpreter/VarnexCommand.h"
 #include "app/remote/RemoteProtocol.h"
@@ -118,6 +119,24 @@ void Documents(const fs::path& folder) {
     CArchive ar(out, CArchive::store, "empty.qdf");
     empty.Serialize(ar);
     Write(folder / "empty-0", Prefixed(0, out.TakeBytes()));
+
+    // The older big-endian form, opened by its name.
+    OldDocument old;
+    old.coordinates = {"x", "y"};
+    old.conditions = {{"wx", 1, 0, 10, 3}, {"wy", 2, 1, 1, 0}};
+    old.parameters = {{0, 2.5}, {7, -1}};
+    OldSpectrum one = OneDimensional("one", 9, 10);
+    one.xCoordinate = 0;
+    one.condition = 0;
+    one.markers = {{0, 2.5, 0}, {3, 7, 1}};
+    OldSpectrum two;
+    two.title = "two";
+    two.type = 2;
+    two.ranges[1] = 3, two.ranges[2] = 1, two.ranges[4] = 2, two.ranges[5] = 1;
+    two.nx = 4, two.ny = 3, two.xCoordinate = 0, two.yCoordinate = 1;
+    for (int i = 0; i < 12; ++i) two.counts.push_back(i);
+    old.spectra = {one, two};
+    Write(folder / "old-3", Prefixed(3, old.Build()));
 }
 
 // ---- array records
@@ -195,6 +214,41 @@ void ListModeFiles(const fs::path& folder) {
             fs::remove(file);
         }
     }
+}
+
+// The block reader's inputs: three selector bytes (format, stamp width and
+// value count, start offset), then the file. Bare records of every format
+// and stamp width read from 0 and from inside the first record, and the
+// list-mode files above, whose records follow their headers.
+void BlockReaderInputs(const fs::path& folder) {
+    int n = 0;
+    const std::size_t stampIndex[] = {0, 1, 2};
+    for (std::int32_t format = kLMFFirstStandardFormat; format <= kLMFLastStandardFormat; ++format)
+        for (std::size_t stamp : stampIndex) {
+            Bytes records;
+            for (int k = 0; k < 300; ++k) {
+                const double v[3] = {static_cast<double>(k % 17), static_cast<double>(k * 3 % 250), -5.0 + k};
+                AppendLMFEvent(records, format, static_cast<std::int32_t>(stamp), 7000u + k, v, 3);
+            }
+            for (std::uint8_t start : {0, 5}) {
+                Bytes input = {static_cast<std::uint8_t>(format - kLMFFirstStandardFormat),
+                               static_cast<std::uint8_t>(stamp | (2 << 2)), start};
+                input.insert(input.end(), records.begin(), records.end());
+                Write(folder / ("records-" + std::to_string(n++)), input);
+            }
+        }
+    const fs::path files = fs::temp_directory_path() / "varnex-seed-lmf";
+    fs::create_directories(files);
+    ListModeFiles(files);
+    for (const auto& entry : fs::directory_iterator(files)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes.empty()) continue;
+        Bytes input = {static_cast<std::uint8_t>(LM_UINT16 - kLMFFirstStandardFormat), bytes[0], 0};
+        input.insert(input.end(), bytes.begin() + 1, bytes.end());
+        Write(folder / ("lmf-" + std::to_string(n++)), input);
+    }
+    fs::remove_all(files);
 }
 
 // ---- command lines and math programs
@@ -326,8 +380,8 @@ int main(int argc, char** argv) {
         void (*write)(const fs::path&);
     } corpora[] = {{"DocumentOpenFuzz", Documents},   {"ArrayRecordFuzz", Arrays},
                    {"ListModeFileFuzz", ListModeFiles}, {"CommandLineFuzz", CommandLines},
-                   {"MathProgramFuzz", MathPrograms},   {"SpectrumExchangeFuzz", ExchangedSpectra},
-                   {"RemoteFrameFuzz", RemoteFrames}};
+                   {"MathProgramFuzz", MathPrograms},   {"BlockReaderFuzz", BlockReaderInputs},
+                   {"SpectrumExchangeFuzz", ExchangedSpectra}, {"RemoteFrameFuzz", RemoteFrames}};
     for (const auto& c : corpora) {
         fs::create_directories(root / c.target);
         c.write(root / c.target);

@@ -3,7 +3,10 @@
 // into a three-address command, folding of number temporaries and jump
 // resolution.
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
+#include "BracketIndex.h"
 #include "VarnexParser.h"
 #include "platform/Compat.h"
 #include "platform/Prompt.h"
@@ -62,14 +65,7 @@ bool BracketsBalance(const std::string& text) {
 constexpr std::size_t kMaxBracketGrowth = 4;
 
 // Position of the ')' closing the '(' at open (the length when none).
-int CloseOf(const std::string& text, int open) {
-    int depth = 0;
-    for (int i = open; i < static_cast<int>(text.size()); ++i) {
-        if (text[i] == '(') ++depth;
-        if (text[i] == ')' && --depth == 0) return i;
-    }
-    return static_cast<int>(text.size());
-}
+int CloseOf(const std::string& text, int open) { return MatchingClose(text, open); }
 
 // True when the '(' at open is the argument list of a function (or the
 // condition of an if): the name written directly before it is one of them.
@@ -432,6 +428,7 @@ bool CVarnexParser::SetHelpingBracketsBounded(std::string& text) {
     // line gets at most one pair per operator and per number, so its length
     // stays below a few times the original one.
     const std::size_t limit = kMaxBracketGrowth * text.size() + 64;
+    CBracketIndex index(text);
     std::size_t before;
     do {
         before = text.size();
@@ -451,6 +448,8 @@ bool CVarnexParser::SetHelpingBracketsBounded(std::string& text) {
 }
 
 void CVarnexParser::insert_brackets_around_all_occurences_of_numbers(std::string& text) {
+    CBracketIndex* index = CBracketIndex::For(text);
+    if (index) index->Refresh();
     int i = 0;
     while (i < static_cast<int>(text.size())) {
         const char c = text[i];
@@ -480,11 +479,14 @@ void CVarnexParser::insert_brackets_around_all_occurences_of_numbers(std::string
             if (!number.empty() && number[0] == '+') number.erase(0, 1);
             text = text.substr(0, opStart) + "(" + number + ")" + text.substr(opEnd);
             i = opStart + static_cast<int>(number.size()) + 2;
+            if (index) index->Changed(opStart, i - 1);
         } else if (signBefore && before != '\0') {
             // The sign stays an operator: only the digits are enclosed.
             const std::string digits = operand.substr(1);
+            const int open = i;
             text = text.substr(0, i) + "(" + digits + ")" + text.substr(opEnd);
             i = i + static_cast<int>(digits.size()) + 2;
+            if (index) index->Changed(open, i - 1);
         } else {
             i = opEnd;
         }
@@ -493,6 +495,8 @@ void CVarnexParser::insert_brackets_around_all_occurences_of_numbers(std::string
 
 void CVarnexParser::insert_brackets_around_all_occurences_of_char(std::string& text,
                                                                   const std::string& chars) {
+    CBracketIndex* pairs = CBracketIndex::For(text);
+    if (pairs) pairs->Refresh();
     int index = -1;
     for (int p; (p = find_char_after_index(text, index, chars)) >= 0;) {
         const int rightLength = get_length_of_following_operand(text, p + 1);
@@ -511,6 +515,7 @@ void CVarnexParser::insert_brackets_around_all_occurences_of_char(std::string& t
         }
         text.insert(static_cast<std::size_t>(r) + 1, ")");
         text.insert(static_cast<std::size_t>(l), "(");
+        if (pairs) pairs->Changed(l, r + 2);
         // The scan goes on behind the operator (now one place further): in
         // a line whose brackets pair up, the pair just inserted encloses a
         // balanced stretch, so no operator before it changes its judgement
@@ -520,6 +525,8 @@ void CVarnexParser::insert_brackets_around_all_occurences_of_char(std::string& t
 }
 
 void CVarnexParser::insert_brackets_around_all_occurences_of_bool_operators(std::string& text, int type) {
+    CBracketIndex* pairs = CBracketIndex::For(text);
+    if (pairs) pairs->Refresh();
     int index = -1;
     for (;;) {
         int length = 0;
@@ -537,6 +544,7 @@ void CVarnexParser::insert_brackets_around_all_occurences_of_bool_operators(std:
         }
         text.insert(static_cast<std::size_t>(r) + 1, ")");
         text.insert(static_cast<std::size_t>(l), "(");
+        if (pairs) pairs->Changed(l, r + 2);
         index = p + length;  // behind the operator, as above
     }
 }
@@ -829,22 +837,60 @@ bool CVarnexParser::parse_single_command(int index) {
 // ---- Folding number temporaries ------------------------------------------------
 
 void CVarnexParser::simplify_the_command_stack() {
-    int i = 0;
-    while (i < iNumberofCommands) {
+    // Each temporary is folded into the records that use it, in the order
+    // they stand, when the scan reaches the record that assigns it a number.
+    // The users of every temporary are listed once beforehand (a folding only
+    // ever turns a temporary operand into a number, so the lists stay true),
+    // and the assigning records are dropped in one pass at the end, instead
+    // of a search of the whole stack and a move of its tail per temporary.
+    std::vector<std::vector<CCoordinatesMathCommand*>> users;
+    auto listUse = [&users](int temporary, CCoordinatesMathCommand* record) {
+        if (temporary < 0) return;
+        if (static_cast<std::size_t>(temporary) >= users.size()) users.resize(static_cast<std::size_t>(temporary) + 1);
+        auto& list = users[static_cast<std::size_t>(temporary)];
+        if (list.empty() || list.back() != record) list.push_back(record);
+    };
+    for (int j = 0; j < iNumberofCommands; ++j) {
+        CCoordinatesMathCommand* record = command_stack[j];
+        if (record->iIndexTypeofHistogram == MATH_KIND_TEMPORARY) listUse(record->iIndexofHistogram, record);
+        if (record->iTypeof_LeftOperand == MATH_KIND_TEMPORARY) listUse(record->iIndexofLeftOperand, record);
+        if (record->iTypeof_RightOperand == MATH_KIND_TEMPORARY) listUse(record->iIndexofRightOperand, record);
+        if (record->iTypeof_Operand3 == MATH_KIND_TEMPORARY) listUse(record->iIndexofOperand3, record);
+    }
+    std::vector<bool> dropped(static_cast<std::size_t>(iNumberofCommands), false);
+    std::unordered_map<const CCoordinatesMathCommand*, int> index;
+    index.reserve(static_cast<std::size_t>(iNumberofCommands));
+    for (int j = 0; j < iNumberofCommands; ++j) index.emplace(command_stack[j], j);
+
+    auto dropDropped = [this, &dropped] {
+        int kept = 0;
+        for (int j = 0; j < iNumberofCommands; ++j) {
+            if (dropped[static_cast<std::size_t>(j)])
+                delete command_stack[j];
+            else
+                command_stack[kept++] = command_stack[j];
+        }
+        for (int j = kept; j < iNumberofCommands; ++j) command_stack[j] = nullptr;
+        iNumberofCommands = kept;
+    };
+
+    for (int i = 0; i < iNumberofCommands; ++i) {
         CCoordinatesMathCommand* assigning = command_stack[i];
-        if (assigning->iTypeofOperator != MATH_OP_VALUE ||
-            assigning->iTypeof_LeftOperand != MATH_KIND_NUMBER ||
+        if (assigning->iTypeofOperator != MATH_OP_VALUE || assigning->iTypeof_LeftOperand != MATH_KIND_NUMBER ||
             assigning->iTypeof_Target != MATH_KIND_TEMPORARY) {
-            ++i;
             continue;
         }
         const int temporary = assigning->iIndexofTarget;
         const double value = assigning->dValueofLeftOperand;
         const std::string number = assigning->csLeftOperand;
         const std::string name = "$" + std::to_string(temporary);
-        for (int j = 0; j < iNumberofCommands; ++j) {
-            if (j == i) continue;
-            CCoordinatesMathCommand& user = *command_stack[j];
+        static const std::vector<CCoordinatesMathCommand*> kNone;
+        const auto& list = temporary >= 0 && static_cast<std::size_t>(temporary) < users.size()
+                               ? users[static_cast<std::size_t>(temporary)]
+                               : kNone;
+        for (CCoordinatesMathCommand* record : list) {
+            if (record == assigning || dropped[static_cast<std::size_t>(index.at(record))]) continue;
+            CCoordinatesMathCommand& user = *record;
             bool used = false;
             if (user.iIndexTypeofHistogram == MATH_KIND_TEMPORARY && user.iIndexofHistogram == temporary) {
                 if (value < 0.0 || TruncateToInt32(value + 0.000001, -1) < 0) {
@@ -854,6 +900,7 @@ void CVarnexParser::simplify_the_command_stack() {
                     add_error_message(user.csMotherCommandString);
                     add_error_message("\n");
                     last_error = 1;
+                    dropDropped();
                     return;
                 }
                 user.iIndexTypeofHistogram = MATH_KIND_NUMBER;
@@ -861,16 +908,15 @@ void CVarnexParser::simplify_the_command_stack() {
                 ReplaceTemporaryName(user.csNameofHistogram, name, number);
                 used = true;
             }
-            const auto fold = [&](int& kind, int& index, double& operandValue, std::string& operandText) {
-                if (kind != MATH_KIND_TEMPORARY || index != temporary) return;
+            const auto fold = [&](int& kind, int& operandIndex, double& operandValue, std::string& operandText) {
+                if (kind != MATH_KIND_TEMPORARY || operandIndex != temporary) return;
                 kind = MATH_KIND_NUMBER;
-                index = -1;
+                operandIndex = -1;
                 operandValue = value;
                 ReplaceTemporaryName(operandText, name, number);
                 used = true;
             };
-            fold(user.iTypeof_LeftOperand, user.iIndexofLeftOperand, user.dValueofLeftOperand,
-                 user.csLeftOperand);
+            fold(user.iTypeof_LeftOperand, user.iIndexofLeftOperand, user.dValueofLeftOperand, user.csLeftOperand);
             fold(user.iTypeof_RightOperand, user.iIndexofRightOperand, user.dValueofRightOperand,
                  user.csRightOperand);
             fold(user.iTypeof_Operand3, user.iIndexofOperand3, user.dValueofOperand3, user.csOperand3);
@@ -879,6 +925,7 @@ void CVarnexParser::simplify_the_command_stack() {
                 ReplaceTemporaryName(user.command_string, name, shown);
             }
         }
-        remove_command_from_commandstack(i);
+        dropped[static_cast<std::size_t>(i)] = true;
     }
+    dropDropped();
 }

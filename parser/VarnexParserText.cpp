@@ -4,6 +4,7 @@
 #include <locale>
 #include <sstream>
 
+#include "BracketIndex.h"
 #include "VarnexParser.h"
 
 namespace {
@@ -14,31 +15,9 @@ bool EndsFollowingOperand(char c) { return std::strchr("+-^*/=><!&|),", c) != nu
 bool EndsPrecedingOperand(char c) { return std::strchr("+-^*/=><!&|(,", c) != nullptr && c != '\0'; }
 bool IsDigitOrPoint(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
-// Position of the ')' closing the '(' at open; the text's length when none.
-int MatchClose(const std::string& text, int open) {
-    int depth = 0;
-    for (int i = open; i < static_cast<int>(text.size()); ++i) {
-        if (text[i] == '(') {
-            ++depth;
-        } else if (text[i] == ')') {
-            if (--depth == 0) return i;
-        }
-    }
-    return static_cast<int>(text.size());
-}
-
-// Position of the '(' opened for the ')' at close; -1 when none.
-int MatchOpen(const std::string& text, int close) {
-    int depth = 0;
-    for (int i = close; i >= 0; --i) {
-        if (text[i] == ')') {
-            ++depth;
-        } else if (text[i] == '(') {
-            if (--depth == 0) return i;
-        }
-    }
-    return -1;
-}
+// The other end of a group (the walks of BracketIndex.h).
+int MatchClose(const std::string& text, int open) { return MatchingClose(text, open); }
+int MatchOpen(const std::string& text, int close) { return MatchingOpen(text, close); }
 
 }  // namespace
 

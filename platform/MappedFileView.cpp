@@ -20,15 +20,16 @@ struct sigaction g_previous;
 std::once_flag g_installed;
 
 void ForwardToPrevious(int sig, siginfo_t* info, void* context) {
-    if (g_previous.sa_flags & SA_SIGINFO) {
-        if (g_previous.sa_sigaction) {
-            g_previous.sa_sigaction(sig, info, context);
-            return;
-        }
-    } else if (g_previous.sa_handler == SIG_IGN) {
+    // sa_handler and sa_sigaction share their storage, and SIG_IGN and SIG_DFL
+    // keep their meaning with SA_SIGINFO set: only a real function is called.
+    const auto handler = g_previous.sa_handler;
+    if (handler == SIG_IGN) {
         if (info->si_code <= 0) return;  // a sent signal that was ignored before
-    } else if (g_previous.sa_handler != SIG_DFL && g_previous.sa_handler) {
-        g_previous.sa_handler(sig);
+    } else if (handler != SIG_DFL) {
+        if (g_previous.sa_flags & SA_SIGINFO)
+            g_previous.sa_sigaction(sig, info, context);
+        else
+            handler(sig);
         return;
     }
     // The default action, as without us: the signal is delivered again once

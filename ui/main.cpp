@@ -20,6 +20,7 @@
 #include "ui/exchange/QtExchangeClipboard.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
+#include "ui/lists/QtListWindow.h"
 #include "ui/ports/QtDialogPorts.h"
 #endif
 
@@ -27,7 +28,8 @@ namespace {
 
 #ifdef VARNEX_HAVE_MAIN_WINDOW
 // The program with its main window: Qt's message boxes, file dialogs and
-// pumps, and the main frame over the document; the event loop runs until the frame closes.
+// pumps, the list window, and the main frame over the document; the event
+// loop runs until the frame closes.
 class CWindowProgramUserInterface : public IProgramUserInterface {
 public:
     explicit CWindowProgramUserInterface(QApplication& application) : m_application(application) {}
@@ -35,6 +37,7 @@ public:
     CoreServices Services() override {
         CoreServices services;
         services.prompter = &m_prompter;
+        services.listWindow = &m_listWindow;
         services.fileDialogs = &m_fileDialogs;
         services.commandDialogs = &m_dialogs.commandDialogs;
         services.objectDialogs = &m_dialogs.objectDialogs;
@@ -64,6 +67,7 @@ private:
     QApplication& m_application;
     QtPrompter m_prompter;
     QtPump m_pump;
+    CQtListWindow m_listWindow;
     CQtFileDialogs m_fileDialogs;
     CQtDialogPorts m_dialogs;
     CQtExchangeClipboard m_clipboard;

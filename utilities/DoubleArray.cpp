@@ -129,6 +129,26 @@ bool CDoubleArray::ExpandTo(int nx, int ny) {
     return true;
 }
 
+bool CDoubleArray::RelayPlainAsMatrix(int storedX, int storedY, int nx, int ny) {
+    const int n = MatrixCount(nx, ny);
+    double* block = NewZeroed(n);
+    const std::int64_t stored = std::min<std::int64_t>(Size, static_cast<std::int64_t>(std::max(storedX, 0)) *
+                                                                 std::max(storedY, 0));
+    const int rows = std::min(storedY, ny), cols = std::min(storedX, nx);
+    for (int y = 0; y < rows; ++y) {
+        const std::int64_t from = static_cast<std::int64_t>(storedX) * y;
+        if (from >= stored) break;
+        const int take = static_cast<int>(std::min<std::int64_t>(cols, stored - from));
+        for (int x = 0; x < take; ++x) block[static_cast<std::int64_t>(nx) * y + x] = Data[from + x];
+    }
+    delete[] Data;
+    Data = block;
+    Size = MaxSize = n;
+    SizeX = nx;
+    SizeY = ny;
+    return true;
+}
+
 int CDoubleArray::Add(double v) {
     const int index = Size;
     SetSize(Size + 1, -1);

@@ -72,6 +72,12 @@ public:
     // Re-lays the matrix to nx x ny, every value keeping its (x, y) place;
     // new places are 0.0 (a plain array contributes nothing).
     bool ExpandTo(int nx, int ny);
+    // Lays a plain array out as an nx x ny matrix whose values lie in rows
+    // of storedX values (the first storedX * storedY values; the rest and
+    // the places the values do not reach are 0.0). Only what the new matrix
+    // keeps is touched, so a stored width far beyond the values costs
+    // nothing.
+    bool RelayPlainAsMatrix(int storedX, int storedY, int nx, int ny);
     // Inserts count copies of v before place i (past the end: zero gap).
     void InsertAt(int i, double v, int count = 1);
     // Inserts all values of other (another array than this one) at place i.

@@ -79,7 +79,6 @@ std::string CApplicationServices::ChangeToDefaultPath(int kind) {
         case DEFAULT_PATH_EXPORT: folder = &ExportFilePath; break;
         default: return {};
     }
-    ChangeWorkingFolder(*folder);
     return *folder;
 }
 
@@ -103,11 +102,13 @@ CApplicationServices* SetApplicationServices(CApplicationServices* services) {
     return g_slot.Set(services);
 }
 
-bool ChangeWorkingFolder(const std::string& folder) {
-    if (folder.empty()) return true;
+std::string InDefaultFolder(const std::string& folder, const std::string& name) {
+    if (name.empty()) return name;
+    const std::string normal = NormalizeSeparators(name);
+    std::filesystem::path p(IsAbsolutePath(normal) || folder.empty() ? normal : JoinPath(NormalizeSeparators(folder), normal));
     std::error_code ec;
-    std::filesystem::current_path(NormalizeSeparators(folder), ec);
-    return !ec;
+    if (!p.is_absolute()) p = std::filesystem::absolute(p, ec);
+    return p.lexically_normal().string();
 }
 
 bool CApplicationServices::RunColorBarDialog() { return GetCommandDialogs().ColorBarSizeDialog() != DIALOG_CANCEL; }

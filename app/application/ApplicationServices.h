@@ -59,12 +59,12 @@ public:
     virtual void SetLMFPath(const std::string& path);
     virtual void SetImportFilePath(const std::string& path);
     virtual void SetExportFilePath(const std::string& path);
-    // Makes the default folder of the kind the working folder and returns it
-    // ("" when none is set, and for an unknown kind, which changes nothing).
+    // The default folder of the kind, where a dialog of that kind starts and
+    // relative names of the kind lie ("" when none is set, and for an unknown
+    // kind). The working folder itself is never changed.
     virtual std::string ChangeToDefaultPath(int kind);
     // The same for a file name: a name that begins with "./" or "../" (or
-    // their '\' forms) is meant from the working folder, which is returned
-    // and stays.
+    // their '\' forms) is meant from the working folder, which is returned.
     std::string ChangeToDefaultPath(int kind, const std::string& name);
     virtual void AddToRecentDocumentList(const std::string& path) {}
     virtual void AddToRecentCommandFileList(const std::string& path) {}
@@ -91,6 +91,9 @@ CApplicationServices* SetApplicationServices(CApplicationServices* services);
 // (the process's working folder is never changed for it).
 void SetDefaultFolder(std::string& field, const std::string& path, const std::string& workingFolder);
 
-// Makes folder the working folder; false when it does not exist (the working
-// folder then stays). An empty folder changes nothing.
-bool ChangeWorkingFolder(const std::string& folder);
+// The full path of a file name given to a command: a relative name lies in
+// the default folder given (in the working folder while that is empty). The
+// process's working folder is never changed: worker threads and the user
+// interface resolve names meanwhile, so each command resolves its own names
+// once, against the folder that is theirs, and uses the result throughout.
+std::string InDefaultFolder(const std::string& folder, const std::string& name);

@@ -100,6 +100,9 @@ public:
     // The marker of an unfinished start: asks when one is left (OK deletes
     // the configuration file and the marker; Cancel: false), then creates it.
     bool CheckPreviousStartup(const std::string& configurationFile, std::string* markerFile);
+    // Removes the marker of this start (once made) after a failure that the
+    // start-up reported.
+    void RemoveStartupMarker();
     // Runs the start-up command file ("Execute <file>") with echo.
     bool ProcessMyShellCommand(const CVarnexCommandLineInfo& info);
     // The command line's shell command: a document to open, or one that this

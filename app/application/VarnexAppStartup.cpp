@@ -61,6 +61,7 @@ bool CVarnexApp::InitInstance(const std::vector<std::string>& arguments, IProgra
         run = RunStartupSteps(ui, arguments);
     } catch (const std::exception& e) {
         AfxMessageBox(std::string("The start-up of VarnexPC failed:\n") + e.what(), MB_OK | MB_ICONSTOP);
+        RemoveStartupMarker();
         run = false;
     }
     StartupSucceeded = run;
@@ -133,6 +134,7 @@ bool CVarnexApp::RunStartupSteps(IProgramUserInterface& ui, const std::vector<st
     if (!ui.InitializeComponents()) {
         AfxMessageBox("OLE initialization failed.  Make sure that the OLE libraries are the correct version.",
                       MB_OK | MB_ICONSTOP);
+        RemoveStartupMarker();
         return false;
     }
     Record("Components");
@@ -205,6 +207,7 @@ bool CVarnexApp::RunStartupSteps(IProgramUserInterface& ui, const std::vector<st
     if (!ProcessShellCommand(CommandLine)) {
         m_document->SuppressExit = false;
         AfxMessageBox("ProcessShellCommand failed!", MB_OK | MB_ICONSTOP);
+        RemoveStartupMarker();
         return false;
     }
     ProcessMyShellCommand(CommandLine);
@@ -236,12 +239,22 @@ bool CVarnexApp::RunStartupSteps(IProgramUserInterface& ui, const std::vector<st
     return true;
 }
 
+void CVarnexApp::RemoveStartupMarker() {
+    // A failure that was reported is no unfinished start: the marker is for
+    // a start that stopped without a word (a crash, a hang), and left behind
+    // here it would have the next start offer to delete the configuration.
+    if (!StartupMarkerFile.empty()) FileSystemService().DeleteFileAt(StartupMarkerFile);
+}
+
 bool CVarnexApp::CheckPreviousStartup(const std::string& configurationFile, std::string* markerFile) {
     FileSystemService fs;
     const std::string marker = fs.GetDirectoryName(configurationFile) + "/" + ProgramFileName + ".Startup";
     if (markerFile) *markerFile = marker;
     if (fs.FileExists(marker)) {
-        if (MessageBox(kPreviousStartupQuestion, "", MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return false;
+        // Nobody there to answer (a batch run) keeps the configuration: its
+        // deletion needs a person's OK.
+        if (MessageBoxUnattended(kPreviousStartupQuestion, "", MB_OKCANCEL | MB_ICONQUESTION, IDCANCEL) != IDOK)
+            return false;
         fs.DeleteFileAt(configurationFile);
         fs.DeleteFileAt(marker);
         // The profile read the file already: it starts again from the defaults.

@@ -57,7 +57,8 @@ std::string AbsolutePath(const std::string& path) {
     return ec ? path : absolute.string();
 }
 
-int RunCommandFile(CommandCall& call, const std::string& name) {
+// name as given (for the messages and the file stack), path the file.
+int RunCommandFile(CommandCall& call, const std::string& name, const std::string& file) {
     CommandChain& chain = call.Chain;
     CVarnexDoc* doc = call.Document;
     CApplicationServices& app = GetApplicationServices();
@@ -84,7 +85,7 @@ int RunCommandFile(CommandCall& call, const std::string& name) {
         if (IMainFrame* frame = GetMainFrame()) frame->TakeMouseWheelTurn();
     }
 
-    const std::string path = ResolvePath(name);
+    const std::string path = ResolvePath(file);
     std::optional<std::string> text;
     for (;;) {
         text = ReadCommandFile(path);
@@ -190,10 +191,6 @@ std::vector<std::string> SplitCommandFileLines(const std::string& text) {
 
 int HandleExecuteCommandFile(CommandCall& call) {
     CApplicationServices& app = GetApplicationServices();
-    // Relative names, in this line and in the lines of the file, refer to the
-    // default command-file folder.
-    ChangeWorkingFolder(app.CommandFilePath);
-
     std::string name;
     if (call.ParameterCount() == 0) {
         FileDialogRequest request = CommandFileOpenRequest();
@@ -208,7 +205,10 @@ int HandleExecuteCommandFile(CommandCall& call) {
     // A name without any '.' (folders included) is a command file's name
     // without its extension.
     if (name.find('.') == std::string::npos) name += ".qcm";
-    return RunCommandFile(call, name);
+    // A relative name lies in the default command-file folder, which the
+    // outermost file makes its own folder: files it runs by relative names
+    // lie beside it.
+    return RunCommandFile(call, name, InDefaultFolder(app.CommandFilePath, name));
 }
 
 int HandleEndBatch(CommandCall&) { return CMDRESULT_BATCH_END; }
@@ -241,9 +241,9 @@ bool ExecuteCommandFileInView(IVarnexView& view, const std::string& path) {
     const std::shared_ptr<CVarnexCommand> interpreter = view.GetInterpreter();
     CVarnexDoc* doc = view.GetDocument();
     if (!interpreter || !doc) return false;
+    // Run under its full name: the file's folder becomes the default
+    // command-file folder, so relative names of files it runs lie beside it.
     const std::string full = AbsolutePath(ResolvePath(path));
-    // Relative names inside the file refer to the file's own folder.
-    ChangeWorkingFolder(GetFolderPart(full));
     if (!ReadCommandFile(full)) {
         FileNotFoundMessage(nullptr, path, false);
         return false;

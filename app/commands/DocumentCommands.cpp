@@ -68,8 +68,7 @@ std::string AskOpenPath() {
 // Saves under name (shown as the title) and makes the absolute path the
 // document's path, so a later File Save writes to the same file whatever the
 // working folder is then.
-int SaveUnder(CVarnexDoc* doc, const std::string& name) {
-    const std::string full = CDocument::MakeAbsolutePath(name);
+int SaveUnder(CVarnexDoc* doc, const std::string& name, const std::string& full) {
     if (!doc->OnSaveDocument(full)) return 0;
     doc->SetPathName(full, false);
     doc->SetTitle(name);
@@ -77,8 +76,7 @@ int SaveUnder(CVarnexDoc* doc, const std::string& name) {
     return 1;
 }
 
-int OpenFrom(CVarnexDoc* doc, const std::string& name) {
-    const std::string full = CDocument::MakeAbsolutePath(name);
+int OpenFrom(CVarnexDoc* doc, const std::string& name, const std::string& full) {
     if (IsCommandFileName(full)) {
         // Runs the command file; the document keeps its title and path.
         return doc->OnOpenDocument(full) ? 1 : 0;
@@ -93,7 +91,6 @@ int OpenFrom(CVarnexDoc* doc, const std::string& name) {
 
 int SaveCommand(CVarnexDoc* doc, const std::string* tokens, int count) {
     CApplicationServices& app = GetApplicationServices();
-    ChangeWorkingFolder(app.DocumentPath);
     if (count == 1) {
         std::string name = tokens[1];
         if (name.empty()) {
@@ -101,16 +98,16 @@ int SaveCommand(CVarnexDoc* doc, const std::string* tokens, int count) {
             return 1;
         }
         if (name.find('.') == std::string::npos) name += SaveTypeOf(app.PreferedSaveFileType).Extension;
-        return SaveUnder(doc, name);
+        // A relative name lies in the default document folder.
+        return SaveUnder(doc, name, InDefaultFolder(app.DocumentPath, name));
     }
     const std::string path = AskSavePath();
     if (path.empty()) return 0;
-    return SaveUnder(doc, path);
+    return SaveUnder(doc, path, InDefaultFolder(app.DocumentPath, path));
 }
 
 int OpenCommand(CVarnexDoc* doc, const std::string* tokens, int count) {
     CApplicationServices& app = GetApplicationServices();
-    ChangeWorkingFolder(app.DocumentPath);
     if (!doc->SaveModified()) return 0;
     if (count == 1) {
         std::string name = tokens[1];
@@ -118,18 +115,19 @@ int OpenCommand(CVarnexDoc* doc, const std::string* tokens, int count) {
             std::string chosen = name + ".qdf";
             for (const char* ext : {".qdfz", ".qdfd", ".qdf"}) {
                 std::error_code ec;
-                if (std::filesystem::exists(name + ext, ec)) {
+                if (std::filesystem::exists(InDefaultFolder(app.DocumentPath, name + ext), ec)) {
                     chosen = name + ext;
                     break;
                 }
             }
             name = chosen;
         }
-        return OpenFrom(doc, name);
+        // A relative name lies in the default document folder.
+        return OpenFrom(doc, name, InDefaultFolder(app.DocumentPath, name));
     }
     const std::string path = AskOpenPath();
     if (path.empty()) return 0;
-    return OpenFrom(doc, path);
+    return OpenFrom(doc, path, InDefaultFolder(app.DocumentPath, path));
 }
 
 std::string CVarnexDoc::DoPromptFileName() { return AskSavePath(); }

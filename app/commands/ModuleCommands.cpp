@@ -29,16 +29,13 @@ private:
     bool m_previous;
 };
 
-// Runs load with the program folder as the working folder, then restores the
-// working folder.
-template <class Load>
-bool LoadFromProgramFolder(CVarnexApp& app, Load load) {
-    std::error_code ec;
-    std::filesystem::path saved = std::filesystem::current_path(ec);
-    bool changed = !ec && ChangeWorkingFolder(app.ProgramFolder());
-    bool ok = load();
-    if (changed) std::filesystem::current_path(saved, ec);
-    return ok;
+// A relative module name meant from the program folder, made a full path
+// there: the working folder is never changed for it (worker threads resolve
+// names meanwhile).
+std::string InProgramFolder(CVarnexApp& app, const std::string& name) {
+    const std::string normal = NormalizeSeparators(name);
+    if (normal.empty() || IsAbsolutePath(normal)) return name;
+    return JoinPath(app.ProgramFolder(), normal);
 }
 
 // LOADDAQMODULE and LOADDANMODULE. A failed load sets the command error, so
@@ -56,7 +53,7 @@ int LoadModuleCommand(CommandCall& call, bool daq) {
     } else if (n == 2) {
         std::string where = ToUpperAscii(call.Token(2));
         if (std::string_view("APPLICATIONPATH").starts_with(where)) {
-            ok = LoadFromProgramFolder(app, [&] { return load(call.Token(1)); });
+            ok = load(InProgramFolder(app, call.Token(1)));
         } else {
             ok = load(call.Token(1));
         }

@@ -30,4 +30,3 @@ int HandlePasteAscii(CommandCall& call) { return PendingCommand(call, "PASTEASCI
 int HandlePrint(CommandCall& call) { return PendingCommand(call, "PRINT", 0); }
 int HandleRestart(CommandCall& call) { return PendingCommand(call, "RESTART", 0); }
 int HandleSetPath(CommandCall& call) { return PendingCommand(call, "SETPATH", 0); }
-int HandleShow(CommandCall& call) { return PendingCommand(call, "SHOW", 0); }

@@ -10,6 +10,7 @@
 
 #include "app/application/ApplicationServices.h"
 #include "app/application/VarnexApp.h"
+#include "app/commands/NumberedFileCheck.h"
 #include "app/document/VarnexDoc.h"
 #include "app/loader/ModuleLoader.h"
 #include "app/ports/FileDialogs.h"
@@ -82,6 +83,14 @@ std::string ListModeFileName(const std::string& name) {
     std::string file = stem + ".lmf";
     if (folder.empty()) return file;
     return folder.back() == '/' ? folder + file : folder + "/" + file;
+}
+
+// A relative list-mode name lies in the default list-mode folder (in the
+// working folder while none is set); resolved once here, so that the checks,
+// the run and every later line use the same file whatever the working folder
+// is then.
+std::string InListModeFolder(const std::string& name) {
+    return InDefaultFolder(GetApplicationServices().LMFPath, name);
 }
 
 std::int64_t LeadingNumber(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
@@ -171,7 +180,7 @@ void FetchSeriesParameters(CommandCall& call, const std::string& fileName) {
 
 // Hands a numbered series to its multi-file object; the LMF thread prepares
 // and starts its files one after another once STARTACQUISITION starts it.
-void PrepareMultiFileRun(CommandCall& call, const NewRunRequest& request) {
+void PrepareMultiFileRun(CommandCall& call, const NewRunRequest& request, bool overwriteAgreed) {
     if (request.LastNumber < request.FirstNumber) {
         AfxMessageBox(FormatString(kRunMultiRangeReversed, request.LastNumber, request.FirstNumber),
                       MB_OK | MB_ICONSTOP);
@@ -180,12 +189,12 @@ void PrepareMultiFileRun(CommandCall& call, const NewRunRequest& request) {
     }
     auto multiFile = std::make_shared<CLMFMultiFile>(request);
     multiFile->SetFrameAndSaveFormat(GetMainFrame(), GetApplicationServices().PreferedSaveFileType != SAVETYPE_QDF);
-    // The numbered-file check has let the files of the range be written.
-    multiFile->SetOverwriteConfirmed(true);
+    // Only a Yes to the numbered-file check lets the series replace its files
+    // unasked; otherwise the LMF thread asks for each file that exists.
+    multiFile->SetOverwriteConfirmed(overwriteAgreed);
     std::string first;
     if (!request.Hardware) {
-        first = multiFile->FindFirstExistingMultiFile(
-            [](const std::string& name) { return std::filesystem::is_regular_file(ResolvePath(name)); });
+        first = multiFile->FindFirstExistingMultiFile();
         if (first.empty()) {
             AfxMessageBox(FormatString(kRunMultiNoFile, request.LMFBase.c_str(), request.FirstNumber,
                                        request.LastNumber),
@@ -260,27 +269,43 @@ bool NewCommand(CommandCall& call) {
         }
     }
 
-    if (!(internal && doc.GetMultiFile()) && !GetRunDialogs().ConfirmOverwrite("lmf", request)) return false;
-
+    // The names the run will use, resolved once.
     if (request.MultiFile) {
-        if (request.FirstNumber == request.LastNumber) {
-            const std::string text = std::string("Multi File option is selected and\n") +
-                                     "the start and end base numbers are equally\n" +
-                                     FormatString("set to %d!\n", request.FirstNumber) + "\n" +
-                                     "To proceed with these settings press ok!";
-            if (AfxMessageBox(text, MB_OKCANCEL) == IDCANCEL) return false;
-        }
-        request.CommandFileBase = NumberedBase(request.CommandFileBase, ".qcm");
-        request.LMFBase = NumberedBase(request.LMFBase, ".lmf");
+        // The numbered command files lie where EXECUTE finds them.
+        request.CommandFileBase =
+            InDefaultFolder(GetApplicationServices().CommandFilePath, NumberedBase(request.CommandFileBase, ".qcm"));
+        request.LMFBase = InListModeFolder(NumberedBase(request.LMFBase, ".lmf"));
     }
-    if (!request.FileName.empty()) request.FileName = ListModeFileName(request.FileName);
+    if (!request.FileName.empty()) request.FileName = InListModeFolder(ListModeFileName(request.FileName));
+
+    // The parameter forms check those very names: a read needs its file, a
+    // recording asks before it replaces one.
+    bool overwriteAgreed = false;
+    if (n > 0 && !(internal && doc.GetMultiFile())) {
+        const bool checked = request.MultiFile ? !request.LMFBase.empty() : !request.FileName.empty();
+        if (checked &&
+            !CNumberedFileCheck::ConfirmOverwrite(request.MultiFile ? request.LMFBase : request.FileName, "lmf",
+                                                  request.MultiFile, request.FirstNumber, request.LastNumber,
+                                                  request.Hardware, overwriteAgreed)) {
+            call.Fail();
+            return false;
+        }
+    }
+
+    if (request.MultiFile && request.FirstNumber == request.LastNumber) {
+        const std::string text = std::string("Multi File option is selected and\n") +
+                                 "the start and end base numbers are equally\n" +
+                                 FormatString("set to %d!\n", request.FirstNumber) + "\n" +
+                                 "To proceed with these settings press ok!";
+        if (AfxMessageBox(text, MB_OKCANCEL) == IDCANCEL) return false;
+    }
 
     if (request.Hardware && !modules.HasDAqLMFWriteUserHeader()) {
         AfxMessageBox(kRunNoWriteHeader, MB_OK | MB_ICONSTOP);
         return false;
     }
     if (request.MultiFile) {
-        PrepareMultiFileRun(call, request);
+        PrepareMultiFileRun(call, request, overwriteAgreed);
         return false;  // the runs are prepared file by file by the LMF thread
     }
     return PrepareSingleRun(doc, modules, request);
@@ -379,6 +404,7 @@ bool GetDAqParameters(CommandCall& call) {
     } else {
         std::string name = call.Token(1);
         if (name.find('.') == std::string::npos) name += ".lmf";
+        name = InListModeFolder(name);
         CLMFFile file;
         if (!file.Open(name, CLMFFile::modeRead)) return true;
         std::uint32_t headerWord = 0;

@@ -95,8 +95,9 @@ bool CDocumentRunHost::FileExists(const std::string& path) {
 bool CDocumentRunHost::AskOverwrite(const std::string& text) {
     int answer = IDNO;
     // Boxes are the user-interface thread's; a question that cannot be
-    // asked any more (the program is going) skips the file.
-    SendToGuiThread([&] { answer = AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION); });
+    // asked any more (the program is going), or that nobody is there to
+    // answer, skips the file.
+    SendToGuiThread([&] { answer = MessageBoxUnattended(text, "", MB_YESNO | MB_ICONQUESTION, IDNO); });
     return answer == IDYES;
 }
 

@@ -1,14 +1,14 @@
 // The modal dialogs that command handlers open when their parameters do not
 // fit: spectrum arithmetic, copy, shift, rotate, project, titles and axis
-// texts, values, the grid choice, smoothing and fit ranges, the list window
-// and a few settings dialogs. The caller fills the values before the dialog
+// texts, values, the grid choice, smoothing and fit ranges and a few
+// settings dialogs. The caller fills the values before the dialog
 // opens and reads them after OK. The Qt program installs the real dialogs;
 // without them (and by default) every dialog answers Cancel. User-interface
 // thread only.
 //
 // The definition dialogs of coordinates, conditions, parameters and spectra
 // live with their commands (ObjectDialogs.h, SpectrumDefinitionDialogs.h);
-// the file dialog in FileDialogs.h.
+// the file dialog in FileDialogs.h, the list window in ListWindow.h.
 #pragma once
 
 #include "app/ports/FileDialogs.h"  // DIALOG_OK, DIALOG_CANCEL
@@ -144,19 +144,6 @@ struct SummDiffValues {
     bool AutoDefine = false;
 };
 
-// Kinds of the list window.
-enum : int {
-    LIST_SPECTRA = 1,
-    LIST_PARAMETERS = 2,
-    LIST_CONDITIONS = 3,
-    LIST_COORDINATES = 4,
-    LIST_INTEGRATIONDATA = 5,
-    LIST_OVERLAYS = 6,
-    LIST_LMFHISTORY = 7,
-    LIST_MARKERS = 8,
-    LIST_WEIGHPARAMETERS = 9,
-};
-
 class ICommandDialogs {
 public:
     virtual ~ICommandDialogs() = default;
@@ -184,10 +171,6 @@ public:
     // "Polynom Fit": the order, 2 to 9.
     virtual int FitPolynomDialog(int& order) { return DIALOG_CANCEL; }
     virtual int SummDiffDialog(SummDiffValues& values) { return DIALOG_CANCEL; }
-    // The list window, shown modally (SHOW).
-    virtual int ShowList(CVarnexDoc* doc, int kind, const std::string& title1, const std::string& title2) {
-        return DIALOG_CANCEL;
-    }
     // "Prefered Save File Type": DIALOG_CANCEL, else the chosen id (1246-1248).
     virtual int PreferedSaveFileTypeDialog() { return DIALOG_CANCEL; }
     // "Color-Bar": may change the colour-bar colours of the settings.

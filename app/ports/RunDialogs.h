@@ -1,7 +1,6 @@
-// The dialogs of a run's preparation that the core opens: the
-// new-acquisition wizard and the numbered-file check. The user interface
-// installs its forms; until then the wizard is cancelled and the check lets
-// every file be written.
+// The dialog of a run's preparation that the core opens: the new-acquisition
+// wizard. The user interface installs its form; until then the wizard is
+// cancelled. (The numbered-file check is the core's own, CNumberedFileCheck.)
 #pragma once
 
 #include "engine/listmode/NewRunRequest.h"
@@ -14,9 +13,6 @@ public:
     // The wizard (source, file and hardware pages); true on OK with the
     // request filled from its pages.
     virtual bool RunNewAcquisitionWizard(NewRunRequest& request) { return false; }
-    // Whether existing files of the run may be overwritten; false refuses
-    // the preparation.
-    virtual bool ConfirmOverwrite(const std::string& extension, const NewRunRequest& request) { return true; }
 };
 
 // Never nullptr.

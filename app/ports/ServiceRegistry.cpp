@@ -4,6 +4,7 @@
 #include "app/ports/CommandDialogs.h"
 #include "app/ports/ExchangeClipboard.h"
 #include "app/ports/FileDialogs.h"
+#include "app/ports/ListWindow.h"
 #include "app/ports/ObjectDialogs.h"
 #include "app/ports/Pickers.h"
 #include "app/ports/ProgressWindows.h"
@@ -24,12 +25,14 @@ CoreServices InstallCoreServices(const CoreServices& services) {
     previous.windowFactory = SetWindowFactory(services.windowFactory);
     previous.exchangeClipboard = SetExchangeClipboard(services.exchangeClipboard);
     previous.delimiterDialog = SetDelimiterDialog(services.delimiterDialog);
+    previous.listWindow = SetListWindow(services.listWindow);
     return previous;
 }
 
 void RestoreCoreServices(const CoreServices& previous) {
     SetDelimiterDialog(previous.delimiterDialog);
     SetExchangeClipboard(previous.exchangeClipboard);
+    SetListWindow(previous.listWindow);
     SetWindowFactory(previous.windowFactory);
     SetPickers(previous.pickers);
     SetSpectrumDefinitionDialogs(previous.spectrumDefinitionDialogs);

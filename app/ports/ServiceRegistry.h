@@ -5,8 +5,8 @@
 //   2. the application services: the document registers itself with them and
 //      asks them for its folders when it is constructed;
 //   3. the worker threads: constructing the document starts them;
-//   4. the dialogs, pickers and progress windows that command handlers open,
-//      and the clipboard of the exchange commands;
+//   4. the dialogs, pickers, progress windows and the list window that
+//      command handlers open, and the clipboard of the exchange commands;
 //   -- the document is created here --
 //   5. the main frame, whose view shows the document (SetMainFrame, after the
 //      document, and removed before it).
@@ -27,6 +27,7 @@ class IPickers;
 class IWindowFactory;
 class IExchangeClipboard;
 class IDelimiterDialog;
+class IListWindow;
 
 struct CoreServices {
     Prompter* prompter = nullptr;
@@ -40,6 +41,7 @@ struct CoreServices {
     IWindowFactory* windowFactory = nullptr;
     IExchangeClipboard* exchangeClipboard = nullptr;
     IDelimiterDialog* delimiterDialog = nullptr;
+    IListWindow* listWindow = nullptr;
 };
 
 // Installs every service of services in the order above (nullptr: the

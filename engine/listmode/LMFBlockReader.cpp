@@ -15,10 +15,13 @@
 #include <unistd.h>
 
 // The kernels are the inner loop of every file run: let the compiler
-// vectorise them even where the build's optimisation level would not.
+// vectorise them even where the build's optimisation level would not. Their
+// loops start on a cache line: where an unrelated change of the code around
+// them put a loop elsewhere, the 16-bit AVX-512 kernel ran half as fast
+// again (branches across a 32-byte boundary stall some processors).
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC push_options
-#pragma GCC optimize("O3", "tree-vectorize")
+#pragma GCC optimize("O3", "tree-vectorize", "align-loops=64")
 #endif
 
 namespace {
@@ -296,7 +299,7 @@ CLMFBlockReader::CLMFBlockReader(int fd, std::uint64_t start, std::int32_t forma
                                  std::size_t values, std::size_t windowBytes)
     : m_fd(fd), m_start(start), m_stampBytes(stampBytes), m_values(values),
       m_recordBytes(stampBytes + values * LMFValueWidth(format)), m_kernel(KernelFor(format, stampBytes)),
-      m_blockEvents(std::max<std::size_t>(1, kBlockDoubles / std::max<std::size_t>(values, 1))) {
+      m_blockEvents(std::max<std::size_t>(1, kBlockDoubles / std::max<std::size_t>(values, 1))), m_format(format) {
     const std::size_t page = m_pageBytes;
     m_base = start / page * page;
     m_pos = start - m_base;
@@ -413,15 +416,20 @@ bool CLMFBlockReader::FaultIn(std::size_t from, std::size_t bytes) {
     if (!m_window->view.Data()) return false;  // read into memory: nothing can fault
     const std::uint64_t windowStart = static_cast<std::uint64_t>(m_window->index) * m_windowBytes;
     struct stat st {};
+    // A cut inside the bytes' last page faults on none of their pages, but
+    // on the page behind it: one load of that page, after the bytes were
+    // read, tells whether they are still the file's.
+    const std::size_t behind = PageBehind(from, bytes);
+    const bool behindMapped = behind < m_window->length;
+    if (behindMapped) (void)*static_cast<const volatile std::uint8_t*>(m_window->data + behind);
     std::size_t fault = m_window->view.FirstFault();
     if (fault >= m_window->length) {
-        // Nothing faulted. Bytes that end on the file's last page, with no
-        // page behind them that could fault, ask the file's size whether it
-        // was cut there.
-        if (PageBehind(from, bytes) < m_window->length || !m_window->last) return false;
-        if (::fstat(m_fd, &st) != 0 ||
-            static_cast<std::uint64_t>(st.st_size) >= m_base + windowStart + m_window->length)
+        if (behindMapped) return false;
+        // Nothing faulted, and no page behind the bytes is mapped: the file's
+        // size says whether it still holds them.
+        if (::fstat(m_fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) >= m_base + windowStart + from + bytes)
             return false;
+        fault = from + bytes;
     }
     // A page that faulted reads as zeros, and so do the bytes behind a new
     // end of the file on its last page: the data ends in front of both.

@@ -80,6 +80,12 @@ public:
 
     // File offset after the last record handed out.
     std::uint64_t Consumed() const { return m_start + m_handedOut * m_recordBytes; }
+    std::uint64_t HandedOut() const { return m_handedOut; }
+    // Whether the reader decodes records of this layout; a run that changes
+    // it between starts needs a new reader from Consumed() on.
+    bool HasLayout(std::int32_t format, std::size_t stampBytes, std::size_t values) const {
+        return format == m_format && stampBytes == m_stampBytes && values == m_values;
+    }
     std::size_t RecordBytes() const { return m_recordBytes; }
     // Empty, or the reason of the read error that ended the data.
     const std::string& ReadError() const { return m_readError; }
@@ -101,8 +107,11 @@ private:
     bool DecodeBlock();
     std::unique_ptr<Window> MakeWindow(std::size_t index) const;
     void TakeWindow(std::size_t index);
-    // Whether a page of the window's bytes [from, from + bytes), or the page
-    // behind them, could not be read; the data then ends at m_endAt.
+    // Whether a page of the window's bytes [from, from + bytes) could not be
+    // read or lies behind the file's end now; the data then ends at m_endAt.
+    // A file cut inside the last page of the bytes leaves that page readable
+    // (zeros behind the cut), so the page behind it is touched, or, when it
+    // is not mapped, the file's size asked.
     bool FaultIn(std::size_t from, std::size_t bytes);
     // The start of the page after the one that the bytes [from, from + bytes) end on.
     std::size_t PageBehind(std::size_t from, std::size_t bytes) const;
@@ -143,4 +152,5 @@ private:
     bool m_readerDone = false;  // it made the window that was the last one
     bool m_stop = false;
     std::thread m_thread;
+    std::int32_t m_format;
 };

@@ -14,18 +14,24 @@ CLMFFile::~CLMFFile() { Abort(); }
 
 bool CLMFFile::Open(const std::string& path, OpenMode mode, std::string* reason) {
     Abort();
+    m_notRegular = false;
     const int flags = mode == modeRead ? O_RDONLY : (O_RDWR | O_CREAT | O_TRUNC);
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    // Not blocking while opening: a named pipe would otherwise wait here for
+    // a writer that never comes. Only regular files are taken.
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) {
         if (reason) *reason = std::strerror(errno);
         return false;
     }
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool folder = S_ISDIR(st.st_mode);
         ::close(fd);
-        if (reason) *reason = std::strerror(EISDIR);
+        m_notRegular = true;
+        if (reason) *reason = folder ? std::strerror(EISDIR) : "it is not a regular file";
         return false;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     m_fd = fd;
     m_path = path;
     m_pos = 0;

@@ -29,8 +29,11 @@ public:
     CLMFFile& operator=(const CLMFFile&) = delete;
 
     // Opens the file; on failure returns false and puts the reason into
-    // *reason when given.
+    // *reason when given. Anything but a regular file (a folder, a named
+    // pipe, a device) is refused at once, without waiting on it.
     bool Open(const std::string& path, OpenMode mode, std::string* reason = nullptr);
+    // The last Open found something that is not a regular file.
+    bool RefusedNotRegular() const { return m_notRegular; }
     // Closes the file; throws CArchiveException when closing fails.
     void Close();
     // Closes the file and ignores errors.
@@ -52,6 +55,7 @@ private:
     [[noreturn]] void Fail(const char* what) const;
 
     int m_fd = -1;
+    bool m_notRegular = false;
     std::string m_path;
     std::uint64_t m_pos = 0;
 };

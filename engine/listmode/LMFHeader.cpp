@@ -124,16 +124,8 @@ LMFHeaderReadResult ReadLMFHeaderRecord(CArchiveStream& file, LMFHeaderRecord& r
         rec.Layout = LMFLayoutOfWord(word);
         if (rec.Layout == LMFLayout::Oldest) {
             rec.HeaderWord = word;
-            // A word of the magic's family with another number is a header of
-            // an unknown version (or a damaged one), not text of the oldest
-            // layout.
-            if ((word & LMF_MAGIC_MASK & 0xFFFFFF00u) == (LMF_MAGIC_64 & 0xFFFFFF00u)) {
-                char hex[16];
-                std::snprintf(hex, sizeof hex, "0x%X", word & LMF_MAGIC_MASK);
-                return Fail(LMFHeaderStatus::NotListMode,
-                            std::string("The file has no list-mode header of a known version: its magic number ") +
-                                hex + " is neither 0x74657 nor 0x74656.");
-            }
+            // Even a word near the magics (0x746xx) is the first text bytes of
+            // the oldest layout, which has no magic of its own.
             header.Stream().Seek(0);
             return ReadOldest(ar, length, rec);
         }

@@ -52,8 +52,14 @@ CVarnexListMode::~CVarnexListMode() {
 
 CDoubleArray* CVarnexListMode::Parameters() { return m_host ? &m_host->GetParameterValues() : nullptr; }
 
+void CVarnexListMode::DropBlockReader() noexcept {
+    if (!m_blockReader) return;
+    m_recordsBeforeReader += m_blockReader->HandedOut();
+    m_blockReader.reset();
+}
+
 void CVarnexListMode::CloseFileQuietly() noexcept {
-    if (m_blockReader) m_blockReader.reset();
+    DropBlockReader();
     if (m_runArchive) {
         m_runArchive->Abandon();
         m_runArchive.reset();
@@ -68,7 +74,7 @@ void CVarnexListMode::ApplyHeaderRecord(const LMFHeaderRecord& rec) {
     ValuesPerEvent = HeaderValuesPerEvent = rec.ValuesPerEvent;
     HeaderSize = rec.HeaderSize;
     UserHeaderSize = rec.UserHeaderSize;
-    EventCount = rec.EventCount;
+    EventCount = m_headerEventCount = rec.EventCount;
     StartTime = rec.StartTime;
     StopTime = rec.StopTime;
     WriterVersion = rec.WriterVersion;
@@ -97,7 +103,15 @@ int CVarnexListMode::ReadLMFHeader(const NewRunRequest& request) {
     RunPrepared = 0;
     m_readProblem.clear();
     m_rawFirstEvent = UINT64_MAX;
-    if (!LMFFile.Open(path, CLMFFile::modeRead, &FileError)) return 0;
+    m_recordsBeforeReader = m_headerEventCount = 0;
+    if (!LMFFile.Open(path, CLMFFile::modeRead, &FileError)) {
+        if (LMFFile.RefusedNotRegular()) {
+            MessageBox("The list-mode file\n" + path + "\ncannot be read:\nIt is not a regular file.", "",
+                       MB_OK | MB_ICONSTOP);
+            m_host->SetCommandError();
+        }
+        return 0;
+    }
 
     if (raw) {
         // The module reads the whole file, header included; its records are
@@ -343,16 +357,28 @@ int CVarnexListMode::ReadLMFEvent(CArchive* ar) {
                     // The archive has read nothing ahead: the records start at its position.
                     m_blockReader = std::make_unique<CLMFBlockReader>(
                         LMFFile.Descriptor(), m_runArchive->Stream().Position(), DataFormat, m_stampBytes, n);
+                } else if (!m_blockReader->HasLayout(DataFormat, m_stampBytes, n)) {
+                    // The layout changed between starts (parameter 2 chose
+                    // another stamp): the records from the next one on are
+                    // read in the new layout.
+                    const std::uint64_t at = m_blockReader->Consumed();
+                    DropBlockReader();
+                    m_blockReader =
+                        std::make_unique<CLMFBlockReader>(LMFFile.Descriptor(), at, DataFormat, m_stampBytes, n);
                 }
                 const double* values = nullptr;
                 std::uint64_t stamp = 0;
                 if (!m_blockReader->Next(values, stamp)) {
+                    const std::uint64_t records = m_recordsBeforeReader + m_blockReader->HandedOut();
                     if (!m_blockReader->ReadError().empty()) {
                         m_readProblem = "Reading the list-mode file failed: Reading " + LMFFile.GetFilePath() +
                                         " failed: " + m_blockReader->ReadError();
                     } else if (const std::size_t cut = m_blockReader->CutRecordBytes()) {
                         m_readProblem = "The list-mode file ends inside an event record (" + Num(cut) + " of " +
-                                        Num(total) + " bytes after event " + Num(m_host->GetEventCounter()) + ").";
+                                        Num(total) + " bytes after event " + Num(records) + ").";
+                    } else if (records < m_headerEventCount) {
+                        m_readProblem = "The list-mode file ends after event " + Num(records) + ", but its header states " +
+                                        Num(m_headerEventCount) + " events.";
                     }
                     return 0;
                 }
@@ -400,6 +426,7 @@ bool CVarnexListMode::RewindLMF() {
     if (m_host) m_host->SetEventCounter(0);
     // An event archive that read ahead would hand out stale records.
     if (m_runArchive && !m_runArchive->Stream().IsStoring()) AbandonRunArchive();
+    m_recordsBeforeReader = 0;
     try {
         // The first event lies at an absolute offset in every layout (92 for
         // the oldest, whose header and user-header sizes are set so).
@@ -438,7 +465,7 @@ bool CVarnexListMode::CloseRunArchive() {
     std::uint64_t consumed = UINT64_MAX;
     if (m_blockReader) {
         consumed = m_blockReader->Consumed();
-        m_blockReader.reset();
+        DropBlockReader();
     }
     try {
         m_runArchive->Close();
@@ -459,7 +486,7 @@ void CVarnexListMode::AbandonRunArchive() noexcept {
     // nothing to write, so nothing is written (the block reader exists only
     // with a run archive).
     if (!m_runArchive) return;
-    m_blockReader.reset();
+    DropBlockReader();
     m_runArchive->Abandon();
     m_runArchive.reset();
 }

@@ -165,6 +165,12 @@ private:
     // Reads a file run's records through the run's archive: made at the
     // first record, dropped with the archive.
     std::unique_ptr<CLMFBlockReader> m_blockReader;
+    // Records the run's block readers handed out before the current one,
+    // since the file was prepared or rewound.
+    std::uint64_t m_recordsBeforeReader = 0;
+    // The event count the file's header states.
+    std::uint64_t m_headerEventCount = 0;
+    void DropBlockReader() noexcept;
     std::size_t m_stampBytes = 0;
     // With a RAW module: where its records begin (after what it read as its
     // header); UINT64_MAX otherwise.

@@ -1,4 +1,5 @@
 #include "engine/multifile/LMFMultiFile.h"
+#include "engine/multifile/NumberedFiles.h"
 
 #include "platform/Compat.h"
 
@@ -115,6 +116,11 @@ NewRunRequest CLMFMultiFile::FileRunRequest(std::int32_t number) const {
         r.EventCount = m_eventCount;
     }
     return r;
+}
+
+std::string CLMFMultiFile::FindFirstExistingMultiFile() const {
+    const std::vector<std::int32_t> found = ExistingNumberedFiles(m_lmfBase, "lmf", m_firstNumber, m_lastNumber);
+    return found.empty() ? std::string() : ListModeFileName(found.front());
 }
 
 std::string CLMFMultiFile::FindFirstExistingMultiFile(const std::function<bool(const std::string&)>& exists) const {

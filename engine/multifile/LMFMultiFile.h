@@ -110,7 +110,10 @@ public:
     // and the series' settings, carried whole (a comment keeps its commas
     // and semicolons).
     NewRunRequest FileRunRequest(std::int32_t number) const;
-    // The first file of the range that exists; "" when none.
+    // The first file of the range that exists; "" when none. Without a test
+    // of its own the base's folder is listed, so a range up to INT_MAX costs
+    // only the files that are there.
+    std::string FindFirstExistingMultiFile() const;
     std::string FindFirstExistingMultiFile(const std::function<bool(const std::string&)>& exists) const;
 
 private:

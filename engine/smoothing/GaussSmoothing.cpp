@@ -11,6 +11,7 @@
 #include "engine/smoothing/SpectrumSmoothing.h"
 
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 namespace {
@@ -128,19 +129,49 @@ int GaussSmooth2D(const CVarnexDocSpectrum& sourceIn, CVarnexDocSpectrum& target
     SmoothingRows rows(kCaptionGaussSmooth2D, s, size);
     auto temporary = MakeClearedCopy(target);
 
+    // Only the weights that can reach from the source into the result are
+    // kept; the separable passes use no others either.
+    WeightWindow weights;
+    if (!MakeWeightWindow(weights, [&] { return GaussWeightWindow(size, sigma, s, *temporary); })) return 0;
     bool separable = way == Way::Separable;
     CDoubleArray factor;
     if (way != Way::Spread) {
         factor = GaussFactor(size, sigma);
-        if (way == Way::Choose) separable = WeightsFactorise(GaussWeights2D(size, sigma), factor);
+        if (way == Way::Choose) separable = WindowFactorises(weights, factor);
         separable = separable && SameBinning(s, *temporary) && HoldsMatrix(s) && HoldsMatrix(*temporary);
     }
     const bool done = separable ? RunSeparablePasses(s, *temporary, factor, size, rows)
-                                : SpreadOverTable(s, *temporary, GaussWeights2D(size, sigma), size, rows);
+                                : SpreadOverTable(s, *temporary, weights, size, rows);
     if (!done) return 0;
     AssignSpectrum(target, *temporary);
     return 1;
 }
+
+// The unnormalised one-dimensional weights NormalDensity(i, h + 1, sigma),
+// made as the walk first asks for them: the offsets that reach the target
+// are a run that moves by one bin per source channel, so only the run's
+// weights are ever made.
+class GaussWeightRun {
+public:
+    GaussWeightRun(std::int32_t size, double sigma) : m_h(size / 2), m_sigma(sigma) {}
+    double At(std::int32_t i) {
+        if (m_values.empty()) {
+            m_first = i;
+            m_values.push_back(Make(i));
+        }
+        while (i < m_first) m_values.push_front(Make(--m_first));
+        while (i >= m_first + static_cast<std::int32_t>(m_values.size()))
+            m_values.push_back(Make(m_first + static_cast<std::int32_t>(m_values.size())));
+        return m_values[static_cast<std::size_t>(i - m_first)];
+    }
+
+private:
+    double Make(std::int32_t i) const { return NormalDensity(i, m_h + 1, m_sigma); }
+    std::int32_t m_h;
+    double m_sigma;
+    std::int32_t m_first = 0;
+    std::deque<double> m_values;
+};
 
 }  // namespace
 
@@ -157,15 +188,21 @@ int GaussSmoothSpectrum(const CVarnexDocSpectrum& sourceIn, CVarnexDocSpectrum& 
     const std::int32_t h = size / 2;
     const SmoothingSource source(sourceIn, target);
     const CVarnexDocSpectrum& s = source.Get();
-    const CDoubleArray w = GaussWeights1D(size, sigma);
+    GaussWeightRun w(size, sigma);
     target.ClearCounts();
     const double b = s.XBin;
+    const SpectrumAxisPlace sourceX(s, 1);
     // The value at p = x + K bins goes to x + (h + i) bins, i.e. over the
     // offsets -(h + 1) ... h - 1 from p with the density of each offset.
     WalkAxis(s.XMin - size * b, s.XMax + size * b, b, [&](double x) {
+        const std::int32_t side = sourceX.Side(x + size * b);
+        if (side < 0) return true;
+        if (side > 0) return false;
         double v = 0.0;
-        if (s.GetValue1D(x + size * b, v) && v != 0.0)
-            for (std::int32_t i = 0; i < size; ++i) target.AddToBin1D(x + (h + i) * b, w[i] * v);
+        if (s.GetValue1D(x + size * b, v) && v != 0.0) {
+            const StepRange ks = ChannelSteps(target, 1, x, b, h, h + size);
+            for (std::int32_t k = ks.first; k < ks.last; ++k) target.AddToBin1D(x + k * b, w.At(k - h) * v);
+        }
         return true;
     });
     return 1;

@@ -5,6 +5,7 @@
 #include "utilities/DoubleArray.h"
 
 #include <cstdint>
+#include <vector>
 
 // x * Factorial(x - 1) while x > 0.5, else 1: n! for whole numbers; a
 // non-whole x gives x * (x - 1) * ... down to the first factor <= 0.5, which
@@ -39,9 +40,53 @@ bool SmoothingWindowFits(double window, bool twoDimensional);
 
 // Weight i (0 <= i < size) = BinomialCoefficient(size - 1, i) / 2^(size - 1).
 CDoubleArray BinomialWeights1D(std::int32_t size);
+// The same weights, bit for bit, in little room. Far from the middle the
+// coefficients become subnormal and then, for millions of places, stay at a
+// few units of the smallest double before they reach 0; those places are
+// kept as runs of equal values, worked out in whole units (the rounding of
+// each multiplication and division done exactly as the processor does it),
+// so a window of hundreds of millions needs a table of thousands.
+class BinomialWeightBand {
+public:
+    explicit BinomialWeightBand(std::int32_t size);
+    double At(std::int32_t i) const;
+
+private:
+    struct Run {
+        std::int64_t first;  // k of its first place
+        std::int64_t count;
+        std::uint64_t units;  // the value in units of the smallest subnormal
+    };
+    double Unnormalised(std::int64_t k) const;
+
+    std::int64_t m_n = 0, m_h = 0;
+    std::vector<double> m_normal;  // weights h, h + 1, ... while in the normal range
+    std::vector<Run> m_runs;       // then the subnormal ones, up to the first 0
+    double m_sum = 1.0;
+};
 // size x size weights, element (c + h, r + h) for r, c = -h ... h:
 // BinomialCoefficient(size - 1, sqrt(r^2 + c^2) + h), divided by their sum.
 CDoubleArray BinomialWeights2D(std::int32_t size);
+// The part of the two-dimensional tables that a spread from source into
+// target can use (UsableWeightWindow), with the values of the whole table
+// bit for bit: the sums that normalise them still run over every weight, in
+// the table's order, but only the usable part is kept.
+struct WeightWindow;
+class CVarnexDocSpectrum;
+WeightWindow BinomialWeightWindow(std::int32_t size, const CVarnexDocSpectrum& source,
+                                  const CVarnexDocSpectrum& target);
+WeightWindow GaussWeightWindow(std::int32_t size, double sigma, const CVarnexDocSpectrum& source,
+                               const CVarnexDocSpectrum& target);
+// Tables up to this many weights are made whole and cut; larger ones are
+// made weight by weight.
+constexpr std::int64_t kWholeWeightTableLimit = std::int64_t{1} << 22;
+// For tests: the same windows always made weight by weight.
+WeightWindow BinomialWeightWindowStreamed(std::int32_t size, const CVarnexDocSpectrum& source,
+                                          const CVarnexDocSpectrum& target);
+// True when every usable weight (c, r) equals factor(r) * factor(c) to
+// rounding, as WeightsFactorise asks of a whole table.
+bool WindowFactorises(const WeightWindow& window, const CDoubleArray& factor);
+
 // Weight i (0 <= i < K) = NormalDensity(i, h + 1, sigma), not normalised.
 CDoubleArray GaussWeights1D(std::int32_t size, double sigma);
 // K x K weights NormalDensity(sqrt(r^2 + c^2) + h, h, sigma), divided by

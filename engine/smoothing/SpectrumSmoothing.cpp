@@ -9,6 +9,10 @@
 #include "engine/smoothing/SmoothingWeights.h"
 #include "platform/Prompt.h"
 
+#include <algorithm>
+#include <functional>
+#include <new>
+#include <cmath>
 #include <vector>
 
 SmoothingSource::SmoothingSource(const CVarnexDocSpectrum& source, const CVarnexDocSpectrum& target) {
@@ -43,15 +47,104 @@ bool SmoothingRows::Cancelled(double y) {
 
 void RefuseSmoothing(const char* text) { AfxMessageBox(text, MB_OK); }
 
+bool MakeWeightWindow(WeightWindow& window, const std::function<WeightWindow()>& make) {
+    try {
+        window = make();
+        return true;
+    } catch (const std::bad_alloc&) {
+        RefuseSmoothing(kMsgSmoothWindowTooLarge);
+        return false;
+    }
+}
+
 bool RefuseLargeWindow(double window, const CVarnexDocSpectrum& target) {
     if (SmoothingWindowFits(window, target.Type == SPECTRUM_2D)) return false;
     RefuseSmoothing(kMsgSmoothWindowTooLarge);
     return true;
 }
 
+StepRange ChannelSteps(const CVarnexDocSpectrum& s, std::int32_t axis, double origin, double step, std::int32_t from,
+                       std::int32_t to) {
+    StepRange range{from, from};
+    if (from >= to) return range;
+    const SpectrumAxisPlace place(s, axis);
+    auto side = [&](std::int32_t k) { return place.Side(origin + k * step); };
+    if (!(step > 0.0) || !std::isfinite(step)) {
+        // Positions that need not grow: look at each one.
+        std::int32_t k = from;
+        while (k < to && side(k) != 0) ++k;
+        range.first = range.last = k;
+        while (range.last < to && side(range.last) == 0) ++range.last;
+        return range;
+    }
+    // The first step whose position is not before the axis, then the first
+    // that is past it.
+    auto firstWhere = [&](std::int32_t lo, std::int32_t hi, auto pred) {
+        while (lo < hi) {
+            const std::int32_t mid = lo + (hi - lo) / 2;
+            if (pred(mid))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    };
+    range.first = firstWhere(from, to, [&](std::int32_t k) { return side(k) >= 0; });
+    range.last = firstWhere(range.first, to, [&](std::int32_t k) { return side(k) > 0; });
+    return range;
+}
+
+std::vector<WalkPosition> ChannelPositions(const CVarnexDocSpectrum& s, std::int32_t axis, double from, double to,
+                                           double bin, std::int32_t offsetSteps) {
+    std::vector<WalkPosition> positions;
+    std::int64_t index = 0;
+    const SpectrumAxisPlace place(s, axis);
+    WalkAxis(from, to, bin, [&](double v) {
+        const std::int32_t side = place.Side(v + offsetSteps * bin);
+        if (side > 0) return false;
+        if (side == 0) positions.push_back({v, index});
+        ++index;
+        return true;
+    });
+    return positions;
+}
+
+namespace {
+
+// The offsets k (-h ... h, as k + h) for which source value + k * bin can
+// land in the target, from the values either axis takes (its limits and the
+// billionth beyond them that still counts), widened by two for rounding.
+void UsableOffsets(double sourceMin, double sourceMax, double targetMin, double targetMax, double bin,
+                   std::int32_t h, std::int32_t& first, std::int32_t& last) {
+    auto low = [](double v) { return v - std::fabs(v / 1e9); };
+    auto high = [](double v) { return v + std::fabs(v / 1e9); };
+    const double from = std::floor((low(targetMin) - high(sourceMax)) / bin) - 2.0;
+    const double to = std::ceil((high(targetMax) - low(sourceMin)) / bin) + 2.0;
+    first = 0;
+    last = 2 * h;
+    if (from > -h) first = from >= h ? 2 * h : static_cast<std::int32_t>(from) + h;
+    if (to < h) last = to <= -h ? 0 : static_cast<std::int32_t>(to) + h;
+}
+
+}  // namespace
+
+WeightWindow UsableWeightWindow(std::int32_t size, const CVarnexDocSpectrum& source,
+                                const CVarnexDocSpectrum& target) {
+    WeightWindow w;
+    w.h = size / 2;
+    UsableOffsets(source.XMin, source.XMax, target.XMin, target.XMax, source.XBin, w.h, w.firstC, w.lastC);
+    UsableOffsets(source.YMin, source.YMax, target.YMin, target.YMax, source.YBin, w.h, w.firstR, w.lastR);
+    if (w.lastC < w.firstC) w.lastC = w.firstC;
+    if (w.lastR < w.firstR) w.lastR = w.firstR;
+    return w;
+}
+
 // ---------------------------------------------------------------------------
 // Mean
 
+// Every position of the walk still sets its target bin (a later position can
+// land on a bin an earlier one set), but a window reads only the source
+// channels it overlaps and the walk ends where the targets leave the axis.
 int MeanSmoothSpectrum(const CVarnexDocSpectrum& sourceIn, CVarnexDocSpectrum& target, std::int32_t sizeIn) {
     const std::int32_t size = SmoothWindowSize(sizeIn);
     const std::int32_t h = size / 2;
@@ -62,9 +155,14 @@ int MeanSmoothSpectrum(const CVarnexDocSpectrum& sourceIn, CVarnexDocSpectrum& t
     if (target.Type == SPECTRUM_1D) {
         target.ClearCounts();
         const double b = s.XBin;
+        const SpectrumAxisPlace targetX(target, 1);
         WalkAxis(s.XMin - size * b, s.XMax + size * b, b, [&](double x0) {
+            const std::int32_t side = targetX.Side(x0 + h * b);
+            if (side < 0) return true;
+            if (side > 0) return false;
             double sum = 0.0;
-            for (std::int32_t j = 0; j < size; ++j) {
+            const StepRange js = ChannelSteps(s, 1, x0, b, 0, size);
+            for (std::int32_t j = js.first; j < js.last; ++j) {
                 double v = 0.0;
                 if (s.GetValue1D(x0 + j * b, v)) sum += v;
             }
@@ -79,21 +177,39 @@ int MeanSmoothSpectrum(const CVarnexDocSpectrum& sourceIn, CVarnexDocSpectrum& t
     auto temporary = MakeClearedCopy(target);
     const double xb = s.XBin, yb = s.YBin;
     const double cells = static_cast<double>(size) * size;
-    const bool done = WalkAxis(s.YMin - size * yb, s.YMax + size * yb, yb, [&](double y0) {
+    // The x positions are the same in every row: those whose target lies in
+    // the result, each with the source columns its window overlaps.
+    struct Column {
+        double x0;
+        StepRange js;
+    };
+    std::vector<Column> columns;
+    for (const WalkPosition& p : ChannelPositions(*temporary, 1, s.XMin - size * xb, s.XMax + size * xb, xb, h))
+        columns.push_back({p.value, ChannelSteps(s, 1, p.value, xb, 0, size)});
+    bool finished = false;
+    const SpectrumAxisPlace targetY(*temporary, 2);
+    const bool walked = WalkAxis(s.YMin - size * yb, s.YMax + size * yb, yb, [&](double y0) {
         if (rows.Cancelled(y0)) return false;
-        WalkAxis(s.XMin - size * xb, s.XMax + size * xb, xb, [&](double x0) {
+        const std::int32_t side = targetY.Side(y0 + h * yb);
+        if (side < 0) return true;
+        if (side > 0) {
+            finished = true;
+            return false;
+        }
+        const StepRange is = ChannelSteps(s, 2, y0, yb, 0, size);
+        for (const Column& column : columns) {
+            const double x0 = column.x0;
             double sum = 0.0;
-            for (std::int32_t i = 0; i < size; ++i)
-                for (std::int32_t j = 0; j < size; ++j) {
+            for (std::int32_t i = is.first; i < is.last; ++i)
+                for (std::int32_t j = column.js.first; j < column.js.last; ++j) {
                     double v = 0.0;
                     if (s.GetValue2D(x0 + j * xb, y0 + i * yb, v)) sum += v;
                 }
             temporary->SetBin2D(x0 + h * xb, y0 + h * yb, sum / cells);
-            return true;
-        });
+        }
         return true;
     });
-    if (!done) return 0;
+    if (!walked && !finished) return 0;
     AssignSpectrum(target, *temporary);
     return 1;
 }
@@ -109,45 +225,77 @@ int BinomialSmoothSpectrum(const CVarnexDocSpectrum& sourceIn, CVarnexDocSpectru
     const CVarnexDocSpectrum& s = source.Get();
 
     if (target.Type == SPECTRUM_1D) {
-        const CDoubleArray w = BinomialWeights1D(size);
+        const BinomialWeightBand w(size);
         target.ClearCounts();
         const double b = s.XBin;
+        const SpectrumAxisPlace sourceX(s, 1);
         WalkAxis(s.XMin - size * b, s.XMax + size * b, b, [&](double x) {
+            const std::int32_t side = sourceX.Side(x);
+            if (side < 0) return true;
+            if (side > 0) return false;
             double v = 0.0;
-            if (s.GetValue1D(x, v) && v != 0.0)
-                for (std::int32_t i = 0; i < size; ++i) target.AddToBin1D(x + (i - h) * b, w[i] * v);
+            if (s.GetValue1D(x, v) && v != 0.0) {
+                const StepRange ks = ChannelSteps(target, 1, x, b, -h, size - h);
+                for (std::int32_t k = ks.first; k < ks.last; ++k) target.AddToBin1D(x + k * b, w.At(k + h) * v);
+            }
             return true;
         });
         return 1;
     }
     if (target.Type != SPECTRUM_2D) return 1;
 
-    const CDoubleArray w = BinomialWeights2D(size);
     SmoothingRows rows(kCaptionBinomialSmooth2D, s, size);
     auto temporary = MakeClearedCopy(target);
+    WeightWindow w;
+    if (!MakeWeightWindow(w, [&] { return BinomialWeightWindow(size, s, *temporary); })) return 0;
     const bool done = SpreadOverTable(s, *temporary, w, size, rows);
     if (!done) return 0;
     AssignSpectrum(target, *temporary);
     return 1;
 }
 
-bool SpreadOverTable(const CVarnexDocSpectrum& s, CVarnexDocSpectrum& temporary, const CDoubleArray& w,
+bool SpreadOverTable(const CVarnexDocSpectrum& s, CVarnexDocSpectrum& temporary, const WeightWindow& w,
                      double window, SmoothingRows& rows) {
-    const std::int32_t size = w.GetSizeX();
-    const std::int32_t h = size / 2;
+    const std::int32_t h = w.h;
     const double xb = s.XBin, yb = s.YBin;
-    return WalkAxis(s.YMin - window * yb, s.YMax + window * yb, yb, [&](double y) {
+    // The readable source columns, each with the offsets that land in the
+    // result; the same in every row.
+    struct Column {
+        double x;
+        StepRange cs;
+    };
+    std::vector<Column> columns;
+    for (const WalkPosition& p : ChannelPositions(s, 1, s.XMin - window * xb, s.XMax + window * xb, xb, 0)) {
+        StepRange cs = ChannelSteps(temporary, 1, p.value, xb, -h, h + 1);
+        cs.first = std::max(cs.first, w.firstC - h);
+        cs.last = std::min(cs.last, w.lastC - h + 1);
+        if (!cs.Empty()) columns.push_back({p.value, cs});
+    }
+    bool finished = false;
+    const SpectrumAxisPlace sourceY(s, 2);
+    const bool walked = WalkAxis(s.YMin - window * yb, s.YMax + window * yb, yb, [&](double y) {
         if (rows.Cancelled(y)) return false;
-        WalkAxis(s.XMin - window * xb, s.XMax + window * xb, xb, [&](double x) {
+        const std::int32_t side = sourceY.Side(y);
+        if (side < 0) return true;
+        if (side > 0) {
+            finished = true;
+            return false;
+        }
+        StepRange rs = ChannelSteps(temporary, 2, y, yb, -h, h + 1);
+        rs.first = std::max(rs.first, w.firstR - h);
+        rs.last = std::min(rs.last, w.lastR - h + 1);
+        if (rs.Empty()) return true;
+        for (const Column& column : columns) {
+            const double x = column.x;
             double v = 0.0;
-            if (!s.GetValue2D(x, y, v) || v == 0.0) return true;
-            for (std::int32_t r = -h; r <= h; ++r)
-                for (std::int32_t c = -h; c <= h; ++c)
-                    temporary.AddToBin2D(x + c * xb, y + r * yb, w.GetAtMatrix(c + h, r + h) * v);
-            return true;
-        });
+            if (!s.GetValue2D(x, y, v) || v == 0.0) continue;
+            for (std::int32_t r = rs.first; r < rs.last; ++r)
+                for (std::int32_t c = column.cs.first; c < column.cs.last; ++c)
+                    temporary.AddToBin2D(x + c * xb, y + r * yb, w.At(c + h, r + h) * v);
+        }
         return true;
     });
+    return walked || finished;
 }
 
 // ---------------------------------------------------------------------------

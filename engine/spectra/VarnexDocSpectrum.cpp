@@ -38,25 +38,8 @@ double SpectrumChannelCount(double min, double max, double bin, double slack) {
 // Binning
 
 std::int32_t CVarnexDocSpectrum::ValueToChannel(double value, std::int32_t axis) const {
-    if (std::isnan(value)) return -1;
-    const bool x = axis == 1;
-    const double min = x ? XMin : YMin;
-    const double max = x ? XMax : YMax;
-    const double bin = x ? XBin : YBin;
-    const double slack = x ? SlackX : SlackY;
-    const std::int32_t n = x ? ChannelsX : ChannelsY;
-
-    // A value a billionth of the limit beyond it still belongs to the edge
-    // channel, so that limits computed by addition are not lost to rounding.
-    const double low = min - std::fabs(min / 1e9);
-    const double high = max + std::fabs(max / 1e9);
-    if (value < low || value > high) return -1;
-
-    const double t = (value - min) / bin + 0.5 + slack;
-    // Tested as a double before the conversion: NaN (a zero bin width) and
-    // values past the last channel never reach the integer conversion.
-    if (!(t >= 0.0)) return -1;
-    if (!(t < static_cast<double>(n))) return -1;
+    double t = 0.0;
+    if (SpectrumAxisPlace(*this, axis).Side(value, t) != 0) return -1;
     return static_cast<std::int32_t>(t);
 }
 

@@ -179,6 +179,44 @@ private:
     std::int64_t BinIndex2D(double x, double y) const;
 };
 
+// The channel rule of one axis of a spectrum, taken once, for loops that
+// place many values (ValueToChannel places each value by it). Side grows
+// with the value, so the values of a rising walk that fall in a channel are
+// one run of it.
+struct SpectrumAxisPlace {
+    SpectrumAxisPlace(const CVarnexDocSpectrum& s, std::int32_t axis)
+        : min(axis == 1 ? s.XMin : s.YMin), bin(axis == 1 ? s.XBin : s.YBin),
+          slack(axis == 1 ? s.SlackX : s.SlackY),
+          channels(static_cast<double>(axis == 1 ? s.ChannelsX : s.ChannelsY)) {
+        const double max = axis == 1 ? s.XMax : s.YMax;
+        // A value a billionth of the limit beyond it still belongs to the
+        // edge channel, so that limits computed by addition are not lost to
+        // rounding.
+        low = min - std::fabs(min / 1e9);
+        high = max + std::fabs(max / 1e9);
+    }
+    // -1 before the first channel, 0 in channel t (truncated), 1 past the
+    // last or NaN.
+    std::int32_t Side(double value, double& t) const {
+        if (std::isnan(value)) return 1;
+        if (value < low) return -1;
+        if (value > high) return 1;
+        t = (value - min) / bin + 0.5 + slack;
+        // Tested as a double before the conversion: NaN (a zero bin width)
+        // and values past the last channel never reach the integer
+        // conversion.
+        if (!(t >= 0.0)) return -1;
+        if (!(t < channels)) return 1;
+        return 0;
+    }
+    std::int32_t Side(double value) const {
+        double t = 0.0;
+        return Side(value, t);
+    }
+
+    double min, bin, slack, channels, low = 0.0, high = 0.0;
+};
+
 // The colour a new or loaded spectrum's data line gets: the screen colour of
 // the spectrum line in the colour table as it is now.
 COLORREF DefaultSpectrumLineColour();

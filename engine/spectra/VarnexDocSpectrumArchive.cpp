@@ -151,12 +151,13 @@ std::vector<T> ReadList(CArchive& ar) {
 }  // namespace
 
 void CVarnexDocSpectrum::SerializeTail(CArchive& ar) {
-    SlackX = SpectrumSlack(XMin, XMax, XBin);
-    SlackY = SpectrumSlack(YMin, YMax, YBin);
-
     if (ar.IsStoring()) {
+        // Saving only reads: it may run beside the list-mode step, which
+        // reads the slack while it fills.
         ar.WriteObjectArray(Cursors);
     } else {
+        SlackX = SpectrumSlack(XMin, XMax, XBin);
+        SlackY = SpectrumSlack(YMin, YMax, YBin);
         auto cursors = ar.ReadObjectArray<CVarnexCursor>(VARNEX_RUNTIME_CLASS(CVarnexCursor));
         DeleteCursors();
         for (auto& c : cursors) Cursors.push_back(c.release());
@@ -273,13 +274,15 @@ void CVarnexDocSpectrum::RepairAndValidateLoaded() {
         CheckStoredChannels(*this, "x", ChannelsX);
         CheckStoredChannels(*this, "y", ChannelsY);
         // A matrix stored as a plain array keeps its values in their linear
-        // places: it is laid out as the stored channels first.
-        if (Counts.GetSizeY() == 0) {
-            if (static_cast<double>(ChannelsX) * ChannelsY > kMaxSpectrumChannels)
-                RefuseRecord(*this, FormatString("its %d x %d channels are more than a spectrum can hold",
-                                                 ChannelsX, ChannelsY));
-            Counts.SetMatixSize(ChannelsX, ChannelsY, -1);
-        }
+        // places, in rows of the stored channels. It is laid out once the
+        // channels are settled, straight into the matrix the spectrum keeps:
+        // a stored count far beyond the binning must not cost a matrix of
+        // its own.
+        const bool plain = Counts.GetSizeY() == 0;
+        const std::int32_t storedX = ChannelsX, storedY = ChannelsY;
+        if (plain && static_cast<double>(ChannelsX) * ChannelsY > kMaxSpectrumChannels)
+            RefuseRecord(*this, FormatString("its %d x %d channels are more than a spectrum can hold", ChannelsX,
+                                             ChannelsY));
         const double expectedX = ExpectedChannels(XMin, XMax, XBin, SlackX);
         const double expectedY = ExpectedChannels(YMin, YMax, YBin, SlackY);
         if (ChannelsY != expectedY) {
@@ -291,7 +294,10 @@ void CVarnexDocSpectrum::RepairAndValidateLoaded() {
         if (static_cast<double>(ChannelsX) * ChannelsY > kMaxSpectrumChannels)
             RefuseRecord(*this, FormatString("its %d x %d channels are more than a spectrum can hold", ChannelsX,
                                              ChannelsY));
-        Counts.ExpandTo(ChannelsX, ChannelsY);
+        if (plain)
+            Counts.RelayPlainAsMatrix(storedX, storedY, ChannelsX, ChannelsY);
+        else
+            Counts.ExpandTo(ChannelsX, ChannelsY);
         break;
     }
     case SPECTRUM_MULTIVIEW:

@@ -102,8 +102,8 @@ TEST_F(ModuleCommandsTest, SecondParameterChoosesTheProgramOrTheWorkingFolder) {
         SCOPED_TRACE(where);
         EXPECT_EQ(Run(std::string("loaddanmodule sub/DAn_Rel.dll,") + where), CMDRESULT_DONE);
         EXPECT_FALSE(Failed());
-        EXPECT_EQ(app->Modules.DAnModuleFile, "sub/DAn_Rel.so");
-        // The working folder is back.
+        EXPECT_EQ(app->Modules.DAnModuleFile, folder.Path() + "sub/DAn_Rel.so");
+        // The working folder never changed.
         EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(work.Path()).parent_path());
     }
     EXPECT_EQ(Run("loaddanmodule sub/DAn_Rel.dll,work"), CMDRESULT_DONE);

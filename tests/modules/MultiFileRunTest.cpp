@@ -9,6 +9,7 @@
 #include "app/interpreter/CommandHandlers.h"
 #include "app/ports/RunDialogs.h"
 #include "engine/multifile/LMFMultiFile.h"
+#include "engine/records/LMFHistory.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -157,6 +158,37 @@ TEST(MultiFileRun, RecordedSeriesIsReadBackWithItsCommandFilesAutoSaveAndAutoCle
     EXPECT_EQ(r.prompter.Count(), 0u) << (r.prompter.Count() ? r.prompter.Texts().front() : "");
 }
 
+// A relative base lies in the default list-mode folder, for the recording,
+// for the check of the replay and for the replay's runs alike, whatever the
+// working folder is meanwhile; nothing changes the working folder.
+TEST(MultiFileRun, ASeriesWithARelativeBaseIsReplayedWhileTheWorkingFolderDiffers) {
+    SeriesRig r;
+    ASSERT_TRUE(r.modulesLoaded);
+    fs::create_directories(r.folder.File("lmf"));
+    fs::create_directories(r.folder.File("elsewhere"));
+    r.app.LMFPath = r.folder.File("lmf");
+    r.Run("NEWACQUISITION HARDWARE,rel,ANALYSIS,500,c,1,2");
+    r.Run("STARTACQUISITION");
+    ASSERT_TRUE(r.WaitForSeriesEnd());
+    ASSERT_TRUE(r.Exists("lmf/rel.00001.lmf"));
+    ASSERT_TRUE(r.Exists("lmf/rel.00002.lmf"));
+    const std::vector<double> recorded = r.Counts("B");
+    ASSERT_GT(Sum(recorded), 0);
+
+    fs::current_path(r.folder.File("elsewhere"));
+    r.Run("CLEARSPECTRUM ALL");
+    r.Run("NEWACQUISITION FILEREAD,rel,ANALYSIS,0,0,1,2");
+    ASSERT_NE(r.Series(), nullptr);
+    r.Run("STARTACQUISITION");
+    ASSERT_TRUE(r.WaitForSeriesEnd());
+    EXPECT_EQ(r.prompter.Count(), 0u) << (r.prompter.Count() ? r.prompter.Texts().front() : "");
+    EXPECT_EQ(r.Counts("B"), recorded);  // both files, as recorded
+    ASSERT_EQ(r.doc->LMFHistoryList.size(), 2u);  // the files read
+    EXPECT_EQ(r.doc->LMFHistoryList.back()->FileName, r.folder.File("lmf/rel.00002.lmf"));
+    EXPECT_EQ(r.doc->LMFHistoryList.back()->Events, 500);
+    EXPECT_EQ(fs::current_path(), fs::path(r.folder.File("elsewhere")));
+}
+
 TEST(MultiFileRun, PlainStopEndsOnlyTheFileAndMultiFileModeStopEndsTheSeries) {
     SeriesRig r;
     ASSERT_TRUE(r.modulesLoaded);
@@ -292,7 +324,8 @@ TEST(MultiFileRun, SeriesRefusesWhatCannotRun) {
         const char* line;
         const char* text;  // beginning of the message
     } cases[] = {
-        {"NEWACQUISITION FILEREAD,nothing,ANALYSIS,0,0,1,3", "Multi File option is selected, but none of the files"},
+        {"NEWACQUISITION FILEREAD,nothing,ANALYSIS,0,0,1,3",
+         "LMF-Files\n   nothing\nnot found in the region of\n   00001 to 00003"},
         {"NEWACQUISITION HARDWARE,back,ANALYSIS,0,x,5,2", "Multi File option is selected and\nthe end base number 2"},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,8 @@
 // their folding, jump resolution, and every compile error with its message.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <tuple>
 
 #include "FakeParserHost.h"
@@ -582,6 +584,61 @@ TEST(MathCompile, MalformedLinesEndCleanly) {
         bench.parser->reset();
         bench.Run({"p9=1"});
         EXPECT_EQ(bench.P(9), 1.0) << line;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The precedence bracketing as the exported passes give it one by one, each
+// walking the text for the other end of every group.
+std::string BracketByPasses(CVarnexParser& parser, std::string text) {
+    std::size_t before;
+    do {
+        before = text.size();
+        parser.insert_brackets_around_all_occurences_of_numbers(text);
+    } while (text.size() != before);
+    do {
+        before = text.size();
+        parser.insert_brackets_around_all_occurences_of_char(text, "^");
+        parser.insert_brackets_around_all_occurences_of_char(text, "*/");
+        parser.insert_brackets_around_all_occurences_of_char(text, "+-");
+        parser.insert_brackets_around_all_occurences_of_bool_operators(text, 0);
+        parser.insert_brackets_around_all_occurences_of_bool_operators(text, 1);
+    } while (text.size() != before);
+    return text;
+}
+
+TEST(MathCompile, BracketingAWholeLineFindsTheGroupsTheWalksFind) {
+    // Random balanced lines of names, numbers, signs, functions and every
+    // operator: the bracketing of a whole line (which keeps the pairs of its
+    // brackets at hand) gives the text of the passes that walk for them.
+    ParserBench bench;
+    std::mt19937 random(11);
+    const char* const atoms[] = {"x", "p2", "1", "2.5e-3", "-4", "y1", ".5"};
+    const char* const ops[] = {"+", "-", "*", "/", "^", ">", "<", ">=", "==", "!=", "&&", "||", "*-"};
+    const char* const calls[] = {"sin(", "pow(", "abs(", "("};
+    for (int line = 0; line < 400; ++line) {
+        std::string text = "p1=";
+        int open = 0;
+        const int terms = 1 + static_cast<int>(random() % 12);
+        for (int t = 0; t < terms; ++t) {
+            if (random() % 3 == 0) {
+                text += calls[random() % 4];
+                ++open;
+            }
+            text += atoms[random() % 7];
+            if (open > 0 && random() % 2 == 0) {
+                text += ')';
+                --open;
+            }
+            if (t + 1 < terms) text += ops[random() % 13];
+        }
+        text += std::string(static_cast<std::size_t>(open), ')');
+        std::string whole = text;
+        bench.parser->set_helping_brackets_in_command(whole);
+        EXPECT_EQ(whole, BracketByPasses(*bench.parser, text)) << text;
     }
 }
 

@@ -115,4 +115,24 @@ TEST(MappedFileViewDeathTest, AHandlerInstalledBeforeGetsTheSignalsNotOfAView) {
         testing::ExitedWithCode(7), "");
 }
 
+// A handler installed with SA_SIGINFO whose action is "ignore" holds no
+// function to call: a sent bus error stays ignored as it was before.
+TEST(MappedFileViewDeathTest, AnIgnoringInfoHandlerInstalledBeforeIsNotCalled) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ViewFile file(2 * kPage);
+    EXPECT_EXIT(
+        {
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            ignore.sa_flags = SA_SIGINFO;
+            sigemptyset(&ignore.sa_mask);
+            sigaction(SIGBUS, &ignore, nullptr);
+            CMappedFileView view;
+            view.Map(file.Fd(), 0, kPage, false);
+            std::raise(SIGBUS);
+            std::_Exit(5);
+        },
+        testing::ExitedWithCode(5), "");
+}
+
 }  // namespace

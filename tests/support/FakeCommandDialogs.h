@@ -49,9 +49,6 @@ public:
     int SubtractFitDialog(SpectrumRangeValues& v) override { return Answer("SubtractFit", v); }
     int FitPolynomDialog(int& order) override { return Answer("FitPolynom", order); }
     int SummDiffDialog(SummDiffValues& v) override { return Answer("SummDiff", v); }
-    int ShowList(CVarnexDoc*, int kind, const std::string&, const std::string&) override {
-        return Answer("List", kind);
-    }
     int PreferedSaveFileTypeDialog() override { return Next("PreferedSaveFileType"); }
     int ColorBarSizeDialog() override { return Next("ColorBarSize"); }
     int FileTypeRegisterDialog() override { return Next("FileTypeRegister"); }

@@ -35,6 +35,19 @@ if(VARNEX_XVFB_RUN AND TARGET VarnexPC)
   set_tests_properties(ui.DemoScreenshots PROPERTIES LABELS ui TIMEOUT 180 RESOURCE_LOCK varnex_program_instances)
 endif()
 
+# Each list window over the demonstration's document (build/screenshots/
+# list-spectra.png, list-conditions.png, ...) and over the tests' document
+# that holds every kind of object (list-fixture-spectra.png, ...).
+add_executable(ui_ListScreenshots ${CMAKE_CURRENT_SOURCE_DIR}/ui/ListScreenshots.cpp)
+set_target_properties(ui_ListScreenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_libraries(ui_ListScreenshots PRIVATE VarnexPCui varnex_test_support)
+if(VARNEX_XVFB_RUN AND TARGET VarnexPC)
+  add_test(NAME ui.ListScreenshots
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_list_screenshots.sh $<TARGET_FILE:ui_ListScreenshots>
+                   $<TARGET_FILE:VarnexPC> ${CMAKE_SOURCE_DIR}/examples/demo ${CMAKE_BINARY_DIR}/screenshots)
+  set_tests_properties(ui.ListScreenshots PROPERTIES LABELS ui TIMEOUT 600 RESOURCE_LOCK varnex_program_instances)
+endif()
+
 # The list-mode file dialogs load the shell item library from the program
 # folder; their tests and pictures need it built.
 if(TARGET Itemgate)

@@ -144,7 +144,10 @@ TEST_F(ProgramRunTest, AFailedStartUpEndsNonZeroWithItsMessageOnStandardError) {
     EXPECT_NE(err.find("VarnexPC: the start-up failed."), std::string::npos) << err;
 }
 
-TEST_F(ProgramRunTest, AMarkerLeftBehindIsAnsweredWithTheDefaultButton) {
+// Headless, nobody can give the OK that deletes the configuration: the
+// question and its answer go to standard error, the configuration stays and
+// the start fails.
+TEST_F(ProgramRunTest, AMarkerLeftBehindKeepsTheConfigurationHeadless) {
     ASSERT_EQ(Run(""), 0) << err;
     {
         CXMLProfile p;
@@ -152,13 +155,22 @@ TEST_F(ProgramRunTest, AMarkerLeftBehindIsAnsweredWithTheDefaultButton) {
         p.SetXMLProfileInt("Settings\\Sounds", "UseSoundCard", 1224);
     }
     std::ofstream(bin + "/VarnexPC.Startup").close();
-    EXPECT_EQ(Run(""), 0) << err;
-    // OK, the default: the profile was deleted and the start went on.
+    EXPECT_NE(Run(""), 0) << err;
     EXPECT_NE(err.find("The previous startup of VarnexPC indicates a problem."), std::string::npos) << err;
+    EXPECT_NE(err.find("answered: Cancel"), std::string::npos) << err;
     CXMLProfile p;
     p.LoadFile(bin + "/" + kConfigName);
-    EXPECT_EQ(p.GetXMLProfileInt("Settings\\Sounds", "UseSoundCard", -1), 1223);
+    EXPECT_EQ(p.GetXMLProfileInt("Settings\\Sounds", "UseSoundCard", -1), 1224);
+}
+
+// A start that fails with a message (a document that cannot be opened)
+// leaves no marker: the next headless start runs with the configuration.
+TEST_F(ProgramRunTest, AReportedStartFailureLeavesNoMarker) {
+    ASSERT_EQ(Run(""), 0) << err;
+    EXPECT_NE(Run(Quoted(folder.File("mistyped.qdf"))), 0);
     EXPECT_FALSE(fs::exists(bin + "/VarnexPC.Startup"));
+    EXPECT_EQ(Run(""), 0) << err;
+    EXPECT_EQ(err.find("The previous startup of VarnexPC indicates a problem."), std::string::npos) << err;
 }
 
 TEST_F(ProgramRunTest, HelpPrintsTheUsageAndStartsNothing) {

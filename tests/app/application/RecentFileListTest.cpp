@@ -278,7 +278,7 @@ TEST(ApplicationMenu, DefaultFoldersByKind) {
     const struct {
         int kind;
         const char* name;
-        std::string folder;  // returned, and the working folder after
+        std::string folder;  // returned; the working folder stays
     } cases[] = {
         {2, ".\\macros\\x.qcm", start}, {2, "../x.qcm", start},          {1, "a.qdf", folder.File("doc")},
         {2, "x.qcm", folder.File("cmd")}, {3, "r.lmf", folder.File("lmf")}, {4, "in.dat", folder.File("imp")},
@@ -287,7 +287,7 @@ TEST(ApplicationMenu, DefaultFoldersByKind) {
     for (const auto& c : cases) {
         fs::current_path(start);
         EXPECT_EQ(app.ChangeToDefaultPath(c.kind, c.name), c.folder) << c.kind << " " << c.name;
-        EXPECT_EQ(fs::current_path().string(), c.folder) << c.kind << " " << c.name;
+        EXPECT_EQ(fs::current_path().string(), start) << c.kind << " " << c.name;
     }
     fs::current_path(start);
     EXPECT_EQ(app.ChangeToDefaultPath(9, "x"), "");

@@ -293,8 +293,19 @@ TEST_F(StartupTest, AStartThatEndsHalfWayLeavesTheMarkerAndTheNextStartAsks) {
     EXPECT_TRUE(fs::exists(Marker()));
     ASSERT_TRUE(fs::exists(ConfigFile()));
 
-    // Cancel ends the program and leaves the profile as it is.
+    // Cancel ends the program and leaves the profile as it is; so does a
+    // start with nobody to answer (no planned answer).
     ui.templateWorks = true;
+    {
+        const std::vector<std::uint8_t> kept = ScratchFolder::ReadBytes(ConfigFile());
+        prompter.Clear();
+        Run unattended = Start();
+        EXPECT_FALSE(unattended.started);
+        ASSERT_GE(prompter.Count(), 1u);
+        EXPECT_EQ(prompter.Requests()[0].unattendedAnswer, IDCANCEL);
+        EXPECT_EQ(ScratchFolder::ReadBytes(ConfigFile()), kept);
+        EXPECT_TRUE(fs::exists(Marker()));
+    }
     const std::vector<std::uint8_t> before = ScratchFolder::ReadBytes(ConfigFile());
     prompter.Clear();
     prompter.PlanAnswer(IDCANCEL);
@@ -359,6 +370,7 @@ TEST_F(StartupTest, AComponentFailureEndsTheStartUpWithoutWritingTheSettings) {
     EXPECT_EQ(StoredInt("Settings", "FirstCall", -1), 1);
     EXPECT_EQ(StoredInt("Settings\\Sounds", "UseSoundCard", -1), 1224);
     EXPECT_EQ(StoredInt("Settings", "ColorVersion", 0), 0);
+    EXPECT_FALSE(fs::exists(Marker()));
 }
 
 TEST_F(StartupTest, ADocumentArgumentThatCannotBeOpenedFailsTheStartUp) {
@@ -367,6 +379,13 @@ TEST_F(StartupTest, ADocumentArgumentThatCannotBeOpenedFailsTheStartUp) {
     EXPECT_FALSE(run.started);
     EXPECT_NE(run.exitCode, 0);
     EXPECT_TRUE(Shown("ProcessShellCommand failed!"));
+    // A failure the start-up reported is no unfinished start: the next one
+    // does not ask to delete the configuration.
+    EXPECT_FALSE(fs::exists(Marker()));
+    prompter.Clear();
+    Run next = Start();
+    EXPECT_TRUE(next.started);
+    EXPECT_FALSE(Shown("The previous startup of VarnexPC indicates a problem."));
 }
 
 TEST_F(StartupTest, TheProgramRunnerGivesZeroForAnOrderlyRunAndOneForAFailedStart) {

@@ -105,11 +105,15 @@ TEST_F(CommandFileTest, NamesResolveInTheCommandFileFolderWithQcmAppendedOnlyWit
         {"ex MIXED", "Mixed.qcm", "cmds/Mixed.qcm"},  // case is matched as the files have it
         {"executecommandfile " + other.substr(0, other.size() - 4), "other.qcm", "elsewhere/other.qcm"},
     };
+    // The names are found in the folder without it becoming the working
+    // folder, which no command changes.
+    const fs::path start = fs::current_path();
     for (const Case& c : cases) {
         calls.clear();
         app.recentCommandFiles.clear();
         app.CommandFilePath = Folder() + "cmds/";
         EXPECT_EQ(Run(c.line), CMDRESULT_DONE) << c.line;
+        EXPECT_EQ(fs::current_path(), start) << c.line;
         EXPECT_EQ(calls, std::vector<std::string>{"ZMAX " + c.ran}) << c.line;
         const std::string full = Folder() + c.fileName;
         EXPECT_EQ(app.recentCommandFiles, std::vector<std::string>{full}) << c.line;

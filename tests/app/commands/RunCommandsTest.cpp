@@ -8,9 +8,11 @@
 #include "support/LMFFixtureWriter.h"
 
 #include "app/ports/RunDialogs.h"
+#include "engine/multifile/LMFMultiFile.h"
 #include "engine/runs/RunPreparation.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 
+#include <climits>
 #include <filesystem>
 
 namespace {
@@ -81,9 +83,9 @@ TEST(NewAcquisition, RefusalsShowTheirMessageAndPrepareNothing) {
         {"no user-header writer", [](CommandRig& r) { r.modules->writeHeader = false; }, "NEWACQUISITION HARD",
          "New Command failed!\n\nPlease contact Tesmarin for further help.", false},
         {"a series of files none of which exists", [](CommandRig&) {}, "NEWACQUISITION FILEREAD,x.lmf,ANALYSIS,0,0,1,3",
-         "Multi File option is selected, but none of the files\n   x.NNNNN.lmf\nfrom 1 to 3 exists.\n\nNo run has "
-         "been prepared.",
-         true},
+         "LMF-Files\n   x\nnot found in the region of\n   00001 to 00003", true},
+        {"a file that does not exist", [](CommandRig&) {}, "NEWACQUISITION FILEREAD,nosuch.lmf",
+         "File\n   nosuch.lmf\nnot found", true},
         {"a prepared run", [](CommandRig& r) { r.Run("NEWACQUISITION FILEREAD,x.lmf"); r.prompter.Clear(); },
          "NEWACQUISITION FILEREAD,x.lmf", "An event-file is already\nopen.\nType 'stop' to close file", true},
     };
@@ -116,7 +118,7 @@ TEST(NewAcquisition, ParametersChooseTheRun) {
         r.Run("NEWACQUISITION data");
         EXPECT_EQ(r.doc.ListMode.ListModeFlags.load(), LM_FILEREAD);
         EXPECT_EQ(r.doc.ListMode.EventCount, 7u);
-        EXPECT_EQ(r.doc.ListMode.LMFPathName, "data.lmf");
+        EXPECT_EQ(r.doc.ListMode.LMFPathName, r.folder.File("data.lmf"));
     }
     {
         // A hardware run that records, the folder written with '\'.
@@ -136,6 +138,97 @@ TEST(NewAcquisition, ParametersChooseTheRun) {
         EXPECT_EQ(r.doc.ListMode.ListModeFlags.load(), LM_HARDWARE);
         EXPECT_EQ(r.doc.ListMode.EventCount, 0x7FFFFFFFFFFFFFFFu);
     }
+}
+
+// A recording never replaces a file unasked: a single run or a series whose
+// files are there asks, and only a Yes goes on. Nobody to answer (no planned
+// answer) is a No. A series that got its Yes may replace its files without
+// asking again; one that found nothing to replace still asks per file.
+TEST(NewAcquisition, ARecordingAsksBeforeItReplacesAFile) {
+    const std::string kOld = "old bytes the user keeps";
+    struct Case {
+        const char* name;
+        const char* line;
+        std::vector<std::string> present;  // files there before, holding kOld
+        int answer;                        // 0: none planned
+        std::string question;              // "" = none asked
+        bool goesOn;
+    };
+    const std::string single = "File\n   run.lmf\nfound!\n\nOverwrite file?";
+    const std::string series = "LMF-Files\n   run\nfound in the region of\n   00001 to 00003\n\nOverwrite files?";
+    const Case cases[] = {
+        {"single, absent", "NEWACQUISITION HARD,run,ANALYSIS,10,c", {}, 0, "", true},
+        {"single, there, Yes", "NEWACQUISITION HARD,run,ANALYSIS,10,c", {"run.lmf"}, IDYES, single, true},
+        {"single, there, No", "NEWACQUISITION HARD,run,ANALYSIS,10,c", {"run.lmf"}, IDNO, single, false},
+        {"single, there, nobody answers", "NEWACQUISITION HARD,run.lmf,ANALYSIS,10,c", {"run.lmf"}, 0, single, false},
+        {"series, absent", "NEWACQUISITION HARD,run,ANALYSIS,10,c,1,3", {"run.00004.lmf"}, 0, "", true},
+        {"series, there, Yes", "NEWACQUISITION HARD,run,ANALYSIS,10,c,1,3", {"run.00002.lmf"}, IDYES, series, true},
+        {"series, there, No", "NEWACQUISITION HARD,run.lmf,ANALYSIS,10,c,1,3", {"run.00003.lmf"}, IDNO, series, false},
+        {"series, there, nobody answers", "NEWACQUISITION HARD,run,ANALYSIS,10,c,1,3", {"run.00001.lmf"}, 0, series,
+         false},
+        // The name the series writes, its dotted base whole.
+        {"series, dotted base", "NEWACQUISITION HARD,run.v2,ANALYSIS,10,c,1,3", {"run.v2.00002.lmf"}, IDNO,
+         "LMF-Files\n   run.v2\nfound in the region of\n   00001 to 00003\n\nOverwrite files?", false},
+        {"series, other dotted base", "NEWACQUISITION HARD,run.v2,ANALYSIS,10,c,1,3", {"run.00002.lmf"}, 0, "", true},
+        // Up to the largest number: only the files there are looked at.
+        {"series to INT_MAX", "NEWACQUISITION HARD,run,ANALYSIS,10,c,7,2147483647", {"run.2147483647.lmf"}, IDNO,
+         "LMF-Files\n   run\nfound in the region of\n   00007 to 2147483647\n\nOverwrite files?", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandRig r;
+        for (const std::string& name : c.present) WriteFileBytes(r.folder.File(name), {kOld.begin(), kOld.end()});
+        if (c.answer) r.prompter.PlanAnswer(c.answer);
+        r.Run(c.line);
+        const std::vector<PromptRequest> asked = r.prompter.Requests();
+        if (c.question.empty()) {
+            EXPECT_TRUE(asked.empty());
+        } else {
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0].text, c.question);
+            EXPECT_EQ(asked[0].type, MB_YESNO | MB_ICONQUESTION);
+            EXPECT_EQ(asked[0].unattendedAnswer, IDNO);
+        }
+        EXPECT_EQ(r.doc.CommandError.load(), !c.goesOn);
+        const bool seriesRun = std::string(c.line).find(",1,3") != std::string::npos ||
+                               std::string(c.line).find(",7,") != std::string::npos;
+        const std::shared_ptr<CLMFMultiFile> multiFile = pMultiFile.Take();
+        if (seriesRun) {
+            EXPECT_EQ(multiFile != nullptr, c.goesOn);
+            // Only a Yes spares the LMF thread its question per file.
+            if (multiFile) {
+                EXPECT_EQ(multiFile->IsOverwriteConfirmed(), c.answer == IDYES);
+            }
+        } else {
+            EXPECT_EQ(r.doc.IsRunPrepared(), c.goesOn);
+        }
+        for (const std::string& name : c.present) {
+            const std::vector<std::uint8_t> bytes = ReadFileBytes(r.folder.File(name));
+            // A series writes its files later, in its run; a single run that
+            // goes on has replaced its file with a new header.
+            const bool replaced = c.goesOn && !seriesRun;
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()) == kOld, !replaced) << name;
+        }
+    }
+}
+
+// A relative name lies in the default list-mode folder, whatever the
+// working folder: the check and the run look at the same file.
+TEST(NewAcquisition, ARelativeNameIsCheckedWhereTheRunWritesIt) {
+    CommandRig r;
+    std::filesystem::create_directories(r.folder.File("lmf"));
+    r.app.LMFPath = r.folder.File("lmf");
+    r.WriteFile("run.lmf", 1);  // in the working folder: not the run's file
+    r.Run("NEWACQUISITION HARD,run,ANALYSIS,10,c");
+    EXPECT_TRUE(r.prompter.Texts().empty());
+    EXPECT_TRUE(r.doc.IsRunPrepared());
+    EXPECT_EQ(r.doc.ListMode.LMFPathName, r.folder.File("lmf/run.lmf"));
+    r.doc.ListMode.EndListModeRun();
+    r.doc.ListModeStatus = LM_STATUS_IDLE;
+    r.prompter.PlanAnswer(IDNO);
+    r.Run("NEWACQUISITION HARD,run,ANALYSIS,10,c");
+    EXPECT_EQ(r.prompter.Texts(), std::vector<std::string>{"File\n   run.lmf\nfound!\n\nOverwrite file?"});
+    EXPECT_FALSE(r.doc.IsRunPrepared());
 }
 
 TEST(NewAcquisition, TheWizardsRequestIsPreparedAndItsCancelPreparesNothing) {

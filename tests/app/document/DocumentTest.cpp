@@ -120,6 +120,44 @@ TEST_F(DocumentBaseTest, SaveKeepsTheOldFilesPermissions) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// Saving through a link replaces the file the link names, in that file's own
+// folder and with its permissions; the link stays a link (relative and
+// absolute links, and a chain of two).
+TEST_F(DocumentBaseTest, SaveThroughASymbolicLinkReplacesTheRealFile) {
+    fs::create_directories(folder.Path() / "real");
+    WriteFile(folder.Path() / "real" / "run.qdf", "old");
+    ::chmod((folder.Path() / "real" / "run.qdf").c_str(), 0604);
+    fs::create_symlink("real/run.qdf", folder.Path() / "relative.qdf");
+    fs::create_symlink(folder.Path() / "real" / "run.qdf", folder.Path() / "absolute.qdf");
+    fs::create_symlink("relative.qdf", folder.Path() / "chained.qdf");
+    for (const char* link : {"relative.qdf", "absolute.qdf", "chained.qdf"}) {
+        doc.text = std::string("saved through ") + link;
+        ASSERT_TRUE(doc.OnSaveDocument(link)) << link;
+        EXPECT_TRUE(fs::is_symlink(folder.Path() / link)) << link;
+        TextDocument other;
+        ASSERT_TRUE(other.OnOpenDocument((folder.Path() / "real" / "run.qdf").string()));
+        EXPECT_EQ(other.text, doc.text);
+        struct stat st {};
+        ASSERT_EQ(::stat((folder.Path() / "real" / "run.qdf").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0604u) << link;
+        EXPECT_EQ(fs::hard_link_count(folder.Path() / "real" / "run.qdf"), 1u);
+    }
+    // No temporary file is left behind in either folder.
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"absolute.qdf", "chained.qdf", "real", "relative.qdf"}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path() / "real"), fs::directory_iterator()), 1);
+    EXPECT_EQ(prompter.Count(), 0u);
+}
+
+// A link whose file is missing gets the file created where it points.
+TEST_F(DocumentBaseTest, SaveThroughADanglingLinkCreatesItsTarget) {
+    fs::create_directories(folder.Path() / "real");
+    fs::create_symlink("real/new.qdf", folder.Path() / "link.qdf");
+    doc.text = "first";
+    ASSERT_TRUE(doc.OnSaveDocument("link.qdf"));
+    EXPECT_TRUE(fs::is_symlink(folder.Path() / "link.qdf"));
+    EXPECT_TRUE(fs::is_regular_file(folder.Path() / "real" / "new.qdf"));
+}
+
 TEST_F(DocumentBaseTest, OpeningAMissingFileChangesNothing) {
     doc.text = "kept";
     EXPECT_FALSE(doc.OnOpenDocument("missing.qdf"));

@@ -292,10 +292,15 @@ TEST(LMFBlockReader, AFileCutShortWhileItIsReadEndsAtTheCut) {
         std::size_t events, keep, extra;
     };
     // Inside the second block, far in and just behind its start; and in its
-    // last record when that lies on the file's last page.
+    // last record when that lies on the file's last page. Then cuts inside
+    // the last page the second block touches while the page behind it is
+    // still mapped (the file went on): no page of the block faults, the
+    // cut's page reads as zeros behind the cut.
     const Cut cuts[] = {{3 * blockRecords, blockRecords + 72, 5},
                         {3 * blockRecords, blockRecords + 2, 5},
-                        {2 * blockRecords + 10, 2 * blockRecords - 1, 21}};
+                        {2 * blockRecords + 10, 2 * blockRecords - 1, 21},
+                        {3 * blockRecords, 2 * blockRecords - 1, 21},
+                        {3 * blockRecords, 2 * blockRecords - 1, 31}};
     for (const Cut& c : cuts) {
         TempFile file(Records(l, c.events));
         CLMFBlockReader reader(file.Fd(), kLead, l.format, 0, l.values, 64 * Window());

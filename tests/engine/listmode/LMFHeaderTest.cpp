@@ -179,6 +179,11 @@ TEST_F(LMFHeaderTest, EveryFileWithoutAMagicIsReadInTheOldestLayout) {
         {"tab and line end", "a\tb\r\n", "x"},
         {"control byte", "ab\x01", "x"},
         {"escape in text 3", "ok", "\x1B[0m"},
+        // First words next to the magics (0x74600, 0x74658, 0x746FF with a
+        // flag) are still text of this layout.
+        {"word 0x74600", std::string("\x00\x46\x07\x00", 4), "x"},
+        {"word 0x74658", std::string("\x58\x46\x07\x00", 4), "x"},
+        {"word 0x746FF and a flag", std::string("\xFF\x46\x07\x20", 4), "x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,7 +195,7 @@ TEST_F(LMFHeaderTest, EveryFileWithoutAMagicIsReadInTheOldestLayout) {
         const auto r = ReadBack(BuildOldestHeader(h).bytes, rec);
         ASSERT_TRUE(r.Ok()) << r.Message;
         EXPECT_EQ(rec.Layout, LMFLayout::Oldest);
-        EXPECT_EQ(rec.OldHeaderTexts[0], c.text1);
+        EXPECT_EQ(rec.OldHeaderTexts[0], c.text1.substr(0, c.text1.find('\0')));
         EXPECT_EQ(rec.OldHeaderTexts[1], c.text3);
         EXPECT_EQ(rec.EventCount, 3u);
         EXPECT_EQ(rec.HeaderSize, 92u);
@@ -276,9 +281,12 @@ std::vector<DamageCase> DamageCases() {
     }
     {
         LMFFixtureHeader h;
-        h.word = 0x74658;  // one off: neither magic, and no oldest header either
-        h.comment = std::string(60, 'c');  // longer than 92 bytes in all
-        cases.push_back({"bad magic", BuildMagic64Header(h).bytes, LMFHeaderStatus::NotListMode});
+        // One off: neither magic, so the oldest layout, whose 92 bytes the
+        // file lacks.
+        h.word = 0x74658;
+        std::vector<std::uint8_t> bytes = BuildMagic64Header(h).bytes;
+        bytes.resize(60);
+        cases.push_back({"bad magic, short", bytes, LMFHeaderStatus::NotListMode});
     }
     {
         LMFBytes b;

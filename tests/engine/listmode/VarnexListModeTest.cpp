@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -700,17 +702,75 @@ TEST(ListModeReading, RecordCutShortEndsTheRunWithAMessage) {
     EXPECT_NE(r.prompter.Texts()[0].find("3 of 4 bytes"), std::string::npos);
 }
 
-TEST(ListModeReading, CleanEndOfTheFileLeavesNoMessage) {
-    Rig r;
-    const std::string path = WriteUint16File(r.folder, 2, 100);  // the header promises more
-    StartReading(r, path, 2);
-    CArchive* ar = r.lm->GetRunArchive();
-    EXPECT_EQ(r.lm->ReadLMFEvent(ar), 1);
-    EXPECT_EQ(r.lm->ReadLMFEvent(ar), 1);
-    EXPECT_EQ(r.lm->ReadLMFEvent(ar), 0);
-    EXPECT_EQ(r.lm->ReadLMFEvent(ar), 0);
-    r.lm->EndListModeRun();
-    EXPECT_EQ(r.prompter.Count(), 0u);
+// The data ending where the header says is a clean end; ending short of the
+// header's count (a cut on a record boundary) says so at the end of the run.
+TEST(ListModeReading, AnEndShortOfTheHeadersCountIsReported) {
+    struct Case {
+        int records;
+        std::uint64_t headerCount;
+        const char* message;  // "" = none
+    } cases[] = {
+        {2, 2, ""},
+        {2, 0, ""},  // a header that states no count
+        {2, 100, "The list-mode file ends after event 2, but its header states 100 events."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.headerCount);
+        Rig r;
+        const std::string path = WriteUint16File(r.folder, c.records, c.headerCount);
+        StartReading(r, path, 2);
+        CArchive* ar = r.lm->GetRunArchive();
+        for (int k = 0; k < c.records; ++k) EXPECT_EQ(r.lm->ReadLMFEvent(ar), 1);
+        EXPECT_EQ(r.lm->ReadLMFEvent(ar), 0);
+        EXPECT_EQ(r.lm->ReadLMFEvent(ar), 0);
+        r.lm->EndListModeRun();
+        if (*c.message) {
+            EXPECT_EQ(r.prompter.Texts(), std::vector<std::string>{c.message});
+        } else {
+            EXPECT_EQ(r.prompter.Count(), 0u);
+        }
+    }
+}
+
+// A pause, parameter 2 changed, a continue: the records after the pause are
+// read in the new layout (the same record read with or without its 64-bit
+// stamp), from the first one not taken yet, in both directions.
+TEST(ListModeReading, ALayoutChangedBetweenStartsReadsTheRestInTheNewLayout) {
+    constexpr int kEvents = 3000, kBefore = 1234;  // the pause falls inside a decoded block
+    LMFFixtureHeader h;
+    h.dataFormat = LM_UINT16;
+    h.valuesPerEvent = 6;  // 4 slots of a 64-bit stamp and 2 values
+    h.eventCount = kEvents;
+    LMFBytes b = BuildMagic64Header(h);
+    for (int k = 0; k < kEvents; ++k) b.U16(7).U16(7).U16(7).U16(7).U16(100).U16(200);
+    const std::vector<double> plain{7, 7, 7, 7, 100, 200}, stamped{100, 200};
+    const std::uint64_t stamp = 0x0007000700070007ull;
+    for (const bool toStamped : {true, false}) {
+        SCOPED_TRACE(toStamped ? "to stamped" : "to plain");
+        Rig r;
+        const std::string path = r.folder.Path("constant.lmf");
+        WriteFileBytes(path, b.bytes);
+        r.host.SetTimeInfoParameter(toStamped ? LMF_TIME_NONE : LMF_TIME_64);
+        StartReading(r, path, 6);
+        CArchive* ar = r.lm->GetRunArchive();
+        auto expectEvents = [&](int from, int to, bool withStamp) {
+            const std::vector<double>& want = withStamp ? stamped : plain;
+            int wrong = 0;
+            for (int k = from; k < to; ++k) {
+                ASSERT_EQ(r.lm->ReadLMFEvent(ar), 1) << k;
+                const std::vector<double> got(r.lm->EventData.GetData(), r.lm->EventData.GetData() + want.size());
+                if (got != want || r.lm->PreEventData->Word3 != (withStamp ? stamp : 0)) ++wrong;
+            }
+            EXPECT_EQ(wrong, 0) << from << " to " << to;
+        };
+        expectEvents(0, kBefore, !toStamped);
+        r.host.SetTimeInfoParameter(toStamped ? LMF_TIME_64 : LMF_TIME_NONE);
+        ASSERT_EQ(r.lm->AllocateEventBuffer(6), LMF_BUFFER_READY);
+        expectEvents(kBefore, kEvents, toStamped);
+        EXPECT_EQ(r.lm->ReadLMFEvent(ar), 0);
+        EXPECT_TRUE(r.lm->GetReadProblem().empty()) << r.lm->GetReadProblem();
+        r.lm->EndListModeRun();
+    }
 }
 
 TEST(ListModeReading, ReadingWithoutDocumentArchiveOrBufferGivesNoEvent) {
@@ -743,14 +803,13 @@ struct BadFileCase {
 TEST(ListModeReading, DamagedFilesAreRefusedWithAMessage) {
     LMFFixtureHeader lengths;
     lengths.userHeaderSize = 1u << 30;
-    LMFFixtureHeader magic;
-    magic.word = 0x74600;
-    magic.comment = std::string(80, 'x');
+    // Without a magic the file is of the oldest layout, whose 92 bytes it lacks.
+    const std::vector<std::uint8_t> noMagic(50, 'x');
     LMFBytes cut = BuildMagic64Header(LMFFixtureHeader());
     cut.bytes.resize(40);
     const BadFileCase cases[] = {
         {"lengths past the end", BuildMagic64Header(lengths).bytes, "past the end of the file"},
-        {"bad magic", BuildMagic64Header(magic).bytes, "no list-mode header"},
+        {"no magic, too short", noMagic, "no list-mode header"},
         {"truncated header", cut.bytes, "ends inside its header"},
         {"empty", {}, "empty"},
     };
@@ -770,6 +829,29 @@ TEST(ListModeReading, DamagedFilesAreRefusedWithAMessage) {
         EXPECT_FALSE(r.lm->IsFileOpen());
         EXPECT_TRUE(r.host.history.empty());
         EXPECT_FALSE(r.modules.Called("DAqLMFReadUserHeader"));
+    }
+}
+
+// Only a regular file is read: a named pipe (which would wait for a writer
+// forever) and a folder are refused with the reason at once.
+TEST(ListModeReading, ANamedPipeOrAFolderIsRefusedWithoutWaiting) {
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "named pipe" : "folder");
+        Rig r;
+        const std::string path = r.folder.Path(pipe ? "pipe.lmf" : "folder.lmf");
+        if (pipe)
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        else
+            std::filesystem::create_directory(path);
+        NewRunRequest req;
+        req.FileName = path;
+        EXPECT_EQ(r.lm->ReadLMFHeader(req), 0);
+        EXPECT_FALSE(r.lm->IsFileOpen());
+        EXPECT_EQ(r.lm->RunPrepared, 0);
+        ASSERT_EQ(r.prompter.Count(), 1u);
+        EXPECT_NE(r.prompter.Texts()[0].find("not a regular file"), std::string::npos);
+        EXPECT_NE(r.prompter.Texts()[0].find(path), std::string::npos);
+        EXPECT_EQ(r.host.commandErrors, 1);
     }
 }
 

@@ -12,9 +12,31 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <memory>
+#include <new>
+
+// The largest array allocated while a test watches: a record of a few bytes
+// must not make the loader allocate what its stored sizes claim.
+namespace {
+std::atomic<bool> g_watchArrays{false};
+std::atomic<std::size_t> g_largestArray{0};
+}  // namespace
+
+void* operator new[](std::size_t size) {
+    if (g_watchArrays.load(std::memory_order_relaxed)) {
+        std::size_t seen = g_largestArray.load();
+        while (size > seen && !g_largestArray.compare_exchange_weak(seen, size)) {
+        }
+    }
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -238,6 +260,19 @@ TEST(SpectrumRecord, RoundTripKeepsEveryStoredField) {
     EXPECT_EQ(b->SlackY, 1e-10);  // YMax equals YMin
 }
 
+// Storing writes nothing into the spectrum: SAVE may run beside a run that
+// reads the slack while filling. Loading computes it.
+TEST(SpectrumRecord, StoringLeavesTheSlackAsItWas) {
+    Record r;
+    auto a = Load(r.Build(0x09108111));
+    a->SlackX = 0.25;
+    a->SlackY = 0.5;
+    auto b = Load(Store(*a));
+    EXPECT_EQ(a->SlackX, 0.25);
+    EXPECT_EQ(a->SlackY, 0.5);
+    EXPECT_DOUBLE_EQ(b->SlackX, 1.0 / (10 * 1e6));
+}
+
 // A newly defined spectrum keeps its constructor values through a round trip,
 // the automatic display window (from +inf, to -inf) among them.
 TEST(SpectrumRecord, NewSpectrumRoundTripsToTheSameBytes) {
@@ -432,6 +467,34 @@ TEST(SpectrumRecord, OlderTwoDimensionalChannelCountIsRepairedAndReLaid) {
     double v = 0;
     ASSERT_TRUE(plain->GetValue2D(2, 1, v));
     EXPECT_EQ(v, 6.0);
+}
+
+TEST(SpectrumRecord, PlainCountsWithAHugeStoredChannelCountCostOnlyTheSettledMatrix) {
+    // Twelve values, said to be rows of 16000 x 16000 channels, of a 4 x 3
+    // binning: the stored sizes would take 2 GB as a matrix of their own.
+    Record r;
+    r.type = 2;
+    r.xmin = 0, r.xmax = 3, r.xbin = 1;
+    r.ymin = 0, r.ymax = 2, r.ybin = 1;
+    r.nx = 16000, r.ny = 16000;
+    r.counts = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const auto bytes = r.Build(0x09108111);
+    g_largestArray = 0;
+    g_watchArrays = true;
+    auto s = Load(bytes);
+    g_watchArrays = false;
+    EXPECT_LT(g_largestArray.load(), std::size_t{1} << 20) << "bytes in one array";
+    EXPECT_EQ(s->ChannelsX, 4);
+    EXPECT_EQ(s->ChannelsY, 3);
+    // The values of the stored first row that the settled matrix reaches.
+    EXPECT_EQ(Values(s->Counts), (std::vector<double>{1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0}));
+
+    // Stored rows narrower than the settled ones: each keeps its place.
+    r.nx = 2, r.ny = 2;
+    r.counts = {1, 2, 3, 4};
+    auto narrow = Load(r.Build(0x09108111));
+    ASSERT_EQ(narrow->ChannelsX, 4);
+    EXPECT_EQ(Values(narrow->Counts), (std::vector<double>{1, 2, 0, 0, 3, 4, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(SpectrumRecord, AConsistentRecordIsLeftAsItIs) {

@@ -1,0 +1,153 @@
+// Pictures of the list window over the demonstration's document, one per
+// list kind, for a person to look at. The document the demo saved is opened
+// in the main window; a few lines add what the demo does not make (weigh
+// parameters, integration rows, overlays) and markers are placed on a
+// spectrum; then each list is opened by a SHOW line typed into the command
+// line. Run under Xvfb by take_list_screenshots.sh; the pictures go to the
+// folder given.
+#include "support/FakeApplicationServices.h"
+#include "support/FakeFileDialogs.h"
+#include "support/FakeWorkerThreads.h"
+#include "support/ListDocument.h"
+
+#include "app/document/VarnexDoc.h"
+#include "app/ports/ListWindow.h"
+#include "platform/Prompt.h"
+#include "ui/frame/InputBox.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/frame/MainWindow.h"
+#include "ui/lists/ListWindow.h"
+#include "ui/lists/QtListWindow.h"
+#include "ui/ports/QtPorts.h"
+#include "utilities/XMLProfile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace {
+
+void Settle() {
+    for (int i = 0; i < 10; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::msleep(20);
+    }
+}
+
+void Type(CMainFrame& frame, const char* line) {
+    CInputBox& box = *frame.InputBox();
+    box.SetEditText(line);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(box.lineEdit(), &enter);
+    Settle();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s demo.qdf|--fixture folder\n", argv[0]);
+        return 2;
+    }
+    QApplication application(argc, argv);
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    // A profile of its own: every list opens with its first-time sizes.
+    CXMLProfile profile;
+    profile.LoadFile((folder + QStringLiteral("/list-screenshots.Config.xml")).toStdString());
+    pxmlProfile = &profile;
+    CQtPorts ports;
+    // Message boxes are answered at once and written out: nobody is there.
+    ScriptedPrompter prompter;
+    FakeApplicationServices services;
+    FakeWorkerThreads threads;
+    FakeFileDialogs dialogs;
+    CQtListWindow listWindow;
+    SetListWindow(&listWindow);
+    CVarnexDoc doc;
+    doc.OnNewDocument();
+    // "--fixture": the tests' document that holds every kind of object (a
+    // history with a damaged time among them), in place of the demo's.
+    const bool fixture = std::string(argv[1]) == "--fixture";
+    if (fixture) {
+        listdoc::Fill(doc);
+    } else if (!doc.OnOpenDocument(argv[1])) {
+        std::fprintf(stderr, "cannot open %s\n", argv[1]);
+        return 1;
+    }
+    const QString prefix = fixture ? QStringLiteral("/list-fixture-") : QStringLiteral("/list-");
+    std::fprintf(stderr, "%s: %zu spectra, %zu conditions, %zu list-mode file history records\n", argv[1],
+                 doc.Spectra.size(), doc.Conditions.size(), doc.LMFHistoryList.size());
+    std::unique_ptr<CMainFrame> frame = OpenMainWindow(doc);
+    if (!frame) return 1;
+    frame->resize(1200, 860);
+    frame->move(0, 0);
+    Settle();
+
+    if (!fixture) {
+        for (const char* line :
+             {"WEIGHPARAMETER 0,1 ; unit weight", "WEIGHPARAMETER 1,0.25 ; quarter", "WEIGHPARAMETER 2,-3",
+              "VIEWSPECTRUM Channel 0", "INTEGRATESPECTRUM 700,1400", "INTEGRATESPECTRUM 1800,2600,false",
+              "VIEWSPECTRUM Channel 1 against channel 0", "INTEGRATESPECTRUM 800,1600,1100,1300",
+              "OVERLAYSPECTRUM 3,255 0 0", "OVERLAYSPECTRUM 2,0 160 255"})
+            Type(*frame, line);
+        // Markers as MARKER places them: a box, an R/Phi region and a point.
+        if (CVarnexDocSpectrum* s = doc.CurrentSpectrum) {
+            listdoc::AddCursor(*s, kCursorKindBox, {900, 1100, 1300, 1400});
+            listdoc::AddCursor(*s, kCursorKindRPhi, {1500, 2000, 300, 30});
+            listdoc::AddCursor(*s, kCursorKindOrthogonal2D, {2200, 1250});
+        }
+    }
+
+    struct Shot {
+        const char* line;
+        const char* file;
+    };
+    const Shot shots[] = {{"SHOW SPECTRA", "spectra.png"},
+                          {"SHOW CONDITIONS", "conditions.png"},
+                          {"SHOW COORDINATES", "coordinates.png"},
+                          {"SHOW PARAMETERS", "parameters.png"},
+                          {"SHOW WEIGHPARAMETERS", "weighparameters.png"},
+                          {"SHOW INTEGRATIONDATA", "integrationdata.png"},
+                          {"SHOW LISTMODEFILEHISTORY", "lmfhistory.png"},
+                          {"SHOW OVERLAY", "overlays.png"},
+                          {"SHOW MARKER", "markers.png"}};
+    int result = 0;
+    for (const Shot& shot : shots) {
+        bool taken = false;
+        bool typed = false;
+        std::function<void()> whenOpen = [&] {
+            CDList* window = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* list = qobject_cast<CDList*>(w); list && list->isVisible()) window = list;
+            if (!window) {
+                if (!typed) QTimer::singleShot(10, whenOpen);
+                return;
+            }
+            Settle();
+            const QPixmap picture = window->grab();
+            taken = picture.save(folder + prefix + QLatin1String(shot.file), "PNG");
+            window->reject();
+        };
+        QTimer::singleShot(10, whenOpen);
+        Type(*frame, shot.line);
+        typed = true;
+        if (!taken) {
+            std::fprintf(stderr, "no picture of %s\n", shot.line);
+            result = 1;
+        }
+    }
+    for (const std::string& text : prompter.Texts()) std::fprintf(stderr, "message box: %s\n", text.c_str());
+    SetListWindow(nullptr);
+    frame.reset();
+    pxmlProfile = nullptr;
+    return result;
+}
