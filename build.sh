@@ -4,13 +4,17 @@
 #   ./build.sh test     the same, then run every test, the core tests again
 #                       under the address and undefined-behaviour sanitizers,
 #                       and the threaded run tests under the thread sanitizer;
-#                       then every fuzz target once over its seed corpus
+#                       then every fuzz target once over its seed corpus.
+#                       Every build of the test run treats a compiler warning
+#                       as an error (VARNEX_WARNINGS_AS_ERRORS)
 #   ./build.sh fuzz     build the fuzz targets and let each search for
 #                       FUZZ_SECONDS (default 600) seconds, all in parallel,
 #                       one core each; findings land in build/fuzz/artifacts
-#   ./build.sh demo     build, then run the demonstration examples/demo/demo.qcm:
-#                       with a display in the main window (which stays open),
-#                       without one headless, ending by EXIT
+#   ./build.sh demo     build the program and the modules it loads (no test,
+#                       no benchmark), then run the demonstration
+#                       examples/demo/demo.qcm: with a display in the main
+#                       window (which stays open), without one headless,
+#                       ending by EXIT
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -32,8 +36,15 @@ install_missing() {
 }
 
 jobs=$(nproc)
+# Warnings fail the builds of the test run only; a plain build reports them
+# and goes on. The choice is given at every configuration, since the cache
+# would otherwise keep the last one.
+werror=OFF
+configure_preset() {
+  cmake --preset "$1" -DVARNEX_WARNINGS_AS_ERRORS="$werror" >/dev/null
+}
 build_preset() {
-  cmake --preset "$1" >/dev/null
+  configure_preset "$1"
   cmake --build --preset "$1" -j "$jobs"
 }
 
@@ -111,6 +122,13 @@ if [ "${1:-build}" = fuzz ]; then
   run_fuzz_search
   exit $?
 fi
+if [ "${1:-build}" = demo ]; then
+  configure_preset release
+  cmake --build --preset release -j "$jobs" --target varnex_program
+  run_demo
+  exit $?
+fi
+[ "${1:-build}" = test ] && werror=ON
 build_preset release
 
 case "${1:-build}" in
@@ -124,9 +142,6 @@ case "${1:-build}" in
     ctest --preset tsan
     prepare_fuzz
     run_fuzz_seeds
-    ;;
-  demo)
-    run_demo
     ;;
   *)
     echo "usage: $0 [build|test|fuzz|demo]" >&2

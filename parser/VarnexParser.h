@@ -8,6 +8,11 @@
 // module through GetCVarnexParser. A module or a test may also build a parser
 // of its own over arrays and a host that it supplies.
 //
+// Threads: the object takes no lock. The library's object is used only under
+// the document lock (PARSEMATHCOMMAND takes it for every word; modules drive
+// the object only inside AnalysisProcessEvent, which runs under it), so the
+// per-event path pays for no lock of its own.
+//
 // Reentrancy: a command line that a running stack hands to the program (a
 // varnex_command statement) may reach this parser again. While a run is in
 // progress a reset or an added line is held back and carried out, in order,

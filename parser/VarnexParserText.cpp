@@ -162,7 +162,7 @@ void CVarnexParser::extract_3operands(const std::string& text, std::string& a, s
         return;
     }
     const std::size_t last = text.rfind(',');
-    op = ",";
+    op.assign(1, ',');  // GCC 12 takes the literal form for an overlapping copy (-Wrestrict)
     a = text.substr(0, first);
     if (last == first) {
         b = text.substr(first + 1);

@@ -45,13 +45,20 @@ void CDocumentLock::Acquire(bool countChange) {
         // Someone else holds it. While waiting, the hook serves what the
         // holder may be waiting for (a call sent to this thread); the waiter
         // count lets the list-mode step, between its batches, let us in.
-        m_waiters.fetch_add(1);
+        // A hook that throws must not leave a waiter counted for ever: the
+        // list-mode step would hold back before every batch.
+        struct WaiterCount {
+            std::atomic<int>& count;
+            explicit WaiterCount(std::atomic<int>& c) : count(c) { count.fetch_add(1); }
+            ~WaiterCount() { count.fetch_sub(1); }
+            WaiterCount(const WaiterCount&) = delete;
+            WaiterCount& operator=(const WaiterCount&) = delete;
+        } waiting(m_waiters);
         for (;;) {
             if (auto hook = WaitHook()) (*hook)();
             if (m_mutex.try_lock()) break;
             std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
-        m_waiters.fetch_sub(1);
     }
     ++t_heldLevels;
     if (m_depth++ == 0) {
@@ -224,10 +231,14 @@ bool CDocument::DoFileSave() {
 }
 
 bool CDocument::SaveModified() {
+    m_saveModifiedCancelled = false;
     if (!IsModified()) return true;
     const std::string name = m_title.empty() ? std::string("Untitled") : m_title;
-    switch (AfxMessageBox("Save changes to " + name + "?", MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    // Nobody to answer (a batch run): saving would rewrite the file opened
+    // before, or ask for a name nobody gives; the changes are let go instead.
+    switch (MessageBoxUnattended("Save changes to " + name + "?", "", MB_YESNOCANCEL | MB_ICONEXCLAMATION, IDNO)) {
     case IDCANCEL:
+        m_saveModifiedCancelled = true;
         return false;
     case IDYES:
         return DoFileSave();

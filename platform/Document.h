@@ -111,6 +111,8 @@ public:
     // code in another library (BridgeDirectFillGate).
     const std::atomic<std::thread::id>& OwnerWord() const { return m_owner; }
     const std::atomic<std::uint64_t>& GenerationWord() const { return m_generation; }
+    // Threads waiting for the lock just now (the list-mode step lets them in).
+    int WaiterCount() const { return m_waiters.load(); }
     // True when the calling thread holds a document lock that a blocking
     // call would release (a YieldingGuard).
     static bool CallerMayYield();
@@ -173,6 +175,9 @@ public:
     // through DoSaveAs), No discards; false when the user cancelled or the
     // save failed.
     virtual bool SaveModified();
+    // True when the last save-modified question was answered Cancel by the
+    // user (not when a save that was asked for failed).
+    bool SaveModifiedCancelled() const { return m_saveModifiedCancelled; }
     // Saves under the document's path; without one asks for a name
     // (DoPromptFileName). False on cancel or failure.
     virtual bool DoFileSave();
@@ -195,4 +200,5 @@ private:
     std::atomic<bool> m_modified{false};
     std::string m_title;
     std::string m_pathName;
+    bool m_saveModifiedCancelled = false;
 };

@@ -165,7 +165,18 @@ int ExecuteCommand(std::string line) {
         std::string copy = line;  // the view may rewrite it; the caller never sees that
         return app->SendExecuteCommand(view, copy);
     };
-    if (IsGuiThread()) return run();
+    if (IsGuiThread()) {
+        // A line run inline by a holder of the document lock (a math program's
+        // varnex_command, a module called under the lock) runs without it, as
+        // a sent line does: a line that waits for the run must not keep the
+        // acquisition thread from the lock it needs to move on. A hold that
+        // cannot be given up stays; the commands that wait refuse under it.
+        if (!CDocumentLock::CallerHoldsLockAcrossWait()) {
+            const CDocumentLock::ReleaseForBlockingCall release;
+            return run();
+        }
+        return run();
+    }
     // The list-mode step gives the document lock up while it waits (see
     // SendToGuiThread), so its line runs before the call returns. Any other
     // holder of the lock off the user-interface thread cannot wait without
@@ -324,10 +335,10 @@ bool SendToGuiThread(std::function<void()> call) {
     return !sent->dropped;
 }
 
-void PostToGuiThread(std::function<void()> call) {
+bool PostToGuiThread(std::function<void()> call) {
     auto sent = std::make_shared<SentCall>();
     sent->call = std::move(call);
-    Enqueue(sent);
+    return Enqueue(sent);
 }
 
 int ProcessSentCalls() {

@@ -242,8 +242,9 @@ VARNEX_UTILITIES_API void SetGuiThread();
 // it runs at once. False when it was dropped (the application went away).
 // The list-mode step's hold of the document lock is given up for the wait.
 VARNEX_UTILITIES_API bool SendToGuiThread(std::function<void()> call);
-// Queues the call for the user-interface thread without waiting.
-VARNEX_UTILITIES_API void PostToGuiThread(std::function<void()> call);
+// Queues the call for the user-interface thread without waiting; false when
+// no user-interface thread takes calls (none registered, or it went away).
+VARNEX_UTILITIES_API bool PostToGuiThread(std::function<void()> call);
 // Marks the calling thread as the one that runs the list-mode step.
 VARNEX_UTILITIES_API void MarkRunThread();
 // True while the user-interface thread runs a call that the list-mode step's

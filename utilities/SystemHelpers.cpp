@@ -47,6 +47,25 @@ std::string ProgramNameOf(const std::string& pid) {
     return name;
 }
 
+// The real user of a process; false when it cannot be read (the process has
+// ended).
+bool ProcessUserOf(const std::string& pid, std::uint32_t& user) {
+    std::FILE* f = std::fopen(("/proc/" + pid + "/status").c_str(), "r");
+    if (!f) return false;
+    char line[256];
+    bool found = false;
+    while (std::fgets(line, sizeof line, f)) {
+        unsigned long real = 0;
+        if (std::sscanf(line, "Uid: %lu", &real) == 1) {
+            user = static_cast<std::uint32_t>(real);
+            found = true;
+            break;
+        }
+    }
+    std::fclose(f);
+    return found;
+}
+
 }  // namespace
 
 // ---- component self-test ----
@@ -154,6 +173,23 @@ int CountApplications(std::string fileDescription) {
         if (fileDescription == ProgramFileDescription(tasks[i].ProcessName)) ++count;
     }
     return count;
+}
+
+std::vector<std::uint32_t> FindUserApplications(const std::string& fileDescription, std::uint32_t user) {
+    std::vector<TaskListEntry> tasks(1024);
+    const std::uint32_t n = GetTaskListNT(tasks.data(), static_cast<std::uint32_t>(tasks.size()));
+    std::vector<std::uint32_t> found;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (fileDescription != ProgramFileDescription(tasks[i].ProcessName)) continue;
+        std::uint32_t owner = 0;
+        if (ProcessUserOf(std::to_string(tasks[i].ProcessId), owner) && owner == user)
+            found.push_back(tasks[i].ProcessId);
+    }
+    return found;
+}
+
+int CountUserApplications(const std::string& fileDescription) {
+    return static_cast<int>(FindUserApplications(fileDescription, static_cast<std::uint32_t>(getuid())).size());
 }
 
 // ---- messages ----

@@ -79,6 +79,13 @@ VARNEX_UTILITIES_API std::string ProgramFileDescription(const std::string& progr
 // Number of running processes whose program file's description equals the
 // text exactly. Used to allow recording in one instance only.
 VARNEX_UTILITIES_API int CountApplications(std::string fileDescription);
+// The process ids of the running processes whose program file's description
+// equals the text and whose real user is the given one.
+VARNEX_UTILITIES_API std::vector<std::uint32_t> FindUserApplications(const std::string& fileDescription,
+                                                                    std::uint32_t user);
+// How many of them run as the calling process's real user: on a machine that
+// several people share, only one's own instances count.
+VARNEX_UTILITIES_API int CountUserApplications(const std::string& fileDescription);
 
 // ---- messages ----------------------------------------------------------------------
 // "<label> failed with error <errno>: <text>", caption "Error".

@@ -6,6 +6,7 @@
 
 #include "engine/painting/DataPlotHost.h"
 
+#include <atomic>
 #include <string>
 
 class CVarnexDoc;
@@ -73,12 +74,13 @@ public:
     virtual bool AreCompressCOMsAvailable(bool report) { return true; }
     // The "Color-Bar" dialog of the installed command dialogs; false on Cancel.
     bool RunColorBarDialog() override;
-    // The document registration for GetDocumentPointer.
-    virtual void SetAppDocument(CVarnexDoc* doc) { m_document = doc; }
-    CVarnexDoc* GetAppDocument() const { return m_document; }
+    // The document registration for GetDocumentPointer (read by modules on
+    // the run threads too).
+    virtual void SetAppDocument(CVarnexDoc* doc) { m_document.store(doc); }
+    CVarnexDoc* GetAppDocument() const { return m_document.load(); }
 
 private:
-    CVarnexDoc* m_document = nullptr;
+    std::atomic<CVarnexDoc*> m_document{nullptr};
 };
 
 // The installed application services (never nullptr: a default one serves).

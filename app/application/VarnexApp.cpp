@@ -236,13 +236,13 @@ BridgeSpectrumSink CVarnexApp::ResolveDocumentSpectrumSink(CVarnexDoc* document,
 // ---- loader host ----
 
 int CVarnexApp::RunState() {
-    IMainFrame* frame = GetMainFrame();
-    int state = frame ? frame->RunState.load() : RUNSTATE_IDLE;
-    if (state != RUNSTATE_IDLE) return state;
-    // A prepared, running or paused run uses the modules even before the main
-    // frame has heard of it (and when there is no main frame).
     CVarnexDoc* document = GetAppDocument();
-    if (document && document->ListModeStatus.load() != LM_STATUS_IDLE) return RUNSTATE_PAUSED;
+    if (!document) return RUNSTATE_IDLE;
+    const int state = document->RunState.load();
+    if (state != RUNSTATE_IDLE) return state;
+    // A prepared, running or paused run uses the modules even before the
+    // step has set the run state.
+    if (document->ListModeStatus.load() != LM_STATUS_IDLE) return RUNSTATE_PAUSED;
     return RUNSTATE_IDLE;
 }
 

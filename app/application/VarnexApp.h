@@ -9,6 +9,7 @@
 // registered with the bridge, so the module commands work in tests too.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -129,9 +130,10 @@ public:
 
     CModuleLoader Modules;
     // The program folder (changeable by SETPATH APPLICATIONPATH) and the
-    // settings the bridge hands out.
+    // settings the bridge hands out (the event-data setting is read by the
+    // acquisition thread at every start).
     std::string ApplicationPath;
-    bool ClearEventDataArray = true;
+    std::atomic<bool> ClearEventDataArray{true};
 
     // ---- program-wide fields set by the start-up ----
     bool CompressComsAvailable = false;

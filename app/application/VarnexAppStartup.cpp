@@ -289,6 +289,9 @@ bool CVarnexApp::ProcessMyShellCommand(const CVarnexCommandLineInfo& info) {
 }
 
 void CVarnexApp::OnMainWindowClosed() {
+    // The document's threads end first, on every road out: a thread that
+    // still ran would reach a module that is gone or a window destroyed.
+    if (m_document) m_document->StopWorkerThreads();
     if (m_windowOpen) {
         // The colour table goes to the configuration when the main window closes.
         if (pxmlProfile && SettingsLoaded) {

@@ -5,6 +5,7 @@
 #include "app/commands/WaitCommands.h"
 #include "app/document/VarnexDoc.h"
 #include "app/interpreter/CommandHandlers.h"
+#include "app/interpreter/CommandOutcome.h"
 #include "app/ports/FileDialogs.h"
 #include "app/ports/UserInterface.h"
 
@@ -15,7 +16,6 @@
 #include "utilities/Bridge.h"
 #include "utilities/SystemHelpers.h"
 
-#include <cassert>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -62,10 +62,6 @@ int RunCommandFile(CommandCall& call, const std::string& name, const std::string
     CommandChain& chain = call.Chain;
     CVarnexDoc* doc = call.Document;
     CApplicationServices& app = GetApplicationServices();
-    // Waiting with the document lock held would stall the acquisition
-    // thread, which ends the waits.
-    assert(!doc->CallerHoldsLock());
-
     if (chain.FileDepth >= kMaxCommandFileDepth) {
         // A file that runs itself (directly, through other files, or as an
         // unknown word) would recurse without end.
@@ -94,6 +90,7 @@ int RunCommandFile(CommandCall& call, const std::string& name, const std::string
         if (call.ReportMissingFile) {
             const int answer = FileNotFoundMessage(&chain.FileStack, name, true);
             if (answer == IDRETRY) continue;
+            if (!call.IsTryMode()) GetCommandOutcome().RecordCommandFileNotRun(name);
             r = answer == IDIGNORE ? CMDRESULT_NONE : CMDRESULT_BATCH_END;
         }
         CVarnexCommand::FocusStep(call.Token(0));
@@ -110,6 +107,7 @@ int RunCommandFile(CommandCall& call, const std::string& name, const std::string
     }
     chain.FileStack.push_back(name);
     call.CommandLine.clear();
+    call.RanCommandFile = true;
 
     // Depth and stack stay in step with the running files even when a line
     // ends with an exception: the chain is shared with the enclosing files.
@@ -130,7 +128,10 @@ int RunCommandFile(CommandCall& call, const std::string& name, const std::string
     FileScope scope{chain};
     for (std::size_t next = 0;;) {
         bool aborted = false;
-        while (WaitMode.load() != 0 && !chain.EndAllFiles) {
+        // Waiting with the document lock held would stall the acquisition
+        // thread, which ends the waits: the lines that wait are refused under
+        // a held lock, and a wait pending from before is not waited for here.
+        while (WaitMode.load() != 0 && !chain.EndAllFiles && !doc->CallerHoldsLock()) {
             Sleep(1);
             PumpMessages();
             FinishEndedWait();

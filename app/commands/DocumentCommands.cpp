@@ -4,6 +4,8 @@
 #include "app/ports/FileDialogs.h"
 #include "app/document/OldDocumentImport.h"
 #include "app/document/VarnexDoc.h"
+#include "app/interpreter/VarnexCommand.h"
+#include "platform/Prompt.h"
 
 #include <filesystem>
 
@@ -108,7 +110,16 @@ int SaveCommand(CVarnexDoc* doc, const std::string* tokens, int count) {
 
 int OpenCommand(CVarnexDoc* doc, const std::string* tokens, int count) {
     CApplicationServices& app = GetApplicationServices();
-    if (!doc->SaveModified()) return 0;
+    if (!doc->SaveModified()) {
+        // The lines after an OPEN expect the opened document: a batch must
+        // not go on with the one it has. A person who pressed Cancel knows.
+        if (!doc->SaveModifiedCancelled() && !ActiveInterpreterIsTryMode())
+            AfxMessageBox("Nothing was opened: the changes to " + doc->GetTitle() +
+                              " could not be saved.\nThe document stays as it was.",
+                          MB_OK | MB_ICONEXCLAMATION);
+        doc->CommandError = true;
+        return 0;
+    }
     if (count == 1) {
         std::string name = tokens[1];
         if (name.find('.') == std::string::npos) {
@@ -129,6 +140,17 @@ int OpenCommand(CVarnexDoc* doc, const std::string* tokens, int count) {
     if (path.empty()) return 0;
     return OpenFrom(doc, path, InDefaultFolder(app.DocumentPath, path));
 }
+
+namespace {
+
+// A file that could not be opened or written fails the line (its message
+// has been shown); a file dialog that was cancelled does not.
+int FailUnlessCancelled(CommandCall& call, int result, bool cancelled) {
+    if (!result && !cancelled) call.Fail();
+    return result;
+}
+
+}  // namespace
 
 std::string CVarnexDoc::DoPromptFileName() { return AskSavePath(); }
 
@@ -155,6 +177,13 @@ void CVarnexDoc::OnFileSaveAs() {
     SaveCommand(this, tokens, 0);
 }
 
-int HandleSave(CommandCall& call) { return SaveCommand(call.Document, call.Tokens.data(), call.ParameterCount()); }
+int HandleSave(CommandCall& call) {
+    const int r = SaveCommand(call.Document, call.Tokens.data(), call.ParameterCount());
+    // Without a name the save dialog asked; its Cancel is no failure.
+    return FailUnlessCancelled(call, r, call.ParameterCount() != 1);
+}
 
-int HandleOpen(CommandCall& call) { return OpenCommand(call.Document, call.Tokens.data(), call.ParameterCount()); }
+int HandleOpen(CommandCall& call) {
+    const int r = OpenCommand(call.Document, call.Tokens.data(), call.ParameterCount());
+    return FailUnlessCancelled(call, r, call.ParameterCount() != 1 && !call.Document->CommandError);
+}

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <optional>
 
 #include "app/interpreter/CommandHandlers.h"
 #include "app/application/VarnexApp.h"
@@ -107,18 +106,16 @@ int HandleParseMathCommand(CommandCall& call) {
         call.Fail();
         return CMDRESULT_DONE;
     }
-    // A math program reads and writes the event data and the parameters that
-    // a running run uses, and its fills reach the spectra: it runs under the
-    // document lock like any other command that touches the arrays.
-    // Adding a line to the program touches nothing of the document.
-    const std::string word = ToLowerAscii(call.Token(1));
-    const bool runs = word == "execute" || word == "reset";
-    // A program changes values, not the arrays, so the hold is one that a
-    // message box of the parser gives up while it waits.
+    // The parser library's object is shared with the modules, which drive it
+    // from the acquisition thread inside AnalysisProcessEvent, under the
+    // document lock. Every word (adding a line, binding the arrays, running,
+    // resetting) therefore runs under that lock too; a program's fills and
+    // its event data and parameters are the run's arrays as well. A program
+    // changes values, not the arrays, so the hold is one that a message box
+    // or a varnex_command line gives up while it waits.
     bool ok = false;
     {
-        std::optional<CDocumentLock::YieldingGuard> guard;
-        if (runs) guard.emplace(call.Document->DocumentLock());
+        const CDocumentLock::YieldingGuard guard(call.Document->DocumentLock());
         ok = doMath(call.Tokens.data(), VARNEX_TOKEN_CAPACITY, static_cast<unsigned>(call.ParameterCount()));
     }
     if (!ok) call.Fail();

@@ -154,6 +154,7 @@ bool PrepareSingleRun(CVarnexDoc& doc, IListModeModules& modules, NewRunRequest&
         request.EventCount = request.Hardware ? kUnlimitedHardware : kUnlimitedFile;
     if (doc.Parameters.Values.GetSize() == 0) {
         AfxMessageBox(kRunNoParameters, MB_OK | MB_ICONSTOP);
+        doc.CommandError = true;
         return false;
     }
     const int result = request.Hardware
@@ -302,6 +303,7 @@ bool NewCommand(CommandCall& call) {
 
     if (request.Hardware && !modules.HasDAqLMFWriteUserHeader()) {
         AfxMessageBox(kRunNoWriteHeader, MB_OK | MB_ICONSTOP);
+        call.Fail();
         return false;
     }
     if (request.MultiFile) {
@@ -333,6 +335,7 @@ bool PrepareSeriesFileRun(CVarnexDoc& doc, NewRunRequest request) {
     if (!request.FileName.empty()) request.FileName = ListModeFileName(request.FileName);
     if (request.Hardware && !modules.HasDAqLMFWriteUserHeader()) {
         AfxMessageBox(kRunNoWriteHeader, MB_OK | MB_ICONSTOP);
+        doc.CommandError = true;
         return false;
     }
     return PrepareSingleRun(doc, modules, request);
@@ -390,6 +393,14 @@ bool GetDAqParameters(CommandCall& call) {
     CVarnexDoc& doc = *call.Document;
     IListModeModules& modules = *doc.ListModeModules;
     CDoubleArray* parameters = &doc.Parameters.Values;
+    // The module writes (and may resize) the parameters that a running
+    // replay reads: under the lock, in a hold that its boxes give up, and
+    // counted as a change of the arrays.
+    const CDocumentLock::YieldingGuard guard(doc.DocumentLock());
+    struct NoteChange {
+        CDocumentLock& lock;
+        ~NoteChange() { lock.NoteStructureChange(); }
+    } note{doc.DocumentLock()};
     bool failed = false;
     if (call.ParameterCount() == 0) {
         bool found = false;
@@ -406,7 +417,13 @@ bool GetDAqParameters(CommandCall& call) {
         if (name.find('.') == std::string::npos) name += ".lmf";
         name = InListModeFolder(name);
         CLMFFile file;
-        if (!file.Open(name, CLMFFile::modeRead)) return true;
+        std::string reason;
+        if (!file.Open(name, CLMFFile::modeRead, &reason)) {
+            if (!call.IsTryMode())
+                AfxMessageBox("The list-mode file\n" + name + "\ncannot be opened:\n" + reason, MB_OK | MB_ICONSTOP);
+            doc.CommandError = true;
+            return true;
+        }
         std::uint32_t headerWord = 0;
         std::uint64_t userHeaderSize = 0;
         if (!CVarnexListMode::SeekLMFUserHeader(file, headerWord, userHeaderSize)) {

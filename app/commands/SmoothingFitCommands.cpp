@@ -18,6 +18,7 @@
 #include "engine/fits/PolynomialFit.h"
 #include "engine/fits/RegressionFits.h"
 #include "engine/kernels/SpectrumArithmetic.h"
+#include "engine/smoothing/SmoothingWeights.h"
 #include "engine/smoothing/SpectrumSmoothing.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 #include "platform/Compat.h"
@@ -100,8 +101,10 @@ bool PickFitRange(CVarnexDoc& doc, double& xFrom, double& xTo) {
 
 // Fits a copy of the spectrum, drawing on the active view, and puts the
 // copy's record and the kernel's result back into the spectrum.
+// The kernel's result: 0 when nothing could be fitted (the kernel has said
+// why).
 template <class Kernel>
-void FitAndStore(CVarnexDoc& doc, CVarnexDocSpectrum& spectrum, Kernel&& kernel) {
+int FitAndStore(CVarnexDoc& doc, CVarnexDocSpectrum& spectrum, Kernel&& kernel) {
     CVarnexDocSpectrum copy;
     {
         auto guard = doc.Lock();
@@ -119,6 +122,7 @@ void FitAndStore(CVarnexDoc& doc, CVarnexDocSpectrum& spectrum, Kernel&& kernel)
     }
     if (IVarnexView* view = doc.GetDocActiveView()) view->DeleteFastBitmap();
     doc.SetModifiedFlag();
+    return result;
 }
 
 }  // namespace
@@ -151,9 +155,10 @@ int HandleFitSpectrum(CommandCall& call) {
         }
         if (!CheckPolynomOrder(order, call)) return 0;
         if (xTo < xFrom) std::swap(xFrom, xTo);
-        FitAndStore(doc, *s, [&](CVarnexDocSpectrum& copy, CDeviceContext* dc, CursorPaintingHost* markers) {
-            return FitPolynomial(copy, dc, order, xFrom, xTo, markers);
-        });
+        if (!FitAndStore(doc, *s, [&](CVarnexDocSpectrum& copy, CDeviceContext* dc, CursorPaintingHost* markers) {
+                return FitPolynomial(copy, dc, order, xFrom, xTo, markers);
+            }))
+            call.Fail();
         return 0;
     }
 
@@ -173,9 +178,12 @@ int HandleFitSpectrum(CommandCall& call) {
         case FitChoice::Power: kernel = &FitPower; break;
         default: kernel = &FitGauss; break;
     }
-    FitAndStore(doc, *s, [&](CVarnexDocSpectrum& copy, CDeviceContext* dc, CursorPaintingHost* markers) {
-        return kernel(copy, dc, xFrom, xTo, markers);
-    });
+    // A range without a peak or too few points leaves no fit: the lines
+    // after it would work on what is not there.
+    if (!FitAndStore(doc, *s, [&](CVarnexDocSpectrum& copy, CDeviceContext* dc, CursorPaintingHost* markers) {
+            return kernel(copy, dc, xFrom, xTo, markers);
+        }))
+        call.Fail();
     return 0;
 }
 
@@ -314,6 +322,23 @@ int SmoothIntoTarget(CVarnexDoc& doc, SmoothKind kind, CVarnexDocSpectrum& sourc
     return result;
 }
 
+// True when the kernel of the kind refuses the value for the target (it then
+// says why itself): a kernel's 0 means a refusal or a confirmed Cancel, and
+// only the refusal fails the line.
+bool KernelRefuses(SmoothKind kind, const CVarnexDocSpectrum& target, double value) {
+    const bool twoDimensional = target.Type == SPECTRUM_2D;
+    switch (kind) {
+        case SmoothKind::Mean:
+        case SmoothKind::Binomial:
+            return !SmoothingWindowFits(SmoothWindowSize(static_cast<std::int32_t>(value)), twoDimensional);
+        case SmoothKind::Gauss:
+            if (target.Type != SPECTRUM_1D && !twoDimensional) return false;
+            return !IsGaussSigmaAccepted(value) || !SmoothingWindowFits(GaussWindowSize(value), twoDimensional);
+        case SmoothKind::Contour: return target.Type == SPECTRUM_1D;
+    }
+    return false;
+}
+
 int SmoothingCommand(CommandCall& call, SmoothKind kind) {
     CVarnexDoc& doc = *call.Document;
     const int n = call.ParameterCount();
@@ -347,6 +372,7 @@ int SmoothingCommand(CommandCall& call, SmoothKind kind) {
         result = SmoothIntoTarget(doc, kind, source, target, r.value);
     }
     if (result == 1) doc.SetModifiedFlag();
+    if (result == 0 && KernelRefuses(kind, target, r.value)) call.Fail();
     UpdateIfCurrent(doc, &target);
     return 0;
 }

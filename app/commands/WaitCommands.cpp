@@ -35,18 +35,15 @@ std::atomic<WaitClock> g_clock{&SystemClock};
 // is still pending, and never hides bars that an earlier WAIT hid already.
 std::atomic<IMainFrame*> g_lookFrame{nullptr};
 
-// A run is running while the main frame says so, and also in the moment
+// A run is running while its run state says so, and also in the moment
 // between the start (the run word is running, which is what STARTACQUISITION
-// waits for) and the step's setting of the frame's run state: a WAIT on the
-// line after STARTACQUISITION must not find "no run" and return at once.
+// waits for) and the step's setting of the run state: a WAIT on the line
+// after STARTACQUISITION must not find "no run" and return at once. A run
+// being ended (stop requested, archive being closed) keeps its run state
+// until the step has finished it, so the next line finds the recording
+// complete.
 bool RunIsRunning(const CVarnexDoc& doc) {
-    const std::int32_t status = doc.ListModeStatus.load();
-    if (status == LM_STATUS_RUNNING) return true;
-    if (IMainFrame* frame = GetMainFrame()) return frame->RunState.load() == RUNSTATE_RUNNING;
-    // Without a main window nobody keeps the run state: a run that is being
-    // ended (stop requested, archive being closed) runs until the step has
-    // finished it, so that the next line finds the recording complete.
-    return status == LM_STATUS_STOP || status == LM_STATUS_STOPPED;
+    return doc.ListModeStatus.load() == LM_STATUS_RUNNING || doc.RunState.load() == RUNSTATE_RUNNING;
 }
 
 void EnterWaitLook() {

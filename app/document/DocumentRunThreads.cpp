@@ -27,6 +27,7 @@ CDocumentRunHost::CDocumentRunHost(CVarnexDoc& doc) : m_doc(doc) {
     m_data.ForceLMFFlushAfterEvent = &doc.ForceLMFFlushAfterEvent;
     m_data.CommandError = &doc.CommandError;
     m_data.ForcedStop = &doc.ForcedStop;
+    m_data.RunsEnded = &doc.RunsEnded;
     m_data.WaitMode = &WaitMode;
     m_data.Lock = &doc.DocumentLock();
     m_data.ListMode = &doc.ListMode;
@@ -75,9 +76,7 @@ void CDocumentRunHost::SendPaneMessages(bool show) {
         frame->SendFrameMessage(message, on, 0);
 }
 
-void CDocumentRunHost::SetRunState(std::int32_t state) {
-    if (IMainFrame* frame = GetMainFrame()) frame->RunState = state;
-}
+void CDocumentRunHost::SetRunState(std::int32_t state) { m_doc.RunState = state; }
 
 void CDocumentRunHost::CheckWaitEnded() { ::CheckWaitEnded(m_doc); }
 

@@ -65,7 +65,12 @@ void RemoveAllIntegrationRows(CVarnexDoc& doc) {
 }
 
 void RenumberIntegrationRowsAfterDelete(CVarnexDoc& doc, std::int32_t deleted) {
-    RemoveIntegrationRowsOf(doc, deleted);
-    for (std::int32_t& number : doc.IntegrationSpectrum)
-        if (number > deleted) --number;
+    // A row is a stored result: it stays until REMOVE INTEGRATIONDATA, and
+    // names no spectrum once its own is gone.
+    for (std::int32_t& number : doc.IntegrationSpectrum) {
+        if (number == deleted)
+            number = kNoIntegrationSpectrum;
+        else if (number > deleted)
+            --number;
+    }
 }

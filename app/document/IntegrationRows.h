@@ -29,6 +29,10 @@ bool RemoveIntegrationRowsOf(CVarnexDoc& doc, std::int32_t spectrum);
 // Empties all seven lists.
 void RemoveAllIntegrationRows(CVarnexDoc& doc);
 
-// After spectrum deleted left the list: its rows go, and the rows of the
-// spectra after it follow their new numbers.
+// The spectrum number of a row whose spectrum was deleted.
+inline constexpr std::int32_t kNoIntegrationSpectrum = -1;
+
+// After spectrum deleted left the list: its rows stay with the spectrum
+// number kNoIntegrationSpectrum, and the rows of the spectra after it follow
+// their new numbers.
 void RenumberIntegrationRowsAfterDelete(CVarnexDoc& doc, std::int32_t deleted);

@@ -44,12 +44,7 @@ CVarnexDoc::CVarnexDoc() {
 
 CVarnexDoc::~CVarnexDoc() {
     RunStartTime = 0;
-    IWorkerThreads& threads = GetWorkerThreads();
-    threads.WaitForRateThreadTermination(*this);
-    threads.WaitForStatusThreadTermination(*this);
-    threads.WaitForLmfThreadTermination(*this);
-    threads.WaitForThreadTermination(*this);
-    EndListModeRunOnClose();  // a run left prepared still writes its events and header
+    StopWorkerThreads();
     UnloadHistextModule();
     StopAutoUpdate();
     CApplicationServices& app = GetApplicationServices();
@@ -100,6 +95,7 @@ void CVarnexDoc::StopAutoUpdate() {
 void CVarnexDoc::DeleteContents() {
     EmptyingScope emptying(*this);
     // Stopping the run pumps messages; lines that arrive meanwhile are refused.
+    BeginStop();
     GetWorkerThreads().WaitForDAqTermination(*this);
     {
         const LockGuard guard = Lock();
@@ -124,6 +120,7 @@ void CVarnexDoc::DeleteContents() {
 }
 
 void CVarnexDoc::PreparePage() {
+    BeginStop();
     GetWorkerThreads().WaitForDAqTermination(*this);
     PageWidth = kPageWidth;
     PageHeight = kPageHeight;
@@ -213,8 +210,22 @@ bool CVarnexDoc::OnSaveDocument(const std::string& path) {
     return ok;
 }
 
+void CVarnexDoc::StopWorkerThreads() {
+    // A series' next file is prepared on this thread, in a call that the
+    // stoppers' waits serve: while emptying, it prepares nothing.
+    EmptyingScope emptying(*this);
+    BeginStop();
+    IWorkerThreads& threads = GetWorkerThreads();
+    threads.WaitForRateThreadTermination(*this);
+    threads.WaitForStatusThreadTermination(*this);
+    threads.WaitForLmfThreadTermination(*this);
+    threads.WaitForThreadTermination(*this);
+    EndListModeRunOnClose();  // a run left prepared still writes its events and header
+}
+
 void CVarnexDoc::OnCloseDocument() {
     EmptyingScope emptying(*this);
+    BeginStop();
     IWorkerThreads& threads = GetWorkerThreads();
     threads.WaitForLmfThreadTermination(*this);
     threads.WaitForRateThreadTermination(*this);

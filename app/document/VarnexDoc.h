@@ -267,6 +267,15 @@ public:
     CVarnexListMode ListMode;
     std::unique_ptr<IListModeHost> ListModeHost;
     std::unique_ptr<IListModeModules> ListModeModules;
+    // The program's end (and the destructor): the stoppers of the rate,
+    // status, LMF and acquisition threads, and the run left prepared; while
+    // they wait, a numbered series prepares no further file. Called before
+    // the modules go and the window is destroyed; a second call finds
+    // nothing to stop.
+    void StopWorkerThreads();
+    // Each stop of the document's own (emptying, closing, the program's end)
+    // begins with FORCE unpressed: a FORCE ends the waits of that stop only.
+    void BeginStop() { ForcedStop = false; }
     // For OnCloseDocument and the destructor, after the run was stopped: ends
     // a run that is still prepared (a recording writes its buffered events
     // and rewrites its header), so no recorded event is lost.
@@ -303,6 +312,9 @@ public:
 
     // ---- run state shared with the worker threads --------------------------
     std::atomic<std::int32_t> ListModeStatus{LM_STATUS_IDLE};
+    // RUNSTATE_*: the run as the window shows it (paused, running); kept here
+    // so that the worker threads never reach the main frame for it.
+    std::atomic<std::int32_t> RunState{RUNSTATE_IDLE};
     std::atomic<std::int64_t> SpectrumEventCount{0};
     std::atomic<std::int64_t> EventCounter{0};
     std::atomic<std::int32_t> DistortionDivisor{0};
@@ -327,6 +339,9 @@ public:
     VarnexLibraryHandle* HistextModule = nullptr;
     void (*HistextInitialize)(CVarnexDoc*) = nullptr;
     std::atomic<bool> ForcedStop{false};
+    // Raised by every end of a run: a command that waits for the run it
+    // stopped sees it ended even when the next file of a series has started.
+    std::atomic<std::uint64_t> RunsEnded{0};
 
 private:
     // The page set-up after a new document or a successful open.

@@ -115,7 +115,10 @@ void CVarnexDoc::ResetListModeContents() { ListMode.ResetValuesPerEvent(); }
 bool CVarnexDoc::IsRunPrepared() const { return ListMode.RunPrepared != 0; }
 
 void CVarnexDoc::EndListModeRunOnClose() {
-    if (ListMode.EndRunOnClose()) ListModeStatus = LM_STATUS_IDLE;
+    if (ListMode.EndRunOnClose()) {
+        ListModeStatus = LM_STATUS_IDLE;
+        ++RunsEnded;
+    }
 }
 
 void CVarnexDoc::OnRemoveUpdate() {

@@ -127,6 +127,9 @@ void DocumentSpectrumHost::SetCommandError() { m_doc.CommandError = true; }
 void DocumentSpectrumHost::CommitLocked(const std::function<void()>& change) {
     auto guard = m_doc.Lock();
     change();
+    // Only an outermost lock counts a change by itself; a caller that holds
+    // the lock already must not leave the list-mode step with a stale plan.
+    m_doc.DocumentLock().NoteStructureChange();
 }
 
 bool IsActiveViewInTryMode(CVarnexDoc& doc) {

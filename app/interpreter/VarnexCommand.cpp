@@ -1,8 +1,11 @@
 #include "app/interpreter/VarnexCommand.h"
 
+#include "app/interpreter/CommandHandlers.h"
+
 #include "app/application/ApplicationServices.h"
 #include "app/ports/UserInterface.h"
 #include "app/document/VarnexDoc.h"
+#include "app/interpreter/CommandOutcome.h"
 
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
@@ -11,7 +14,6 @@
 #include "utilities/Bridge.h"
 
 #include <algorithm>
-#include <cassert>
 #include <exception>
 #include <filesystem>
 
@@ -268,6 +270,10 @@ int CVarnexCommand::RunLine(std::string& line, CVarnexDoc* doc, CommandChain& ch
     }
 
     const int r = Dispatch(call);
+    // After EXIT the document may be gone with its window.
+    if (!subCommand && r != CMDRESULT_EXIT && !call.IsTryMode() && !call.RanCommandFile &&
+        (doc->CommandError || call.NothingCouldRunIt))
+        GetCommandOutcome().RecordFailedLine(call.LastLine);
     if (!subCommand && r != CMDRESULT_EXIT)
         m_lastSucceeded = (r == CMDRESULT_DONE || r == CMDRESULT_USERFUNC_TRUE || r == CMDRESULT_USERFUNC_FALSE);
     return r;
@@ -291,6 +297,29 @@ bool CVarnexCommand::ReplaceHandler(std::string_view keyword, CommandHandlerFunc
         }
     }
     return false;
+}
+
+bool CVarnexCommand::WaitsForRun(int index) {
+    const KeywordEntry& entry = KeywordTable()[static_cast<std::size_t>(index)];
+    return entry.Kind == DispatchKind::NewRun || entry.Kind == DispatchKind::Wait ||
+           entry.Handler == &HandleStartAcquisition || entry.Handler == &HandleStopAcquisition ||
+           entry.Handler == &HandlePauseAcquisition;
+}
+
+int CVarnexCommand::RefuseUnderLock(int index, CommandCall& call) {
+    // The thread that holds the document lock would wait for the acquisition
+    // thread, which needs that lock to move the run on: the line is refused.
+    const std::string text = std::string(KeywordTable()[static_cast<std::size_t>(index)].Keyword) +
+                             " was not carried out:\nit waits for the run, and the line that ran it\n"
+                             "(a math program or a module) holds the document.";
+    if (!call.IsTryMode()) {
+        // A box cannot wait for a person under a hold that it cannot give
+        // up: it comes once the lock is let go.
+        const auto show = [text] { AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION); };
+        if (!CDocumentLock::CallerHoldsLockAcrossWait() || !PostToGuiThread(show)) show();
+    }
+    call.Fail();
+    return CMDRESULT_DONE;
 }
 
 int CVarnexCommand::RunHandler(int index, CommandCall& call) {
@@ -339,6 +368,7 @@ int CVarnexCommand::Dispatch(CommandCall& call) {
 
     const int index = FindKeyword(call.Tokens[0]);
     if (index < 0) return UnknownWord(call);
+    if (WaitsForRun(index) && call.Document->CallerHoldsLock()) return RefuseUnderLock(index, call);
 
     int r = 0;
     try {
@@ -379,7 +409,10 @@ int CVarnexCommand::Dispatch(CommandCall& call) {
 
 int CVarnexCommand::UnknownWord(CommandCall& call) {
     // 1. A command file of that name (the parameters are not passed).
-    if (call.RunSubCommand("EXECUTE", call.Tokens[0])) return CommonTail(call);
+    if (call.RunSubCommand("EXECUTE", call.Tokens[0])) {
+        call.RanCommandFile = true;
+        return CommonTail(call);
+    }
 
     // 2. The "not found" sound.
     const CApplicationServices& app = GetApplicationServices();
@@ -409,10 +442,12 @@ int CVarnexCommand::UnknownWord(CommandCall& call) {
               call.RunSubCommand("EXECUTE", macros + base + ".qcm") ||
               call.RunSubCommand("CALLMYFUNCTION", macros + name) ||
               call.RunSubCommand("CALLMYFUNCTION", macros + base + ".dll");
+        call.RanCommandFile = ran;
     }
 
     // 5. Nothing could run it (shown in try mode too).
     if (!ran) {
+        call.NothingCouldRunIt = true;
         AfxMessageBox("Cannot execute the command:\n   " + call.CommandLine +
                           "\n\nThe following has been tried:\n"
                           "   1. direct VarnexPC command\n"
@@ -437,15 +472,20 @@ bool CVarnexCommand::CheckSpectrumOnScreen(CommandCall& call) {
 void CVarnexCommand::WaitForAcquisitionState(CVarnexDoc* doc, std::int32_t wanted) {
     if (!doc) return;
     // Waiting with the document lock held would stall the acquisition thread,
-    // which needs the lock to move the run on.
-    assert(!doc->CallerHoldsLock());
+    // which needs the lock to move the run on; the dispatcher refuses such
+    // lines, and a caller that comes here anyway does not wait.
+    if (doc->CallerHoldsLock()) return;
     if (doc->ListModeStatus == LM_STATUS_IDLE || !doc->IsRunPrepared()) return;
     // A line that a module sent from the acquisition thread: that thread
     // waits for the line, so the request stands and is carried out after it.
     if (IsServingRunThread()) return;
+    // The run waited for may end and a series' next file start while this
+    // thread sleeps or pumps: the idle word between them is easily missed,
+    // the count of ended runs is not.
+    const std::uint64_t ended = doc->RunsEnded.load();
     for (;;) {
         const std::int32_t status = doc->ListModeStatus;
-        if (status == wanted || status == LM_STATUS_IDLE) return;
+        if (status == wanted || status == LM_STATUS_IDLE || doc->RunsEnded.load() != ended) return;
         Sleep(1);
         // The full pump: calls that the acquisition thread sends to this
         // thread must run, or a thread waiting on one could never move the

@@ -82,6 +82,10 @@ public:
     bool TryThisLine = false;     // began with "try" or is a sub-command
     bool TooManyTokens = false;
     bool ReportMissingFile = true;  // a command file that cannot be opened is reported
+    // The line ran a command file: the command error it ends with is its last
+    // line's, which that line has answered for.
+    bool RanCommandFile = false;
+    bool NothingCouldRunIt = false;  // an unknown word that is no file or function either
 
     int ParameterCount() const { return TokenCount > 0 ? TokenCount - 1 : 0; }
     // Token i, "" beyond the used ones.
@@ -174,6 +178,9 @@ public:
     // Waits, pumping messages, until ListModeStatus equals wanted or is idle;
     // returns at once when it is idle or no run is prepared.
     static void WaitForAcquisitionState(CVarnexDoc* doc, std::int32_t wanted);
+    // The commands that wait for the run (START, PAUSE, STOP, NEWACQUISITION,
+    // WAIT); reached by a thread that holds the document lock they refuse.
+    static bool WaitsForRun(int index);
 
     // The focus step after a command: unless word is a prefix of "_NEW" or
     // "START", the active view gives the keyboard focus back to the command
@@ -203,6 +210,7 @@ private:
     int CommonTail(CommandCall& call);
     int UnknownWord(CommandCall& call);
     int RunHandler(int index, CommandCall& call);
+    int RefuseUnderLock(int index, CommandCall& call);
     static void FocusStep(const CommandCall& call) { FocusStep(call.Token(0)); }
 
     std::vector<CommandCall*> m_active;

@@ -25,8 +25,6 @@ enum : unsigned {
     WM_SHOW_RATE_PANE = 0x1406,
 };
 
-// Run state of the main frame (RunState).
-enum : std::int32_t { RUNSTATE_IDLE = 0, RUNSTATE_PAUSED = 1, RUNSTATE_RUNNING = 2 };
 
 // The placeholder entry of an empty command history.
 inline constexpr const char* kEmptyHistoryEntry = "*** empty list ***";
@@ -55,10 +53,6 @@ public:
 class IMainFrame {
 public:
     virtual ~IMainFrame() = default;
-
-    // 0 no run, 1 paused, 2 running; written by the list-mode step on the
-    // acquisition thread, read anywhere.
-    std::atomic<std::int32_t> RunState{RUNSTATE_IDLE};
 
     virtual IVarnexView* GetActiveView() = 0;
     // The command bar's history; nullptr while the command bar does not exist.

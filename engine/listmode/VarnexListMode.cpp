@@ -105,11 +105,14 @@ int CVarnexListMode::ReadLMFHeader(const NewRunRequest& request) {
     m_rawFirstEvent = UINT64_MAX;
     m_recordsBeforeReader = m_headerEventCount = 0;
     if (!LMFFile.Open(path, CLMFFile::modeRead, &FileError)) {
-        if (LMFFile.RefusedNotRegular()) {
+        // A replay of nothing would leave every spectrum empty while the lines
+        // after it go on as if it had run.
+        if (LMFFile.RefusedNotRegular())
             MessageBox("The list-mode file\n" + path + "\ncannot be read:\nIt is not a regular file.", "",
                        MB_OK | MB_ICONSTOP);
-            m_host->SetCommandError();
-        }
+        else
+            MessageBox("The list-mode file\n" + path + "\ncannot be opened:\n" + FileError, "", MB_OK | MB_ICONSTOP);
+        m_host->SetCommandError();
         return 0;
     }
 
@@ -493,11 +496,11 @@ void CVarnexListMode::AbandonRunArchive() noexcept {
 
 // ---------------------------------------------------------------- end of run
 
-void CVarnexListMode::EndListModeRun() {
+void CVarnexListMode::EndListModeRun(LMFRunEndSkips skips) {
     const std::int32_t flags = ListModeFlags;
     CDoubleArray* params = Parameters();
 
-    if (m_modules && !(flags & LM_NOANALYSIS) && m_host)
+    if (m_modules && !(flags & LM_NOANALYSIS) && m_host && !skips.AnalysisFinalize)
         m_modules->AnalysisFinalize(&EventData, params, &m_host->GetWeighParameterValues());
 
     // Whatever ended the run, the events still in the run's buffer go to the
@@ -554,7 +557,7 @@ void CVarnexListMode::EndListModeRun() {
     }
 
     if (flags & LM_HARDWARE) {
-        if (m_modules) m_modules->DAqFinalize(params);
+        if (m_modules && !skips.DAqFinalize) m_modules->DAqFinalize(params);
     } else if (m_host) {
         if (CLMFHistory* last = m_host->GetLastLMFHistory()) {
             last->StartEvent = static_cast<std::int64_t>(StartEvent);

@@ -54,6 +54,14 @@ inline constexpr const char* kLMFUserHeaderRefused =  // string 8008
 inline constexpr const char* kLMFNotEnoughCoordinates =  // string 5009
     "There are not enough coordinates defined \n to run ListMode data analysis";
 
+// What an end of run leaves out: a start refused at its checks never
+// initialised the analysis, and an online one refused for its layout has had
+// its DAqFinalize already.
+struct LMFRunEndSkips {
+    bool AnalysisFinalize = false;
+    bool DAqFinalize = false;
+};
+
 class CVarnexListMode : public CObject {
 public:
     static constexpr std::size_t kRunBufferSize = 0x2000000;  // 32 MB
@@ -97,7 +105,7 @@ public:
     bool RewindLMF();
     // Ends a run: finalize entries, the buffered events written out, the
     // recording's count and times rewritten, the file closed.
-    void EndListModeRun();
+    void EndListModeRun(LMFRunEndSkips skips = {});
     // For the document's close and destruction: ends a run that is still
     // prepared (a recording gets its stop time, its buffered events and its
     // header rewrite). Returns true when it ended one. Safe to call always.

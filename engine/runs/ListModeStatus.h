@@ -22,6 +22,10 @@ enum : std::int32_t {
 
 using ListModeStatusWord = std::atomic<std::int32_t>;
 
+// The document's RunState, written by the list-mode step on the acquisition
+// thread (and by the stoppers), read anywhere.
+enum : std::int32_t { RUNSTATE_IDLE = 0, RUNSTATE_PAUSED = 1, RUNSTATE_RUNNING = 2 };
+
 // The commands' requests. Each returns true when the word now holds the
 // request (or already did).
 // START: from prepared/paused, running or a pending start. Nothing while a

@@ -73,10 +73,14 @@ void CListModeStep::EndRun() {
         // The history entry and the modules' finalize calls belong to the
         // document's arrays.
         CDocumentLock::YieldingGuard guard(*d.Lock);
-        lm.EndListModeRun();
+        lm.EndListModeRun({m_startRefused && !m_analysisStarted, m_daqFinalized});
     }
+    m_analysisStarted = false;
+    m_startRefused = false;
+    m_daqFinalized = false;
     m_plan.Invalidate();
     AdvanceListModeStatus(*d.ListModeStatus, LM_STATUS_STOPPED, LM_STATUS_IDLE);
+    if (d.RunsEnded) d.RunsEnded->fetch_add(1);
     m_host.SetRunState(0);
     m_host.CheckWaitEnded();
     *d.RunStartTime = 0;
@@ -103,6 +107,7 @@ void CListModeStep::Start() {
             if (static_cast<std::uint64_t>(coordinates) < values || values == 0 ||
                 allocated == LMF_TOO_FEW_COORDINATES) {
                 modules.DAqFinalize(d.Parameters);
+                m_daqFinalized = true;
                 // All ones: the module's initialisation had failed and said so.
                 if (values != std::numeric_limits<std::uint64_t>::max())
                     MessageBox(kLMFNotEnoughCoordinates, "", MB_OK | MB_ICONSTOP);
@@ -124,8 +129,14 @@ void CListModeStep::Start() {
         refused = true;
     }
     if (refused) {
+        // STARTACQUISITION waits for this: its line fails, and a command file
+        // does not go on as if the run had happened.
+        *d.CommandError = true;
+        // The run stays prepared, so that the next step ends it as any run
+        // ends: its module finalised, its recording closed with a header that
+        // counts what it holds.
+        m_startRefused = true;
         AdvanceListModeStatus(*d.ListModeStatus, LM_STATUS_START, LM_STATUS_STOPPED);
-        lm.RunPrepared = 0;
         return;
     }
 
@@ -138,8 +149,10 @@ void CListModeStep::Start() {
     // The analysis is ready before the run is published as running, so that
     // a STARTACQUISITION that returns finds it initialised.
     bool analysisReady = true;
-    if (!(flags & LM_NOANALYSIS))
+    if (!(flags & LM_NOANALYSIS)) {
+        m_analysisStarted = true;
         analysisReady = modules.AnalysisInitialize(&lm.EventData, d.Parameters, d.WeighParameters) != 0;
+    }
     if (!analysisReady) {
         MessageBox(kRunAnalysisRefused, "", MB_OK | MB_ICONSTOP);
         AdvanceListModeStatus(*d.ListModeStatus, LM_STATUS_START, LM_STATUS_STOPPED);

@@ -62,5 +62,11 @@ private:
     IRunHost& m_host;
     CFillPlan m_plan;
     bool m_lastBatchFull = false;
+    // Whether the run's analysis was initialised (at a start or continue),
+    // whether a start was refused at its checks, and whether that refusal
+    // finalised the DAq module: what the end of the run then leaves out.
+    bool m_analysisStarted = false;
+    bool m_startRefused = false;
+    bool m_daqFinalized = false;
     std::uint64_t m_planBuilds = 0;
 };

@@ -34,6 +34,9 @@ struct RunDocumentData {
     std::atomic<bool>* ForceLMFFlushAfterEvent = nullptr;
     std::atomic<bool>* CommandError = nullptr;
     std::atomic<bool>* ForcedStop = nullptr;
+    // Raised each time a run has ended (its word back to idle); may be
+    // nullptr where nobody asks.
+    std::atomic<std::uint64_t>* RunsEnded = nullptr;
     // The pending WAIT of the command language (0 none).
     std::atomic<std::int32_t>* WaitMode = nullptr;
 
@@ -58,7 +61,7 @@ public:
     // The four pane messages of a run's start (true) or end, in their order
     // (events, rate, progress, estimate), sent to the main frame.
     virtual void SendPaneMessages(bool show) = 0;
-    // The main frame's RunState (0 no run, 1 paused, 2 running).
+    // The document's RunState (RUNSTATE_*: 0 no run, 1 paused, 2 running).
     virtual void SetRunState(std::int32_t state) = 0;
     // Ends a pending WAIT whose condition is met (the command files' check).
     virtual void CheckWaitEnded() = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/listmode/ListModeFlags.h"
 #include "engine/listmode/VarnexListMode.h"
+#include "engine/runs/ProgramInstances.h"
 #include "platform/Compat.h"
 #include "platform/Prompt.h"
 #include "utilities/SystemHelpers.h"
@@ -10,11 +11,13 @@ int StartOnlineRun(CVarnexListMode& lm, IListModeModules& modules, IListModeHost
                    CDoubleArray* parameters) {
     if (modules.IsDAqModuleRAW()) {
         MessageBox(kRunRawNoOnline, "", MB_OK | MB_ICONSTOP);
+        host.SetCommandError();
         return 0;
     }
-    const int instances = CountApplications("VarnexPC 2011");
+    const int instances = CountProgramInstances();
     if (instances > 1) {
         MessageBox(FormatString(kRunOneInstanceOnly, static_cast<long>(instances)), "", MB_OK);
+        host.SetCommandError();
         return 0;
     }
     lm.EventCount = request.EventCount;
@@ -24,7 +27,10 @@ int StartOnlineRun(CVarnexListMode& lm, IListModeModules& modules, IListModeHost
 
     std::int32_t format = 0;
     const int values = modules.DAqInitialize(parameters, &format, lm.EventCount);
-    if (values == -1) return 0;
+    if (values == -1) {
+        host.SetCommandError();
+        return 0;
+    }
     lm.SetRunLayout(format, static_cast<std::uint64_t>(static_cast<std::int64_t>(values)));
 
     if (!request.FileName.empty()) {
@@ -34,6 +40,7 @@ int StartOnlineRun(CVarnexListMode& lm, IListModeModules& modules, IListModeHost
         if (lm.WriteLMFHeader(request.FileName, request) != 1) {
             MessageBox(kRunCannotCreateFile, "", MB_OK | MB_ICONSTOP);
             lm.RunPrepared = 0;
+            host.SetCommandError();
             return 0;
         }
         if (!lm.WriteDAqUserHeader()) {

@@ -201,12 +201,24 @@ void CRunThreads::WaitForDAqTermination() {
         // A stop request, not the closing word itself: the acquisition
         // thread writes the buffered events out first and then ends the run.
         RequestListModeStop(*d.ListModeStatus);
-        WaitWithTermination(kPendingDAq, [&] {
-            return !lm.RunPrepared || d.ListModeStatus->load() == LM_STATUS_IDLE;
-        });
-        return;
+        const auto ended = [&] { return !lm.RunPrepared || d.ListModeStatus->load() == LM_STATUS_IDLE; };
+        WaitWithTermination(kPendingDAq, ended);
+        if (ended()) return;
+        // FORCE: the caller goes on to empty or close the document, so the
+        // thread lets the run go first. Its pass under way ends (the wait
+        // serves what it sends), it starts no further one meanwhile, and the
+        // run is ended here.
+        m_slot.Clear([] { PumpMessages(true); });
     }
-    // No thread carries the stop out: it is done here.
+    // No thread carries the stop out (or FORCE took it over): it is done
+    // here.
+    EndRunHere();
+    if (AcquisitionThreadState.load() == THREAD_RUNNING) m_slot.Set(&m_host);
+}
+
+void CRunThreads::EndRunHere() {
+    RunDocumentData& d = m_host.Data();
+    CVarnexListMode& lm = *d.ListMode;
     if (lm.RunPrepared) {
         CDocumentLock::Guard guard(*d.Lock);
         lm.EndRunOnClose();
@@ -214,6 +226,7 @@ void CRunThreads::WaitForDAqTermination() {
         lm.CloseRunArchive();
     }
     d.ListModeStatus->store(LM_STATUS_IDLE);
+    if (d.RunsEnded) d.RunsEnded->fetch_add(1);
     m_host.SetRunState(0);
 }
 

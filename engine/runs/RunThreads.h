@@ -65,7 +65,10 @@ public:
     void StartThreads();
 
     // The stoppers, on the user-interface thread; each returns at once for a
-    // thread that already ended, and every wait ends at once after FORCE.
+    // thread that already ended, and every wait ends at once after FORCE
+    // (the document's ForcedStop, which the document clears when it begins a
+    // stop of its own). After a forced wait for the run, the run is ended
+    // here once the acquisition thread's pass has let the document go.
     void WaitForDAqTermination();
     void WaitForThreadTermination();
     void WaitForLmfThreadTermination();
@@ -95,6 +98,9 @@ private:
     template <class Done>
     void WaitWithTermination(const char* text, Done done);
     void StopThread(std::atomic<std::int16_t>& word, std::thread& thread, const char* text);
+    // Ends a prepared run on the calling thread, when no pass of the
+    // acquisition thread can touch it.
+    void EndRunHere();
     // Asks the numbered series to stop (or to end with its thread) and waits
     // until the LMF thread has dropped it.
     void EndMultiFileRun(bool terminate);

@@ -57,8 +57,27 @@ VARNEX_MODULE_EXPORT bool DAqSetLMHeaderVersion(std::uint32_t headerWord) {
     return true;
 }
 
-VARNEX_MODULE_EXPORT bool DAqGetParameters(CArchive*, CDoubleArray*, std::uint32_t, std::uint64_t) {
-    return false;  // zero: success; the simulator reads its parameters when it starts
+// Online (no archive) the simulator needs nothing from a device: its
+// parameters are the ones given. From a recording it reads them back out of
+// the user header it wrote, so that a new document can replay the file
+// after GETDAQPARAMETERS: parameter 0 the channels, parameter 1 the seed.
+VARNEX_MODULE_EXPORT bool DAqGetParameters(CArchive* archive, CDoubleArray* parameters, std::uint32_t,
+                                           std::uint64_t userHeaderSize) {
+    if (!archive) return false;  // zero: success
+    if (!parameters || userHeaderSize < kUserHeaderSize) return true;
+    try {
+        std::uint32_t magic = 0, version = 0;
+        std::int32_t channels = 0;
+        std::uint64_t seed = 0;
+        *archive >> magic >> version >> channels >> seed;
+        if (magic != kMagic || version != kHeaderVersion || channels < 1 || channels > CTdcSimulation::kMaxChannels)
+            return true;
+        parameters->SetAtGrow(0, channels);
+        parameters->SetAtGrow(1, static_cast<double>(seed));
+    } catch (const std::exception&) {
+        return true;
+    }
+    return false;
 }
 
 VARNEX_MODULE_EXPORT int DAqInitialize(CDoubleArray* parameters, std::int32_t* dataFormat,

@@ -103,6 +103,15 @@ typedef bool (*DoFunctionFunction)(std::string* tokens, int capacity, unsigned c
 // The command's token array; 1023; the number of parameters.
 typedef bool (*DoMathFunctionFunction)(std::string* tokens, int capacity, unsigned count);
 // The library's one parser object; bound at load and never called.
+//
+// The object has no lock of its own: the program serialises it with the
+// document lock. Every PARSEMATHCOMMAND runs under that lock, and so does
+// AnalysisProcessEvent, so a DAn module may call GetCVarnexParser and drive
+// the object (add lines, execute, reset) only inside AnalysisProcessEvent,
+// never from a thread of its own or from another entry. While the program's
+// own math program hands a line to the program (varnex_command) or shows a
+// box, the lock is given up; a module's execute then finds the object
+// running and is refused with a message.
 typedef void* (*GetCVarnexParserFunction)();
 
 }  // extern "C"

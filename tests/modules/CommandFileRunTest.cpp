@@ -65,7 +65,7 @@ struct WaitRig : RunFixture {
         Run("DEFINE1DIMENSIONALSPECTRUM 0,4095,16,a,,none,always,A");
         // ZMIN marks the line after the WAIT.
         view->interpreter->ReplaceHandler("ZMIN", [this](CommandCall&) {
-            seen.push_back({doc->ListModeStatus.load(), frame->RunState.load(), doc->EventCounter.load(),
+            seen.push_back({doc->ListModeStatus.load(), doc->RunState.load(), doc->EventCounter.load(),
                             doc->SpectrumEventCount.load(), WaitMode.load(), g_now.load(),
                             static_cast<LookFrame&>(*frame).Look().size()});
             return 0;

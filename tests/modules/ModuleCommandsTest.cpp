@@ -160,10 +160,10 @@ TEST_F(ModuleCommandsTest, NoReplacementWhileARunIsPrepared) {
     EXPECT_THAT(prompter.Texts(), ElementsAre(HasSubstr("is still in use.")));
     EXPECT_EQ(app->Modules.DAqModuleFile, folder.Path() + "DAq_A.so");
     doc->ListModeStatus = LM_STATUS_IDLE;
-    frame->RunState = RUNSTATE_RUNNING;
+    doc->RunState = RUNSTATE_RUNNING;
     Run("loaddaqmodule " + folder.Path() + "DAq_B.dll");
     EXPECT_TRUE(Failed());
-    frame->RunState = RUNSTATE_IDLE;
+    doc->RunState = RUNSTATE_IDLE;
     Run("loaddaqmodule " + folder.Path() + "DAq_B.dll");
     EXPECT_FALSE(Failed());
     EXPECT_EQ(app->Modules.DAqModuleFile, folder.Path() + "DAq_B.so");

@@ -1,14 +1,20 @@
 // Calls that cross between the acquisition thread, the modules and the
 // user-interface thread: a module's command line has run when its call
 // returns, a module is not unloaded during its own call, math programs run
-// under the document lock, and FORCE never frees a document that a thread
-// still uses.
+// under the document lock, FORCE never frees a document that a thread still
+// uses and ends the waits of its own stop only, and a start refused at its
+// checks still ends the run.
 #include <gtest/gtest.h>
 
 #include "support/LMFFixtureWriter.h"
 #include "support/RunFixture.h"
 
+#include "engine/listmode/LMFFile.h"
+#include "engine/listmode/LMFHeader.h"
 #include "engine/runs/RunWindows.h"
+
+#include <gmock/gmock.h>
+#include <filesystem>
 
 #include <atomic>
 #include <thread>
@@ -104,6 +110,26 @@ TEST(RunFaults, MathProgramsRunUnderTheDocumentLock) {
     EXPECT_TRUE(g_lockHeld.load());
 }
 
+bool RecordsTheLockForParameters(CArchive*, CDoubleArray* parameters, std::uint32_t, std::uint64_t) {
+    CVarnexDoc* doc = GetDocumentPointer();
+    g_lockHeld = doc && doc->CallerHoldsLock();
+    parameters->SetAtGrow(7, 3.5);  // the module may grow the run's parameters
+    return false;
+}
+
+TEST(RunFaults, GetDAqParametersWritesTheParametersUnderTheDocumentLock) {
+    RunFixture f;
+    ASSERT_TRUE(f.modulesLoaded);
+    f.app.Modules.MutableEntries().DAq.DAqGetParameters = &RecordsTheLockForParameters;
+    g_lockHeld = false;
+    const std::uint64_t before = f.doc->DocumentLock().Generation();
+    f.Run("GETDAQPARAMETERS");
+    EXPECT_TRUE(g_lockHeld.load());
+    EXPECT_FALSE(f.doc->CommandError.load());
+    EXPECT_EQ(f.doc->Parameters.Values.GetAt(7), 3.5);
+    EXPECT_GT(f.doc->DocumentLock().Generation(), before);
+}
+
 TEST(RunFaults, SavingCompressesOutsideTheDocumentLock) {
     RunFixture f;
     f.Run("COORDINATE c0");
@@ -169,6 +195,130 @@ TEST(RunFaults, ForceNeverFreesADocumentAThreadStillUses) {
     releaser.join();
     SetRunWindows(previous);
     SUCCEED();  // under the address sanitizer a use after free fails here
+}
+
+std::atomic<int> g_daqFinalized{0};
+void CountsDAqFinalize(CDoubleArray*) { ++g_daqFinalized; }
+std::atomic<int> g_analysisFinalized{0};
+void CountsAnalysisFinalize(CDoubleArray*, CDoubleArray*, CDoubleArray*) { ++g_analysisFinalized; }
+
+TEST(RunFaults, ARefusedStartEndsTheRunAndLeavesAClosedRecordingWhoseHeaderSaysWhatItHolds) {
+    RunFixture f;
+    ASSERT_TRUE(f.modulesLoaded);
+    g_daqFinalized = 0;
+    g_analysisFinalized = 0;
+    f.app.Modules.MutableEntries().DAq.DAqFinalize = &CountsDAqFinalize;
+    f.app.Modules.MutableEntries().DAn.AnalysisFinalize = &CountsAnalysisFinalize;
+    // Three values per event, one coordinate: the start is refused.
+    f.Run("PARAMETER 0,3");
+    f.Run("COORDINATE c0");
+    f.Run("NEWACQUISITION HARDWARE,refused,ANALYSIS,5000");
+    ASSERT_EQ(f.Status(), LM_STATUS_PAUSE);
+    f.Run("STARTACQUISITION");
+    ASSERT_TRUE(f.WaitForIdle());
+    EXPECT_THAT(f.prompter.Texts(), ::testing::ElementsAre(::testing::HasSubstr("not enough coordinates")));
+    EXPECT_FALSE(f.doc->ListMode.IsFileOpen());
+    // The module was finalised once (by the refusal); the analysis, never
+    // initialised, was not.
+    EXPECT_EQ(g_daqFinalized.load(), 1);
+    EXPECT_EQ(g_analysisFinalized.load(), 0);
+
+    const std::string path = f.folder.File("refused.lmf");
+    CLMFFile file;
+    ASSERT_TRUE(file.Open(path, CLMFFile::modeRead));
+    LMFHeaderRecord header;
+    ASSERT_TRUE(ReadLMFHeaderRecord(file, header).Ok());
+    file.Abort();
+    EXPECT_EQ(header.EventCount, 0u);
+    EXPECT_EQ(std::filesystem::file_size(path), header.FirstEventOffset());
+    EXPECT_NE(header.StopTime, 0);
+}
+
+// Termination windows whose FORCE is pressed at once (or never); counts the
+// windows.
+class CountingForce : public IRunWindows {
+public:
+    explicit CountingForce(bool force = true) : m_force(force) {}
+    class Window : public ITerminationWindow {
+    public:
+        explicit Window(bool force) : m_force(force) {}
+        bool ForcePressed() override { return m_force; }
+
+    private:
+        bool m_force;
+    };
+    std::unique_ptr<ITerminationWindow> CreateTerminationWindow(const std::string& text) override {
+        ++made;
+        texts.push_back(text);
+        return std::make_unique<Window>(m_force);
+    }
+    std::atomic<int> made{0};
+    std::vector<std::string> texts;
+
+private:
+    bool m_force;
+};
+
+TEST(RunFaults, ForceEndsItsOwnStopAndTheRunIsEndedOnceTheThreadLetsGo) {
+    RunFixture f;
+    ASSERT_TRUE(f.modulesLoaded);
+    CountingForce windows;
+    IRunWindows* previous = SetRunWindows(&windows);
+    g_release = false;
+    g_inside = false;
+    f.app.Modules.MutableEntries().DAn.AnalysisProcessEvent = &BlocksUntilReleased;
+    StartHardwareRun(f);
+    ASSERT_TRUE(RunFixture::WaitFor([] { return g_inside.load(); }));
+    std::thread releaser([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        g_release = true;
+    });
+    EXPECT_FALSE(f.doc->ForcedStop.load());
+    f.threads.WaitForDAqTermination(*f.doc);
+    releaser.join();
+    // FORCE was pressed in the one window of the stop, and recorded.
+    EXPECT_TRUE(f.doc->ForcedStop.load());
+    EXPECT_EQ(windows.texts, std::vector<std::string>{kPendingDAq});
+    // The stopper returned only after the thread's pass had let the
+    // document go, and ended the run itself: nothing is left prepared.
+    EXPECT_EQ(f.Status(), LM_STATUS_IDLE);
+    EXPECT_FALSE(f.doc->IsRunPrepared());
+    EXPECT_FALSE(f.doc->ListMode.IsFileOpen());
+    EXPECT_EQ(f.doc->RunState.load(), RUNSTATE_IDLE);
+
+    // The later stoppers of that stop wait no more: no further window.
+    f.threads.WaitForRateThreadTermination(*f.doc);
+    f.threads.WaitForStatusThreadTermination(*f.doc);
+    EXPECT_EQ(windows.made.load(), 1);
+
+    // A stop of its own (emptying the document) begins with FORCE unpressed.
+    f.doc->DeleteContents();
+    EXPECT_FALSE(f.doc->ForcedStop.load());
+    SetRunWindows(previous);
+}
+
+TEST(RunFaults, AStopperForAThreadThatAlreadyEndedReturnsAtOnce) {
+    RunFixture f;
+    ASSERT_TRUE(f.modulesLoaded);
+    CountingForce windows(false);
+    IRunWindows* previous = SetRunWindows(&windows);
+    StartHardwareRun(f);
+    f.Run("STOPACQUISITION");
+    ASSERT_TRUE(f.WaitForIdle());
+    const auto stopAll = [&] {
+        f.threads.WaitForDAqTermination(*f.doc);
+        f.threads.WaitForLmfThreadTermination(*f.doc);
+        f.threads.WaitForRateThreadTermination(*f.doc);
+        f.threads.WaitForStatusThreadTermination(*f.doc);
+        f.threads.WaitForThreadTermination(*f.doc);
+    };
+    stopAll();  // the threads end (quickly: a window may have come and gone)
+    EXPECT_EQ(f.threads.ThreadsOf(*f.doc), nullptr);
+    const int afterFirst = windows.made.load();
+    stopAll();  // nothing left to wait for: no window, no FORCE
+    EXPECT_EQ(windows.made.load(), afterFirst);
+    EXPECT_FALSE(f.doc->ForcedStop.load());
+    SetRunWindows(previous);
 }
 
 }  // namespace

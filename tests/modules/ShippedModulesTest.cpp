@@ -189,6 +189,61 @@ TEST_F(ShippedModulesTest, SimulatorRefusesAForeignOrShortUserHeader) {
     EXPECT_EQ(small.GetSize(), 1);
 }
 
+// GETDAQPARAMETERS on a recording: the simulator reads its parameters back
+// from the user header it wrote, so that a new document can replay the file;
+// a header it did not write is an error and changes nothing.
+TEST_F(ShippedModulesTest, SimulatorParametersComeBackFromItsUserHeader) {
+    CModuleLoader loader(host);
+    ASSERT_TRUE(loader.LoadDAqModule(host.programFolder + "DAq_Simulator" + BitnessSuffix()));
+    const DAqEntryPoints& e = loader.Entries().DAq;
+    CDoubleArray written;
+    written.SetAtGrow(0, 5);
+    written.SetAtGrow(1, 777);
+    std::int32_t format = 0;
+    ASSERT_EQ(e.DAqInitialize(&written, &format, 0), 5);
+    CMemoryStream stream;
+    {
+        CArchive ar(stream, CArchive::store);
+        std::uint64_t size = 0;
+        ASSERT_TRUE(e.DAqLMFWriteUserHeader(&ar, &written, &size));
+        ar.Flush();
+    }
+    // Another recording's settings in the module meanwhile.
+    CDoubleArray other;
+    other.SetAtGrow(0, 2);
+    ASSERT_EQ(e.DAqInitialize(&other, &format, 0), 2);
+
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::uint64_t size;
+        bool error;
+    };
+    std::vector<std::uint8_t> foreign = stream.Bytes();
+    foreign[0] ^= 0xFF;
+    const Case cases[] = {
+        {"its own header", stream.Bytes(), 20, false},
+        {"a longer header of a later version", stream.Bytes(), 24, false},
+        {"a foreign header", foreign, 20, true},
+        {"a header too short", stream.Bytes(), 8, true},
+        {"no bytes", {}, 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDoubleArray parameters;  // a new document has none
+        CMemoryStream bytes(c.bytes);
+        CArchive in(bytes, CArchive::load);
+        EXPECT_EQ(e.DAqGetParameters(&in, &parameters, 0, c.size), c.error);
+        if (c.error) {
+            EXPECT_EQ(parameters.GetSize(), 0);
+        } else {
+            ASSERT_EQ(parameters.GetSize(), 2);
+            EXPECT_EQ(parameters.GetAt(0), 5);
+            EXPECT_EQ(parameters.GetAt(1), 777);
+        }
+    }
+}
+
 TEST_F(ShippedModulesTest, StandardAnalysisKeepsTheRawValues) {
     CModuleLoader loader(host);
     ASSERT_TRUE(loader.LoadDAnModule(host.programFolder + "DAn_Standard" + BitnessSuffix()));

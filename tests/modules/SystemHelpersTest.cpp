@@ -2,9 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include <filesystem>
@@ -202,6 +204,59 @@ TEST(Processes, RunningInstancesOfTheProgramAreCountedByDescription) {
     std::filesystem::remove_all(folder, ec);
     EXPECT_EQ(listedAs, "VarnexPC");
     EXPECT_GE(counted, 1);
+}
+
+// The one-instance rule counts only the caller's own instances: a process
+// of the program under another user is listed for that user alone.
+TEST(Processes, InstancesAreFoundForTheirOwnUserOnly) {
+    const char* sleeper = "/bin/sleep";
+    if (!std::filesystem::exists(sleeper)) GTEST_SKIP() << "no /bin/sleep to start";
+    std::string pattern = (std::filesystem::temp_directory_path() / "varnex-users-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string folder = pattern;
+    ::chmod(folder.c_str(), 0755);
+    const std::string program = folder + "/VarnexPC";
+    std::filesystem::copy_file(sleeper, program);
+    const auto me = static_cast<std::uint32_t>(getuid());
+    // Another user only where the test may become one.
+    const bool root = geteuid() == 0;
+    const std::uint32_t other = 65534;
+    auto start = [&](bool asOther) {
+        pid_t child = fork();
+        if (child == 0) {
+            if (asOther && (setgid(other) != 0 || setuid(other) != 0)) _exit(126);
+            execl(program.c_str(), "VarnexPC", "30", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return child;
+    };
+    std::vector<pid_t> children{start(false)};
+    if (root) children.push_back(start(true));
+    auto listed = [](const std::vector<std::uint32_t>& pids, pid_t pid) {
+        return std::find(pids.begin(), pids.end(), static_cast<std::uint32_t>(pid)) != pids.end();
+    };
+    // Each shows under its program file once exec has replaced the fork.
+    std::vector<std::uint32_t> mine, others;
+    for (int attempt = 0; attempt < 2000; ++attempt) {
+        mine = FindUserApplications("VarnexPC 2011", me);
+        others = FindUserApplications("VarnexPC 2011", other);
+        if (listed(mine, children[0]) && (!root || listed(others, children[1]))) break;
+        usleep(1000);
+    }
+    const int counted = CountUserApplications("VarnexPC 2011");
+    for (pid_t child : children) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    EXPECT_TRUE(listed(mine, children[0]));
+    EXPECT_GE(counted, 1);
+    if (root) {
+        EXPECT_TRUE(listed(others, children[1]));
+        EXPECT_FALSE(listed(mine, children[1]));
+        EXPECT_FALSE(listed(others, children[0]));
+    }
 }
 
 TEST(SystemInformation, SixtyFourBitAnswers) {

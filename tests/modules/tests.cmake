@@ -45,3 +45,5 @@ endforeach()
 foreach(t ${VARNEX_FOLDER_TESTS})
   target_link_libraries(${t} PRIVATE Histext)
 endforeach()
+# The parser run test drives the parser library's object as a module does.
+target_link_libraries(modules_RunParserTest PRIVATE VarnexParser)

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -65,6 +66,28 @@ TEST(DocumentLockTest, AReadingHoldCountsNoStructureChangeAndAPlainOneDoes) {
         EXPECT_TRUE(lock.HeldByCaller());
     }
     EXPECT_FALSE(lock.HeldByCaller());
+}
+
+TEST(DocumentLockTest, AWaitEndedByAThrowingWaitHookCountsNoWaiterAfterwards) {
+    CDocumentLock lock;
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    std::thread holder([&] {
+        CDocumentLock::Guard guard(lock);
+        held = true;
+        while (!release.load()) std::this_thread::yield();
+    });
+    while (!held.load()) std::this_thread::yield();
+    const auto previous = CDocumentLock::SetWaitHook([] { throw std::runtime_error("hook failed"); });
+    EXPECT_THROW(lock.lock(), std::runtime_error);
+    CDocumentLock::SetWaitHook(previous);
+    // A waiter left counted would make every batch of the list-mode step
+    // hold back for a waiter that never comes.
+    EXPECT_EQ(lock.WaiterCount(), 0);
+    EXPECT_FALSE(lock.HeldByCaller());
+    release = true;
+    holder.join();
+    { CDocumentLock::Guard guard(lock); }
 }
 
 }  // namespace

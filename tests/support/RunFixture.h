@@ -83,7 +83,7 @@ struct RunFixture {
         return WaitFor([this] { return doc->ListModeStatus == LM_STATUS_IDLE && !doc->IsRunPrepared(); });
     }
     std::int32_t Status() const { return doc->ListModeStatus.load(); }
-    std::int32_t RunState() const { return frame->RunState.load(); }
+    std::int32_t RunState() const { return doc->RunState.load(); }
     CVarnexDocSpectrum& Spectrum(int i) { return *doc->Spectra.at(static_cast<std::size_t>(i)); }
     // The total of a spectrum's counts, read under the lock.
     double Total(int i) {

@@ -20,7 +20,8 @@ if(VARNEX_XVFB_RUN)
   add_test(NAME ui.MainWindowScreenshot
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_screenshot.sh $<TARGET_FILE:ui_MainWindowScreenshot>
                    ${CMAKE_BINARY_DIR}/screenshots/main-window.png $<$<TARGET_EXISTS:VarnexPC>:$<TARGET_FILE:VarnexPC>>)
-  set_tests_properties(ui.MainWindowScreenshot PROPERTIES LABELS ui TIMEOUT 120 RESOURCE_LOCK varnex_program_instances)
+  set_tests_properties(ui.MainWindowScreenshot PROPERTIES LABELS ui TIMEOUT 120 RESOURCE_LOCK varnex_program_instances
+                      ENVIRONMENT_MODIFICATION "VARNEX_INSTANCE_COUNT=set:1")
 endif()
 
 # The spectrum view after the demonstration's replay (build/screenshots/
@@ -32,7 +33,8 @@ if(VARNEX_XVFB_RUN AND TARGET VarnexPC)
   add_test(NAME ui.DemoScreenshots
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_demo_screenshots.sh $<TARGET_FILE:ui_DemoScreenshots>
                    $<TARGET_FILE:VarnexPC> ${CMAKE_SOURCE_DIR}/examples/demo ${CMAKE_BINARY_DIR}/screenshots)
-  set_tests_properties(ui.DemoScreenshots PROPERTIES LABELS ui TIMEOUT 180 RESOURCE_LOCK varnex_program_instances)
+  set_tests_properties(ui.DemoScreenshots PROPERTIES LABELS ui TIMEOUT 180 RESOURCE_LOCK varnex_program_instances
+                      ENVIRONMENT_MODIFICATION "VARNEX_INSTANCE_COUNT=set:1")
 endif()
 
 # Each list window over the demonstration's document (build/screenshots/
@@ -45,7 +47,8 @@ if(VARNEX_XVFB_RUN AND TARGET VarnexPC)
   add_test(NAME ui.ListScreenshots
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_list_screenshots.sh $<TARGET_FILE:ui_ListScreenshots>
                    $<TARGET_FILE:VarnexPC> ${CMAKE_SOURCE_DIR}/examples/demo ${CMAKE_BINARY_DIR}/screenshots)
-  set_tests_properties(ui.ListScreenshots PROPERTIES LABELS ui TIMEOUT 600 RESOURCE_LOCK varnex_program_instances)
+  set_tests_properties(ui.ListScreenshots PROPERTIES LABELS ui TIMEOUT 600 RESOURCE_LOCK varnex_program_instances
+                      ENVIRONMENT_MODIFICATION "VARNEX_INSTANCE_COUNT=set:1")
 endif()
 
 # The list-mode file dialogs load the shell item library from the program
@@ -91,7 +94,8 @@ if(VARNEX_XVFB_RUN AND TARGET VarnexPC)
   add_test(NAME ui.WindowScreenshots
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_window_screenshots.sh $<TARGET_FILE:ui_WindowScreenshots>
                    $<TARGET_FILE:VarnexPC> ${CMAKE_SOURCE_DIR}/examples/demo ${CMAKE_BINARY_DIR}/screenshots)
-  set_tests_properties(ui.WindowScreenshots PROPERTIES LABELS ui TIMEOUT 240 RESOURCE_LOCK varnex_program_instances)
+  set_tests_properties(ui.WindowScreenshots PROPERTIES LABELS ui TIMEOUT 240 RESOURCE_LOCK varnex_program_instances
+                      ENVIRONMENT_MODIFICATION "VARNEX_INSTANCE_COUNT=set:1")
 endif()
 
 # The decimal symbol and delimiter dialog (build/screenshots/delimiter-dialog.png).

@@ -838,7 +838,7 @@ TEST(DoubleArrayRecord, EmptyArrayRoundTripsInEveryMode) {
         const int mode = CDoubleArray::CompressionModeForFileName(name);
         ASSERT_GE(bytes.size(), 20u) << name;
         EXPECT_EQ(bytes[16], mode) << name;
-        if (mode == 0) EXPECT_EQ(bytes.size(), 20u) << name;
+        if (mode == 0) { EXPECT_EQ(bytes.size(), 20u) << name; }
         CDoubleArray back = FromValues({1, 2});
         ScriptedPrompter prompts;
         EXPECT_EQ(LoadArray(back, bytes, name), 0u) << name;

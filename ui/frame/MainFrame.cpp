@@ -652,9 +652,10 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     }
     KillPaneTimers();
     SaveBarState(*this);
-    // Refused while a run is active; the closing goes on either way.
-    VarnexApp().Modules.UnloadDAqModule();
+    // The document's run ends first, so that the module is unloaded after
+    // it (a module still in use is refused; the closing goes on either way).
     if (doc) doc->OnCloseDocument();
+    VarnexApp().Modules.UnloadDAqModule();
     event->accept();
     emit FrameClosed();
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "platform/DynamicLibrary.h"
 #include "platform/Pump.h"
 #include "support/DocumentFixture.h"
+#include "support/LMFFixtureWriter.h"
 #include "support/ScratchFolder.h"
 #include "utilities/XMLProfile.h"
 
@@ -133,6 +135,35 @@ TEST_F(ProgramRunTest, ABatchJobRecordsAndReplaysARunWaitingForEachAndEndsWithEx
     EXPECT_GT(total, 0);
     ASSERT_FALSE(replayed.LMFHistoryList.empty());
     EXPECT_EQ(replayed.LMFHistoryList.back()->Events, 20000);
+}
+
+TEST_F(ProgramRunTest, ExitDuringANumberedSeriesStopsItBeforeTheModuleGoes) {
+    // The start-up file ends with EXIT while a replayed series moves from
+    // file to file: its threads end before the DAq module is unloaded and the
+    // window destroyed, so no further file of the series is prepared without
+    // the module. (A replay: recording is refused while other instances of
+    // the program run on the machine.)
+    const std::string dir = folder.Path().string() + "/";
+    for (int n = 1; n <= 500; ++n) {
+        LMFFixtureHeader h;
+        h.dataFormat = 2;
+        h.valuesPerEvent = 2;
+        h.userHeaderSize = 20;
+        h.eventCount = 2000;
+        LMFBytes bytes = BuildMagic64Header(h);
+        bytes.U32(0x4D495356).U32(1).I32(2).U64(7);
+        for (int i = 0; i < 2000; ++i) bytes.U16(static_cast<std::uint16_t>(i % 1000)).U16(5);
+        char name[32];
+        std::snprintf(name, sizeof name, "ser.%05d.lmf", n);
+        WriteFileBytes(dir + name, bytes.bytes);
+    }
+    std::ofstream(folder.File("series.qcm"))
+        << "PARAMETER 0,2\nCOORDINATE a,b\nDEFINE1DIMENSIONALSPECTRUM 0,1000,1,a,,none,always,A\n"
+        << "NEWACQUISITION FILEREAD," << dir << "ser,ANALYSIS,0,0,1,500\n"
+        << "STARTACQUISITION\nWAIT 1s\nEXIT\n";
+    EXPECT_EQ(Run("series.qcm"), 0) << err;
+    EXPECT_EQ(err.find("No DAq module name given"), std::string::npos) << err;
+    EXPECT_EQ(err.find("DAn module"), std::string::npos) << err;
 }
 
 TEST_F(ProgramRunTest, AFailedStartUpEndsNonZeroWithItsMessageOnStandardError) {

@@ -332,17 +332,21 @@ TEST_F(RemoveDeleteCommands, DeleteSpectrumRenumbersEveryReference) {
     EXPECT_EQ(S(0).OverlaySpectra, (std::vector<std::uint16_t>{2}));
     EXPECT_EQ(S(0).OverlayColours, (std::vector<std::uint32_t>{15}));
     EXPECT_EQ(S(3).Pictures, (std::vector<std::uint32_t>{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 2}));
-    EXPECT_EQ(f.doc.IntegrationSpectrum, std::vector<std::int32_t>{2});
-    EXPECT_EQ(IntegrationRowCount(f.doc), 1);
-    EXPECT_EQ(f.doc.IntegrationBFlag.size(), 1u);
-    EXPECT_EQ(f.doc.IntegrationValue.GetSize(), 1);
+    // The rows are stored results: those of deleted spectra stay, naming no
+    // spectrum, until REMOVE INTEGRATIONDATA takes them.
+    EXPECT_EQ(f.doc.IntegrationSpectrum, (std::vector<std::int32_t>{kNoIntegrationSpectrum, kNoIntegrationSpectrum, 2}));
+    EXPECT_EQ(IntegrationRowCount(f.doc), 3);
+    EXPECT_EQ(f.doc.IntegrationBFlag.size(), 3u);
+    EXPECT_EQ(f.doc.IntegrationValue.GetSize(), 3);
     EXPECT_GE(f.view.fastBitmapDeletes, 1);
     EXPECT_TRUE(f.doc.IsModified());
     EXPECT_FALSE(f.doc.CommandError.load());
 
     // The references still name the spectra they named: REMOVE on the row's
-    // spectrum number finds it.
+    // spectrum number finds it, and the rows of the deleted ones are kept.
     Run("REMOVE INTEGRATIONDATA,2");
+    EXPECT_EQ(f.doc.IntegrationSpectrum, (std::vector<std::int32_t>{kNoIntegrationSpectrum, kNoIntegrationSpectrum}));
+    Run("REMOVE INTEGRATIONDATA,ALL");
     EXPECT_EQ(IntegrationRowCount(f.doc), 0);
 
     // Deleting the current spectrum leaves none.

@@ -9,7 +9,9 @@
 
 #include "app/ports/RunDialogs.h"
 #include "engine/multifile/LMFMultiFile.h"
+#include "engine/runs/ProgramInstances.h"
 #include "engine/runs/RunPreparation.h"
+#include "platform/Compat.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 
 #include <climits>
@@ -78,10 +80,14 @@ TEST(NewAcquisition, RefusalsShowTheirMessageAndPrepareNothing) {
          "No DAq module name given. Please select one!\n   Menu->File->Load DAq dll Module...", true},
         {"no DAn module", [](CommandRig& r) { r.modules->dan = false; }, "NEWACQUISITION FILEREAD,x.lmf",
          "No DAn module name given. Please select one!\n   Menu->File->Load DAn dll Module...", true},
+        // Refusals fail the line, so that a command file does not go on as
+        // if the run had been prepared.
         {"no parameters", [](CommandRig& r) { r.doc.Parameters.Values.RemoveAll(); }, "NEWACQUISITION FILEREAD,x.lmf",
-         "New Command failed!\n\nNo Parameters defined.", false},
+         "New Command failed!\n\nNo Parameters defined.", true},
         {"no user-header writer", [](CommandRig& r) { r.modules->writeHeader = false; }, "NEWACQUISITION HARD",
-         "New Command failed!\n\nPlease contact Tesmarin for further help.", false},
+         "New Command failed!\n\nPlease contact Tesmarin for further help.", true},
+        {"another instance of the same user", [](CommandRig&) { SetProgramInstanceCounter([] { return 2; }); },
+         "NEWACQUISITION HARD", FormatString(kRunOneInstanceOnly, 2L), true},
         {"a series of files none of which exists", [](CommandRig&) {}, "NEWACQUISITION FILEREAD,x.lmf,ANALYSIS,0,0,1,3",
          "LMF-Files\n   x\nnot found in the region of\n   00001 to 00003", true},
         {"a file that does not exist", [](CommandRig&) {}, "NEWACQUISITION FILEREAD,nosuch.lmf",
@@ -98,6 +104,19 @@ TEST(NewAcquisition, RefusalsShowTheirMessageAndPrepareNothing) {
         EXPECT_EQ(r.prompter.Texts(), std::vector<std::string>{c.message}) << c.name;
         EXPECT_EQ(r.doc.CommandError.load(), c.commandError) << c.name;
         EXPECT_EQ(r.doc.IsRunPrepared(), preparedBefore) << c.name;
+        SetProgramInstanceCounter({});
+    }
+}
+
+// Only the instances of the program that the rule counts refuse a recording:
+// the count is the injected one here, the system's in the program.
+TEST(NewAcquisition, OneInstanceOfTheProgramMayRecord) {
+    for (int instances : {0, 1, 2, 3}) {
+        const ProgramInstanceCountScope count(instances);
+        CommandRig r;
+        r.Run("NEWACQUISITION HARD,run,ANALYSIS,10");
+        EXPECT_EQ(r.doc.IsRunPrepared(), instances <= 1) << instances;
+        EXPECT_EQ(r.doc.CommandError.load(), instances > 1) << instances;
     }
 }
 
@@ -282,15 +301,22 @@ TEST(GetDAqParameters, BothFormsAndTheirMessages) {
         EXPECT_EQ(r.modules->parameterHeaderWords, std::vector<std::uint32_t>{0});
     }
     {
-        // File form: ".lmf" added, the header word handed on; a missing file
-        // fails silently.
+        // File form: ".lmf" added, the header word handed on. A missing file
+        // fails the line with a message naming it (silent under "try"): the
+        // replay after it would find no parameters.
         CommandRig r;
         r.WriteFile("p.lmf", 1);
         r.Run("GETDAQPARAMETERS p");
         EXPECT_FALSE(r.doc.CommandError.load());
         EXPECT_EQ(r.modules->parameterHeaderWords, std::vector<std::uint32_t>{0x74657});
         r.Run("GETDAQPARAMETERS nosuch");
+        EXPECT_EQ(r.prompter.Texts(), std::vector<std::string>{"The list-mode file\n" + r.folder.File("nosuch.lmf") +
+                                                               "\ncannot be opened:\nNo such file or directory"});
+        EXPECT_TRUE(r.doc.CommandError.load());
+        r.prompter.Clear();
+        r.Run("try GETDAQPARAMETERS nosuch");
         EXPECT_TRUE(r.prompter.Texts().empty());
+        EXPECT_TRUE(r.doc.CommandError.load());
         EXPECT_EQ(r.modules->parameterHeaderWords.size(), 1u);
     }
 }

@@ -202,7 +202,8 @@ TEST_F(FitCommands, SpectrumChecks) {
 }
 
 // A refused fit clears the fit-present flag: the old record stays but is no
-// longer drawn.
+// longer drawn. The line fails, so that a command file does not go on as if
+// there were a fit.
 TEST_F(FitCommands, RefusedFitsClearTheFlagAndKeepTheRecord) {
     Run("FITSPECTRUM LIN,0,19");
     const std::vector<double> before = Record(0);
@@ -210,7 +211,7 @@ TEST_F(FitCommands, RefusedFitsClearTheFlagAndKeepTheRecord) {
 
     Reset();
     Run("FITSPECTRUM LIN,1,3");
-    ExpectOutcome("three points", false, true, {kNotEnoughPoints});
+    ExpectOutcome("three points", true, true, {kNotEnoughPoints});
     EXPECT_EQ(S(0).FitPresent, 0);
     EXPECT_EQ(Record(0), before);
 
@@ -218,7 +219,7 @@ TEST_F(FitCommands, RefusedFitsClearTheFlagAndKeepTheRecord) {
     Reset();
     S(0).FitPresent = 1;
     Run("FITSPECTRUM POLYNOM,5,0,3");
-    ExpectOutcome("polynomial, four points", false, true);
+    ExpectOutcome("polynomial, four points", true, true);
     EXPECT_EQ(S(0).FitPresent, 0);
     EXPECT_EQ(Record(0), before);
 }
@@ -237,7 +238,7 @@ TEST_F(FitCommands, GaussFitAndItsFailures) {
     // No peak in the range: refused, the good record kept but not drawn.
     Reset();
     Run("FITSPECTRUM GAUSS,2,20");
-    ExpectOutcome("GAUSS in the first 30 bins", false, true, {kGaussFitNoPeak});
+    ExpectOutcome("GAUSS in the first 30 bins", true, true, {kGaussFitNoPeak});
     EXPECT_EQ(Record(1), good);
     EXPECT_EQ(S(1).FitPresent, 0);
 
@@ -245,7 +246,7 @@ TEST_F(FitCommands, GaussFitAndItsFailures) {
     Reset();
     Current(0);
     Run("FITSPECTRUM GAUSS,0,19");
-    ExpectOutcome("GAUSS on 20 bins", false, true, {kGaussFitAxisTooShort});
+    ExpectOutcome("GAUSS on 20 bins", true, true, {kGaussFitAxisTooShort});
     EXPECT_EQ(S(0).Fit.GetSize(), 0);
     EXPECT_EQ(S(0).FitPresent, 0);
 }
@@ -427,7 +428,7 @@ TEST_F(SmoothCommands, GaussSmoothingAndItsSigma) {
     // 0 goes to the kernel, which gives no weights for it and says so.
     Reset();
     Run("GAUSSSMOOTH 5,0");
-    ExpectOutcome("GAUSSSMOOTH 5,0", false, false, {kMsgGaussSigmaNotPositive});
+    ExpectOutcome("GAUSSSMOOTH 5,0", true, false, {kMsgGaussSigmaNotPositive});
     EXPECT_EQ(C(5), CountsOf(source));
 }
 
@@ -438,10 +439,10 @@ TEST_F(SmoothCommands, ContourSmoothing) {
     for (std::size_t i = 0; i < 9; ++i) EXPECT_NEAR(C(8)[i], expected[i], 1e-12) << i;
     EXPECT_EQ(S(8).SpectrumNumber, 8);
 
-    // One-dimensional spectra: the kernel's message, no error flag.
+    // One-dimensional spectra: the kernel's message, and the line fails.
     Reset();
     Run("CONTOURSMOOTH 5,1,6");
-    ExpectOutcome("CONTOURSMOOTH 1D", false, false, {kMsgWrongDimension});
+    ExpectOutcome("CONTOURSMOOTH 1D", true, false, {kMsgWrongDimension});
 }
 
 TEST_F(SmoothCommands, Dialogs) {
@@ -497,6 +498,12 @@ TEST_F(SmoothCommands, SpectrumChecks) {
         {"GAUSSSMOOTH -1,2,6", {}},
         {"MEANSMOOTH 5,3,7", {kNotEqualInType}},
         {"BINOMIALSMOOTH 7,3,6", {kNotEqualInType}},
+        // Windows no table can hold: the kernel refuses them, and the line
+        // fails with it.
+        {"MEANSMOOTH 5,300000000,6", {kMsgSmoothWindowTooLarge}},
+        {"BINOMIALSMOOTH 7,20000,8", {kMsgSmoothWindowTooLarge}},
+        {"GAUSSSMOOTH 5,30000000,6", {kMsgSmoothWindowTooLarge}},
+        {"GAUSSSMOOTH 5,0,6", {kMsgGaussSigmaNotPositive}},
     };
     const std::vector<double> before = C(6);
     for (const Case& c : cases) {

@@ -119,6 +119,19 @@ TEST_F(SpectrumCommands, OneDimensionalLineAppendsASpectrum) {
     EXPECT_EQ(Spectrum(1).LogFlags, 3);
 }
 
+TEST_F(SpectrumCommands, ACommitUnderAHeldLockCountsAsAChangeOfTheArrays) {
+    // Only an outermost lock counts by itself: a definition committed by a
+    // caller that holds the lock already must still tell the list-mode step
+    // to lay out its fill plan again.
+    DocumentSpectrumHost host(*doc, false);
+    auto guard = doc->Lock();
+    const std::uint64_t before = doc->DocumentLock().Generation();
+    bool ran = false;
+    host.CommitLocked([&] { ran = true; });
+    EXPECT_TRUE(ran);
+    EXPECT_GT(doc->DocumentLock().Generation(), before);
+}
+
 TEST_F(SpectrumCommands, LogFlagsTakeTheFirstLetter) {
     const std::pair<const char*, int> cases[] = {
         {"t,f", 1}, {"TRUE,true", 3}, {"false,Tx", 2}, {",", 0}, {"yes,no", 0}, {"f, t", 0},

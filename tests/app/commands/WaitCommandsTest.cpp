@@ -184,7 +184,7 @@ TEST_F(WaitTest, FormsSetTheirTargetsOrAreRefused) {
         Reset();
         doc.WaitTimeTarget = kUnset;
         doc.WaitEventTarget = kUnset;
-        frame.RunState = c.running ? RUNSTATE_RUNNING : RUNSTATE_IDLE;
+        doc.RunState = c.running ? RUNSTATE_RUNNING : RUNSTATE_IDLE;
         EXPECT_EQ(Run(c.line), CMDRESULT_DONE) << c.line;
         EXPECT_EQ(WaitMode.load(), c.mode) << c.line;
         EXPECT_EQ(doc.WaitTimeTarget.load(), c.timeTarget) << c.line;
@@ -231,12 +231,12 @@ TEST_F(WaitTest, EachModeEndsOnItsOwnCondition) {
         Reset();
         g_now = kNow;
         doc.EventCounter = 500;
-        frame.RunState = RUNSTATE_RUNNING;
+        doc.RunState = RUNSTATE_RUNNING;
         Run(c.line);
         ASSERT_NE(WaitMode.load(), WAITMODE_NONE) << c.name;
         g_now = c.clock;
         doc.EventCounter = c.events;
-        frame.RunState = c.runState;
+        doc.RunState = c.runState;
         EXPECT_EQ(CheckFromAnotherThread(), c.ends) << c.name;
         ProcessSentCalls();
         EXPECT_EQ(WaitMode.load() == WAITMODE_NONE, c.ends) << c.name;
@@ -260,29 +260,30 @@ TEST_F(WaitTest, ARunThatHasStartedCountsAsRunningBeforeTheFrameSaysSo) {
     for (const char* line : {"wait", "wait +1000000"}) {
         Reset();
         doc.ListModeStatus = LM_STATUS_RUNNING;
-        frame.RunState = RUNSTATE_PAUSED;
+        doc.RunState = RUNSTATE_PAUSED;
         Run(line);
         EXPECT_NE(WaitMode.load(), WAITMODE_NONE) << line;
         for (const Step& s : steps) {
             doc.ListModeStatus = s.status;
-            frame.RunState = s.runState;
+            doc.RunState = s.runState;
             EXPECT_EQ(CheckFromAnotherThread(), s.ends) << line << " " << s.status << " " << s.runState;
         }
     }
     doc.ListModeStatus = LM_STATUS_IDLE;
 
-    // Without a main window the run word alone tells: the run lasts until the
-    // step has ended it.
+    // The run state is the document's: without a main window it tells the
+    // same, and the run lasts until the step has ended it.
     IMainFrame* previous = SetMainFrame(nullptr);
     for (const char* line : {"wait", "wait +1000000"}) {
         doc.ListModeStatus = LM_STATUS_RUNNING;
+        doc.RunState = RUNSTATE_RUNNING;
         Run(line);
         EXPECT_NE(WaitMode.load(), WAITMODE_NONE) << line;
-        for (std::int32_t status : {LM_STATUS_RUNNING, LM_STATUS_STOP, LM_STATUS_STOPPED}) {
+        for (std::int32_t status : {LM_STATUS_RUNNING, LM_STATUS_STOP, LM_STATUS_STOPPED, LM_STATUS_IDLE}) {
             doc.ListModeStatus = status;
             EXPECT_FALSE(CheckFromAnotherThread()) << line << " " << status;
         }
-        doc.ListModeStatus = LM_STATUS_IDLE;
+        doc.RunState = RUNSTATE_IDLE;
         EXPECT_TRUE(CheckFromAnotherThread()) << line;
         ProcessSentCalls();
         EXPECT_EQ(WaitMode.load(), WAITMODE_NONE) << line;
@@ -291,7 +292,7 @@ TEST_F(WaitTest, ARunThatHasStartedCountsAsRunningBeforeTheFrameSaysSo) {
 }
 
 TEST_F(WaitTest, AWaitEndsOnceAndTheLookIsRestoredOnceInOrderWithWaitModeClearedLast) {
-    frame.RunState = RUNSTATE_RUNNING;
+    doc.RunState = RUNSTATE_RUNNING;
     for (int round = 0; round < 100; ++round) {
         Reset();
         g_now = kNow;
@@ -364,7 +365,7 @@ TEST_F(WaitTest, AWaitArrivingWhileTheEndIsQueuedKeepsTheLookOnce) {
     // look goes with it.
     frame.events.clear();
     Run("wait 10s");
-    frame.RunState = RUNSTATE_IDLE;
+    doc.RunState = RUNSTATE_IDLE;
     Run("wait");
     EXPECT_EQ(WaitMode.load(), WAITMODE_NONE);
     EXPECT_EQ(Tail(3), kRestoreLook);

@@ -539,4 +539,53 @@ TEST_F(VarnexDocTest, OpenAsksBeforeDiscardingChanges) {
     EXPECT_EQ(doc.IntegrationSpectrum, std::vector<std::int32_t>{1});
 }
 
+// The question before OPEN: a Cancel or a save that did not happen leaves the
+// document as it was and fails the line (a batch must not go on with the
+// wrong document), saying so unless the person cancelled; nobody to answer
+// (a batch run) lets the changes go instead of rewriting the file opened
+// before or asking for a name.
+TEST_F(VarnexDocTest, TheSaveQuestionBeforeOpen) {
+    ASSERT_EQ(Save(doc, {"p.qdf"}), 1);
+    const std::string saved = (folder.Path() / "p.qdf").string();
+    struct Case {
+        const char* name;
+        bool titled;
+        int answer;  // 0: nobody answers
+        int result;
+        std::size_t boxes;
+    };
+    const Case cases[] = {
+        {"cancelled", true, IDCANCEL, 0, 1},
+        {"yes, but the name was not given", false, IDYES, 0, 2},
+        {"nobody answers, titled", true, 0, 1, 1},
+        {"nobody answers, untitled", false, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.OnNewDocument();
+        if (c.titled) TakeOpenedFile(doc, saved, "p.qdf");
+        doc.IntegrationSpectrum = {7};
+        doc.SetModifiedFlag(true);
+        doc.CommandError = false;
+        prompter.Clear();
+        if (c.answer) prompter.PlanAnswer(c.answer);
+        dialogs.PlanCancel();
+        const auto before = fs::last_write_time(saved);
+        EXPECT_EQ(Open(doc, {"p.qdf"}), c.result);
+        ASSERT_EQ(prompter.Count(), c.boxes);
+        EXPECT_EQ(prompter.Requests()[0].unattendedAnswer, IDNO);
+        EXPECT_EQ(fs::last_write_time(saved), before);
+        if (c.result) {
+            EXPECT_TRUE(doc.IntegrationSpectrum.empty());
+            EXPECT_FALSE(doc.CommandError.load());
+        } else {
+            EXPECT_EQ(doc.IntegrationSpectrum, std::vector<std::int32_t>{7});
+            EXPECT_TRUE(doc.CommandError.load());
+        }
+        if (c.boxes == 2) {
+            EXPECT_EQ(prompter.Texts()[1].rfind("Nothing was opened", 0), 0u) << prompter.Texts()[1];
+        }
+    }
+}
+
 }  // namespace

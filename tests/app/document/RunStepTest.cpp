@@ -116,7 +116,7 @@ TEST(RunStep, ABatchIsTenThousandEventsAndOnlyAFullOneGoesOnWithoutSleeping) {
     r.doc.ListModeStatus = LM_STATUS_STOPPED;
     r.step->RunListModeStep(nullptr);
     EXPECT_EQ(r.doc.ListModeStatus.load(), LM_STATUS_IDLE);
-    EXPECT_EQ(r.frame.RunState.load(), 0);
+    EXPECT_EQ(r.doc.RunState.load(), 0);
 }
 
 TEST(RunStep, TheFillPlanIsLaidOutAgainAfterAChangeOfTheDocument) {
@@ -170,6 +170,20 @@ TEST(RunStep, StartRefusalsShowTheirMessageOnceAndEndTheRun) {
         EXPECT_EQ(r.doc.ListModeStatus.load(), LM_STATUS_STOPPED);
         EXPECT_TRUE(r.prompter.Texts().empty());
         EXPECT_TRUE(r.modules->Called("DAqFinalize"));
+        EXPECT_TRUE(r.doc.CommandError.load());
+    }
+    {
+        // A recording with fewer coordinates than the converter's values:
+        // the start fails like a replay's, so STARTACQUISITION's line fails.
+        StepRig r;
+        r.doc.ListMode.SetRunLayout(2, 5);
+        r.doc.ListMode.ListModeFlags = LM_HARDWARE;
+        r.doc.ListMode.RunPrepared = 1;
+        r.doc.ListModeStatus = LM_STATUS_PAUSE;
+        r.Start();
+        EXPECT_EQ(r.doc.ListModeStatus.load(), LM_STATUS_STOPPED);
+        EXPECT_EQ(r.prompter.Texts(), std::vector<std::string>{kLMFNotEnoughCoordinates});
+        EXPECT_TRUE(r.doc.CommandError.load());
     }
 }
 

@@ -281,7 +281,7 @@ TEST(GaussFit, ReadsAtTheEndsStayInsideTheBuffer) {
     ASSERT_EQ(FitGauss(*below, nullptr, -40, 90, nullptr), 1);
     ASSERT_EQ(FitGauss(*inside, nullptr, 0, 90, nullptr), 1);
     for (int i = FIT_GAUSS_POSITION; i < FIT_GAUSS_SIZE; ++i)
-        if (i != FIT_GAUSS_XFROM) EXPECT_EQ(below->Fit.GetAt(i), inside->Fit.GetAt(i)) << i;
+        if (i != FIT_GAUSS_XFROM) { EXPECT_EQ(below->Fit.GetAt(i), inside->Fit.GetAt(i)) << i; }
 }
 
 }  // namespace

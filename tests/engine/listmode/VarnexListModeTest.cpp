@@ -907,7 +907,11 @@ TEST(ListModeReading, OpenFailureAndCancelledDialog) {
     NewRunRequest req;
     req.FileName = r.folder.Path("missing.lmf");
     EXPECT_EQ(r.lm->ReadLMFHeader(req), 0);
-    EXPECT_EQ(r.prompter.Count(), 0u);  // no message for a file that cannot be opened
+    // A replay of nothing would leave every spectrum empty: the file is named
+    // and the line fails.
+    EXPECT_EQ(r.prompter.Texts(), std::vector<std::string>{"The list-mode file\n" + req.FileName +
+                                                           "\ncannot be opened:\nNo such file or directory"});
+    EXPECT_EQ(r.host.commandErrors, 1);
     EXPECT_FALSE(r.lm->FileError.empty());
 
     req.FileName.clear();

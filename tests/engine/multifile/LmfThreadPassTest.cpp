@@ -215,7 +215,7 @@ TEST_F(SeriesPasses, EndedSeriesIsClearedFirstAndLivesOnForAHolder) {
         // A holder (the user-interface thread in the middle of a call) still
         // has a whole object; the last reference frees it.
         EXPECT_EQ(watch.expired(), !held);
-        if (holder) EXPECT_EQ(holder->GetMultiFileState(), MULTIFILE_ALL_DONE);
+        if (holder) { EXPECT_EQ(holder->GetMultiFileState(), MULTIFILE_ALL_DONE); }
         holder.reset();
         EXPECT_TRUE(watch.expired());
         EXPECT_TRUE(slotEmptyAtDeletion) << held;

@@ -153,7 +153,7 @@ TEST_F(PictureAdditions, AStaleOverlayIsSkippedAndTheOthersAreDrawn) {
     const int y3 = WorldToLogical(*s, LOGICAL_AXIS_Y, 3);
     for (const auto& [a, b] : lines) {
         EXPECT_LE(std::max(a.x, b.x), WorldToLogical(*s, LOGICAL_AXIS_X, 100.5) + 1);
-        if (a.y == b.y) EXPECT_TRUE(a.y == y3 || a.y == WorldToLogical(*s, LOGICAL_AXIS_Y, 0));
+        if (a.y == b.y) { EXPECT_TRUE(a.y == y3 || a.y == WorldToLogical(*s, LOGICAL_AXIS_Y, 0)); }
     }
 
     // No overlays: nothing at all.
@@ -186,7 +186,7 @@ TEST_F(PictureAdditions, ConditionLimitsAreLabelledLinesOnTheAxesTheyBelongTo) {
     EXPECT_EQ(lines[0].first, CPoint(x10, 1830));
     EXPECT_EQ(lines[0].second, CPoint(x10, 250));
     for (const P* p : dc.OfKind(P::line))
-        if (p->pen.color == colour) EXPECT_EQ(p->clip, CRect(1210, 240, 2910, 1840));
+        if (p->pen.color == colour) { EXPECT_EQ(p->clip, CRect(1210, 240, 2910, 1840)); }
 
     // Without ShowConditions the picture has none.
     CRecordingDC plain;

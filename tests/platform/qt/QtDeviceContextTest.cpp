@@ -115,7 +115,7 @@ TEST_F(QtDeviceContext, XorLineDrawnTwiceLeavesTheImageAsItWas) {
         for (int i = 0; i < 2; ++i) {
             dc.MoveTo(100, 100);
             dc.LineTo(2800, 1900);
-            if (i == 0) EXPECT_NE(image, before);
+            if (i == 0) { EXPECT_NE(image, before); }
         }
     }
     EXPECT_EQ(image, before);
@@ -221,9 +221,9 @@ TEST_F(QtDeviceContext, DrawTextPlacesByFlagsAndFillsOpaqueBackground) {
         EXPECT_GE(ink.top(), 100);
         EXPECT_LE(ink.bottom(), 120);
         const int middle = (ink.left() + ink.right()) / 2;
-        if (format & DT_RIGHT) EXPECT_GT(middle, 170);
-        if (format & DT_CENTER) EXPECT_NEAR(middle, 150, 3);
-        if (!(format & (DT_RIGHT | DT_CENTER))) EXPECT_LT(middle, 130);
+        if (format & DT_RIGHT) { EXPECT_GT(middle, 170); }
+        if (format & DT_CENTER) { EXPECT_NEAR(middle, 150, 3); }
+        if (!(format & (DT_RIGHT | DT_CENTER))) { EXPECT_LT(middle, 130); }
     }
     image.fill(Qt::black);
     {

@@ -139,14 +139,14 @@ TEST(PageMappingTest, CornersShowTheWorkspaceOnScreenAndTheBackgroundOnPaper) {
             ASSERT_EQ(fills.size(), printing ? 1u : 2u);
             EXPECT_EQ(fills.back()->rect, CRect(0, 0, 2970, 2100));
             EXPECT_EQ(fills.back()->color, GetQelColor(dc, BACKGROUND));
-            if (!printing) EXPECT_EQ(fills.front()->color, RGB(1, 2, 3));
+            if (!printing) { EXPECT_EQ(fills.front()->color, RGB(1, 2, 3)); }
             // The corners are the first rectangles, in the workspace colour.
             const auto rects = dc.OfKind(CRecordingDC::Primitive::rectangle);
             int corners = 0;
             for (const auto* r : rects)
                 if (r->brush.color == RGB(1, 2, 3)) ++corners;
             EXPECT_EQ(corners, printing ? 0 : 4);
-            if (!printing) EXPECT_EQ(rects.front()->rect, multi ? CRect(0, 0, 100, 100) : CRect(0, 0, 50, 50));
+            if (!printing) { EXPECT_EQ(rects.front()->rect, multi ? CRect(0, 0, 100, 100) : CRect(0, 0, 50, 50)); }
             // Bars in the BARS colour with a three-unit inside-frame pen.
             bool bars = false;
             for (const auto& p : dc.Primitives())
