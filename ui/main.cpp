@@ -22,6 +22,11 @@
 #include "ui/frame/MainWindow.h"
 #include "ui/lists/QtListWindow.h"
 #include "ui/ports/QtDialogPorts.h"
+#include "ui/runs/QtRunDialogs.h"
+#include "ui/runs/QtRunWindows.h"
+#include "ui/runs/QtWindowFactory.h"
+#include "ui/tracking/QtPickers.h"
+#include "ui/splash/SplashWindow.h"
 #endif
 
 namespace {
@@ -44,13 +49,21 @@ public:
         services.spectrumDefinitionDialogs = &m_dialogs.spectrumDefinitionDialogs;
         services.exchangeClipboard = &m_clipboard;
         services.delimiterDialog = &m_delimiterDialog;
+        services.runDialogs = &m_runDialogs;
+        services.windowFactory = m_windowFactory.Factory();
+        services.pickers = &m_pickers;
         return services;
     }
     bool CreateMainWindow(CVarnexDoc& document) override {
         m_frame = OpenMainWindow(document);
         if (m_frame) QtPrompter::SetOwnerWindow(m_frame.get());
         m_fileDialogs.SetOwnerWindow(m_frame.get());
+        m_windowFactory.SetOwnerWindow(m_frame.get());
         return m_frame != nullptr;
+    }
+    void ShowSplash(const SplashTexts& texts, bool enabled) override {
+        CSplashWindow::EnableSplashScreen(enabled);
+        CSplashWindow::ShowSplashScreen(m_frame.get(), texts);
     }
     void RunEventLoop() override {
         // A window that closed during the start-up leaves no loop to run.
@@ -59,6 +72,7 @@ public:
     void DestroyMainWindow() override {
         QtPrompter::SetOwnerWindow(nullptr);
         m_fileDialogs.SetOwnerWindow(nullptr);
+        m_windowFactory.SetOwnerWindow(nullptr);
         m_frame.reset();
     }
     bool IsHeadless() const override { return false; }
@@ -72,6 +86,11 @@ private:
     CQtDialogPorts m_dialogs;
     CQtExchangeClipboard m_clipboard;
     CQtDelimiterDialog m_delimiterDialog;
+    CQtRunDialogs m_runDialogs;
+    // The run windows are in place before the document starts its threads.
+    CQtRunWindows m_runWindows;
+    CQtWindowFactory m_windowFactory;
+    CQtPickers m_pickers;
     std::unique_ptr<CMainFrame> m_frame;
 };
 #endif

@@ -198,6 +198,11 @@ MenuToggleState BitState(int value) { return MenuToggleState{(value & 2) == 0, (
 
 bool CVarnexApp::ToggleSetting(int command) {
     switch (command) {
+        // Only the lowest bit is the switch; the print code tests that bit.
+        case APPCMD_PRINT_PAGE_HEADER: PrintHeader ^= 1; return true;
+        case APPCMD_SOUND_SUPPORT: ErrorCommand = ErrorCommand ? 0 : 1; return true;
+        case APPCMD_LOAD_LAST_DOCUMENT: LoadLastDoc = LoadLastDoc ? 0 : 1; return true;
+        case APPCMD_IGNORE_MODIFIED_FLAG: IgnoreDocumentModified = IgnoreDocumentModified ? 0 : 1; return true;
         case APPCMD_LOAD_LAST_DAQ_DAN: LoadLastDAqDAn = !LoadLastDAqDAn; return true;
         case APPCMD_CLEAR_EVENT_DATA: ClearEventDataArray = !ClearEventDataArray; return true;
         case APPCMD_SAVE_DAQ_SOURCE_WITH_LMF: Modules.LMFIncludeDAqSource ^= 1; return true;
@@ -213,6 +218,10 @@ bool CVarnexApp::ToggleSetting(int command) {
 
 MenuToggleState CVarnexApp::GetToggleState(int command) {
     switch (command) {
+        case APPCMD_PRINT_PAGE_HEADER: return {true, (PrintHeader & 1) != 0};
+        case APPCMD_SOUND_SUPPORT: return {true, ErrorCommand != 0};
+        case APPCMD_LOAD_LAST_DOCUMENT: return {true, LoadLastDoc != 0};
+        case APPCMD_IGNORE_MODIFIED_FLAG: return {true, IgnoreDocumentModified != 0};
         case APPCMD_LOAD_LAST_DAQ_DAN: return {true, LoadLastDAqDAn};
         case APPCMD_CLEAR_EVENT_DATA: return {true, ClearEventDataArray};
         case APPCMD_SAVE_DAQ_SOURCE_WITH_LMF: return BitState(Modules.LMFIncludeDAqSource);

@@ -81,6 +81,7 @@ void CVarnexApp::SaveSettings() {
     WriteInt(kSettings, "IgnoreDocumentModified", IgnoreDocumentModified);
     WriteInt(kSounds, "ErrorCommand", ErrorCommand);
     WriteInt(kSounds, "UseSoundCard", UseSoundCard);
+    WriteInt("Settings\\Print", "PrintHeader", PrintHeader);
     WriteInt(kDAqDAn, "LoadLastDAqDAn", LoadLastDAqDAn ? 1 : 0);
     WriteInt(kDAqDAn, "ClearEventDataArray", ClearEventDataArray ? 1 : 0);
     // A module that failed to load has an empty name; the name of the last

@@ -318,7 +318,6 @@ int CVarnexApp::ExitInstance() {
             CXMLProfileUpdate update(pxmlProfile);
             SaveRecentFileLists();
             SaveSettings();
-            pxmlProfile->SetXMLProfileInt("Settings\\Print", "PrintHeader", PrintHeader);
             pxmlProfile->SetXMLProfileString("Settings", "Build", BuildVersion);
             pxmlProfile->SetXMLProfileInt("Settings", "FirstCall", 0);
             SaveBarColors();

@@ -16,17 +16,11 @@ int PendingCommand(CommandCall& call, const char* keyword, int result) {
     return result;
 }
 
-int HandleCopyGraphicsPrint(CommandCall& call) { return PendingCommand(call, "COPYGRAPHICSPRINT", 0); }
-int HandleCopyGraphicsScreen(CommandCall& call) { return PendingCommand(call, "COPYGRAPHICSSCREEN", 0); }
 int HandleCopyAscii(CommandCall& call) { return PendingCommand(call, "COPYASCII", 0); }
 int HandleCopyIntegrationData(CommandCall& call) { return PendingCommand(call, "COPYINTEGRATIONDATA", 0); }
-int HandleCursor(CommandCall& call) { return PendingCommand(call, "CURSOR", 0); }
-int HandleExpandSpectrum(CommandCall& call) { return PendingCommand(call, "EXPANDSPECTRUM", 0); }
 int HandleExportAscii(CommandCall& call) { return PendingCommand(call, "EXPORTASCII", 0); }
 int HandleImportAscii(CommandCall& call) { return PendingCommand(call, "IMPORTASCII", 0); }
-int HandleMarker(CommandCall& call) { return PendingCommand(call, "MARKER", 0); }
 int HandleNoDisplay(CommandCall& call) { return PendingCommand(call, "NODISPLAY", 0); }
 int HandlePasteAscii(CommandCall& call) { return PendingCommand(call, "PASTEASCII", 0); }
-int HandlePrint(CommandCall& call) { return PendingCommand(call, "PRINT", 0); }
 int HandleRestart(CommandCall& call) { return PendingCommand(call, "RESTART", 0); }
 int HandleSetPath(CommandCall& call) { return PendingCommand(call, "SETPATH", 0); }

@@ -279,12 +279,16 @@ bool NewCommand(CommandCall& call) {
     }
     if (!request.FileName.empty()) request.FileName = InListModeFolder(ListModeFileName(request.FileName));
 
-    // The parameter forms check those very names: a read needs its file, a
-    // recording asks before it replaces one.
+    // Every form checks those very names, the wizard's included (a name may
+    // have been typed there): a read needs its file, a recording asks before
+    // it replaces one. A Yes that the wizard's Browse button got for the same
+    // names is not asked again.
     bool overwriteAgreed = false;
-    if (n > 0 && !(internal && doc.GetMultiFile())) {
+    if (!(internal && doc.GetMultiFile())) {
         const bool checked = request.MultiFile ? !request.LMFBase.empty() : !request.FileName.empty();
-        if (checked &&
+        if (n == 0 && request.OverwriteConfirmed && request.Hardware) {
+            overwriteAgreed = true;
+        } else if (checked &&
             !CNumberedFileCheck::ConfirmOverwrite(request.MultiFile ? request.LMFBase : request.FileName, "lmf",
                                                   request.MultiFile, request.FirstNumber, request.LastNumber,
                                                   request.Hardware, overwriteAgreed)) {

@@ -69,6 +69,11 @@ IListModeModules& CDocumentRunHost::Modules() {
 void CDocumentRunHost::SetModifiedFlag() { m_doc.SetModifiedFlag(true); }
 
 void CDocumentRunHost::SendPaneMessages(bool show) {
+    if (show) {
+        // The acquisition thread owns these while its run lasts.
+        m_doc.RequestedEventCount = m_doc.ListMode.EventCount;
+        m_doc.StartEventOffset = m_doc.ListMode.StartEvent;
+    }
     IMainFrame* frame = GetMainFrame();
     if (!frame) return;
     const long on = show ? 1 : 0;

@@ -249,6 +249,17 @@ public:
     // pictures. Otherwise CommandError is set and, with showMessage, a box
     // says that the spectrum is not defined or is a page (VarnexDocSpectra.cpp).
     virtual bool CheckNotMultiSpectrum(int number, bool showMessage);
+    // Picks on the active view (VarnexDocPicking.cpp). A point in world
+    // values of the current spectrum, snapped to the bins unless noSnap;
+    // false, the outputs unchanged, without a current spectrum or when the
+    // pick was abandoned.
+    virtual bool PickPoint(double* x, double* y, bool noSnap);
+    // A box of two clicks on a two-dimensional current spectrum (four NaN on
+    // another type, without a click); false as PickPoint.
+    virtual bool PlaceMarkers(double* xmin, double* ymin, double* xmax, double* ymax, bool noSnap);
+    // Runs the marker line of kind ("b", "o" or "r", any case) with values
+    // on the active view; false for another kind.
+    virtual bool FormatMarkerCommand(const std::string& kind, const CDoubleArray& values);
     // Offered to modules: the spectrum's fit record becomes a Gauss record
     // set from outside (5.0, then the n values) and is shown; nothing for a
     // number that names no spectrum or a page of pictures, or for n < 0
@@ -317,6 +328,10 @@ public:
     std::atomic<std::int32_t> RunState{RUNSTATE_IDLE};
     std::atomic<std::int64_t> SpectrumEventCount{0};
     std::atomic<std::int64_t> EventCounter{0};
+    // The running run's requested count and start offset, published when
+    // its panes are switched on, for the status bar to read without the lock.
+    std::atomic<std::uint64_t> RequestedEventCount{0};
+    std::atomic<std::uint64_t> StartEventOffset{0};
     std::atomic<std::int32_t> DistortionDivisor{0};
     std::atomic<std::int32_t> DistortionHalf{0};
     std::atomic<std::int64_t> WaitTimeTarget{0};

@@ -1,5 +1,7 @@
 #include "app/ports/HeadlessMainFrame.h"
 
+#include "platform/Prompt.h"
+
 #include "app/exchange/SpectrumExchange.h"
 #include "app/interpreter/VarnexCommand.h"
 #include "app/ports/CommandHistoryExport.h"
@@ -20,6 +22,14 @@ CHeadlessVarnexView::CHeadlessVarnexView(CVarnexDoc* document)
     m_format = MakeDelimitedFormat(settings.Delimiter, settings.Decimal);
 }
 
+bool CHeadlessVarnexView::PrintDirect() {
+    AfxMessageBox(kNoPrinterMessage, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+bool CHeadlessVarnexView::CopyGraphic() {
+    AfxMessageBox(kGraphicBitmapMessage, MB_OK);
+    return false;
+}
 bool CHeadlessVarnexView::CopyAscii() { return m_document && CopyAsciiToClipboard(*m_document, m_format); }
 bool CHeadlessVarnexView::CopyIntegrationData() {
     return m_document && CopyIntegrationDataToClipboard(*m_document, m_format);

@@ -38,7 +38,10 @@ public:
     void RefreshPage() override {}
     void UpdateView(int) override {}
     void DeleteFastBitmap() override {}
-    void PrintDirect() override {}
+    // No printer and no pictures without a display: a message, and false.
+    bool PrintDirect() override;
+    bool CopyGraphic() override;
+    bool CopyGraphicScreenColors() override { return CopyGraphic(); }
     void KillAutoUpdateTimer() override {}
     // Runs "Execute <path>" through the interpreter.
     bool ExecuteCommandFile(const std::string& path) override;

@@ -23,14 +23,25 @@ struct LogicalPoint {
     std::int32_t y = 0;
 };
 
-// Modes of TrackCursor.
+// Modes of TrackCursor: TRACK_X and TRACK_Y follow the mouse with a line on
+// their axis, TRACK_REF_X and TRACK_REF_Y show the distances to the start
+// point, TRACK_CONTENT the spectrum's content under the cross-hair, and
+// TRACK_NO_SNAP shows the values off the bins.
 enum : unsigned {
+    TRACK_X = 0x0001,
+    TRACK_Y = 0x0002,
+    TRACK_REF_X = 0x0100,
+    TRACK_REF_Y = 0x0200,
+    TRACK_NO_SNAP = 0x2000,
+    TRACK_ERASE = 0x4000,  // inside the trackers: the erasing pass
+    TRACK_CONTENT = 0x8000,
     TRACK_FIRST_X = 0x1,      // a first value on the x axis
     TRACK_FIRST_Y = 0x2,      // a first value on the y axis
     TRACK_SECOND_X = 0x101,   // a second x value from the start point
     TRACK_SECOND_Y = 0x202,   // a second y value from the start point
     TRACK_POINT = 0x8003,     // one point
     TRACK_SECOND_POINT = 0x8303,  // a second point, with a band from the first
+    TRACK_POINT_NO_SNAP = 0xA003, // one point, its values off the bins
 };
 
 class IPickers {
@@ -41,19 +52,29 @@ public:
     virtual bool TrackCursor(CVarnexDoc* doc, LogicalPoint& point, unsigned mode, LogicalPoint start) {
         return false;
     }
+    // The three picks below are built on TrackCursor, BeginPageDrawing and
+    // PaintMarkerSymbol; a form of the user interface gives those.
+    //
     // A point in world values of the current spectrum, snapped to bins unless
-    // noSnap; false when abandoned.
-    virtual bool PickPoint(CVarnexDoc* doc, double& x, double& y, bool noSnap) { return false; }
+    // noSnap (the read-out shows snapped values); false when abandoned.
+    virtual bool PickPoint(CVarnexDoc* doc, double& x, double& y, bool noSnap);
     // Two clicked points: the x values ascending (and for a two-dimensional
     // spectrum the y values); 1 on success, 0 without writing when there is no
     // current spectrum or no range was picked. The markers are drawn in the
     // colour of colorIndex.
+    // Equal values are refused with a message and the command error.
     virtual int PickRange(CVarnexDoc* doc, double* xFrom, double* xTo, double* yFrom, double* yTo,
-                          int colorIndex) {
-        return 0;
-    }
-    // Interactive marker placement (cursor records of the current spectrum).
-    virtual bool PlaceMarkers(CVarnexDoc* doc) { return false; }
+                          int colorIndex);
+    // The radius-and-angle read-out around the centre (cx, cy), world values
+    // of the current spectrum; true with the clicked point, false when it was
+    // abandoned.
+    virtual bool TrackRPhiCursor(CVarnexDoc* doc, LogicalPoint& point, double cx, double cy) { return false; }
+    // Two clicks on a two-dimensional spectrum: the box between them, sorted
+    // (a box of no width or height is accepted). Four quiet NaN and true,
+    // without a click, on a spectrum of another type; false when there is no
+    // current spectrum or a click was abandoned (the outputs unchanged).
+    virtual bool PlaceMarkers(CVarnexDoc* doc, double& xmin, double& ymin, double& xmax, double& ymax,
+                              bool noSnap);
     // Inverts the corner box of the page (called twice around a pick).
     virtual void InvertCornerBox(CVarnexDoc* doc, int colorIndex) {}
 
@@ -65,12 +86,12 @@ public:
     // A marker record of the spectrum drawn on the page, as the page painter
     // draws it, in colour.
     virtual void PaintCursor(CDeviceContext& dc, const CVarnexCursor& cursor, const CVarnexDocSpectrum& spectrum,
-                             COLORREF colour) {}
+                             COLORREF colour);
     // An interactive marker from (x1, y1) to (x2, y2) in page units, drawn in
     // XOR mode so that drawing it again removes it: kind 2 a vertical line
     // (an x position), kind 1 a horizontal one (a y position).
     virtual void PaintMarkerSymbol(CDeviceContext& dc, int kind, const std::string& label, COLORREF colour,
-                                   int spectrumType, int x1, int y1, int x2, int y2) {}
+                                   int spectrumType, int x1, int y1, int x2, int y2);
 };
 
 // The installed pickers (never nullptr: the abandoning defaults).

@@ -8,6 +8,7 @@
 #include "app/ports/ObjectDialogs.h"
 #include "app/ports/Pickers.h"
 #include "app/ports/ProgressWindows.h"
+#include "app/ports/RunDialogs.h"
 #include "app/ports/SpectrumDefinitionDialogs.h"
 #include "app/ports/WorkerThreads.h"
 #include "platform/Prompt.h"
@@ -26,10 +27,12 @@ CoreServices InstallCoreServices(const CoreServices& services) {
     previous.exchangeClipboard = SetExchangeClipboard(services.exchangeClipboard);
     previous.delimiterDialog = SetDelimiterDialog(services.delimiterDialog);
     previous.listWindow = SetListWindow(services.listWindow);
+    previous.runDialogs = SetRunDialogs(services.runDialogs);
     return previous;
 }
 
 void RestoreCoreServices(const CoreServices& previous) {
+    SetRunDialogs(previous.runDialogs);
     SetDelimiterDialog(previous.delimiterDialog);
     SetExchangeClipboard(previous.exchangeClipboard);
     SetListWindow(previous.listWindow);

@@ -28,6 +28,7 @@ class IWindowFactory;
 class IExchangeClipboard;
 class IDelimiterDialog;
 class IListWindow;
+class IRunDialogs;
 
 struct CoreServices {
     Prompter* prompter = nullptr;
@@ -42,6 +43,7 @@ struct CoreServices {
     IExchangeClipboard* exchangeClipboard = nullptr;
     IDelimiterDialog* delimiterDialog = nullptr;
     IListWindow* listWindow = nullptr;
+    IRunDialogs* runDialogs = nullptr;
 };
 
 // Installs every service of services in the order above (nullptr: the

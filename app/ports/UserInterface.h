@@ -120,7 +120,9 @@ public:
     // Repaints with an update hint.
     virtual void UpdateView(int hint) = 0;
     virtual void DeleteFastBitmap() = 0;
-    virtual void PrintDirect() = 0;
+    // Prints the page without the print dialog; false when it failed (after
+    // the view's message).
+    virtual bool PrintDirect() = 0;
     // Starts the automatic-update timer (10000) of UPDATESPECTRUM with this
     // interval; the view keeps the interval for its restarts.
     virtual void StartAutoUpdateTimer(int intervalMs) {}
@@ -160,6 +162,12 @@ public:
     virtual bool PasteSpectrumBinary() { return false; }
     virtual bool CopySpectrumBinary() { return false; }
 };
+
+// The messages of a print without a printer and of a graphic copy whose
+// picture cannot be made or handed to the clipboard.
+inline constexpr const char* kNoPrinterMessage = "No printer is available:\nthe page was not printed.";
+inline constexpr const char* kGraphicBitmapMessage = "Cannot create Bitmap for \ncopy to clipboard.";
+inline constexpr const char* kGraphicClipboardMessage = "Cannot set \nclipboard data.";
 
 // The application's main window; nullptr before it exists and after it is
 // gone.

@@ -20,4 +20,7 @@ struct NewRunRequest {
     bool FlagB = false;             // multi-file run: save the document after each file
     std::string LMFBase;            // base name of the numbered list-mode files
     bool MultiFile = false;
+    // The wizard asked about these very names and the user agreed to
+    // overwrite them: NEWACQUISITION does not ask again.
+    bool OverwriteConfirmed = false;
 };

@@ -63,6 +63,8 @@ public:
 
     // Starts the acquisition, LMF, rate and status threads, in that order.
     void StartThreads();
+    // The document the threads serve (the status requests name it).
+    IRunHost& Host() { return m_host; }
 
     // The stoppers, on the user-interface thread; each returns at once for a
     // thread that already ended, and every wait ends at once after FORCE

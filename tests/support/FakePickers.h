@@ -30,7 +30,6 @@ public:
     std::deque<Range> ranges;
     std::vector<unsigned> trackModes;
     std::vector<std::string> calls;
-    bool placeMarkersResult = false;
 
     bool TrackCursor(CVarnexDoc*, LogicalPoint& point, unsigned mode, LogicalPoint) override {
         calls.push_back("TrackCursor");
@@ -59,9 +58,27 @@ public:
         if (yTo) *yTo = r.yTo;
         return 1;
     }
-    bool PlaceMarkers(CVarnexDoc*) override {
-        calls.push_back("PlaceMarkers");
-        return placeMarkersResult;
+    std::deque<Range> boxes;  // for PlaceMarkers: xmin, xmax, ymin, ymax
+    bool PlaceMarkers(CVarnexDoc*, double& xmin, double& ymin, double& xmax, double& ymax, bool noSnap) override {
+        calls.push_back(noSnap ? "PlaceMarkers nosnap" : "PlaceMarkers");
+        if (boxes.empty()) return false;
+        const Range r = boxes.front();
+        boxes.pop_front();
+        xmin = r.xFrom;
+        xmax = r.xTo;
+        ymin = r.yFrom;
+        ymax = r.yTo;
+        return true;
+    }
+    std::deque<LogicalPoint> rphiPoints;
+    std::vector<std::pair<double, double>> rphiCentres;
+    bool TrackRPhiCursor(CVarnexDoc*, LogicalPoint& point, double cx, double cy) override {
+        calls.push_back("TrackRPhiCursor");
+        rphiCentres.emplace_back(cx, cy);
+        if (rphiPoints.empty()) return false;
+        point = rphiPoints.front();
+        rphiPoints.pop_front();
+        return true;
     }
     void InvertCornerBox(CVarnexDoc*, int) override { calls.push_back("InvertCornerBox"); }
 

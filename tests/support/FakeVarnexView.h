@@ -36,7 +36,11 @@ public:
     void RefreshPage() override { ++refreshCount; }
     void UpdateView(int hint) override { updateHints.push_back(hint); }
     void DeleteFastBitmap() override { ++fastBitmapDeletes; }
-    void PrintDirect() override { ++printCount; }
+    bool PrintDirect() override {
+        ++printCount;
+        return printResult;
+    }
+    bool printResult = true;
     void KillAutoUpdateTimer() override { ++timerKills; }
     std::vector<int> timerStarts;  // intervals in ms
     void StartAutoUpdateTimer(int intervalMs) override { timerStarts.push_back(intervalMs); }

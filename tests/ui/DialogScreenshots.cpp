@@ -4,6 +4,9 @@
 // pictures go to the folder given (one PNG per dialog, named after it).
 #include "app/application/VarnexApp.h"
 #include "platform/Prompt.h"
+#include "ui/dialogs/PreferedSaveFileTypeDialog.h"
+#include "ui/dialogs/SoundErrorSetupDialog.h"
+#include "ui/dialogs/ZoomDialog.h"
 #include "ui/dialogs/arithmetic/ArithmeticDialogs.h"
 #include "ui/dialogs/colours/ColorBarDialogs.h"
 #include "ui/dialogs/colours/ColorsDialog.h"
@@ -183,6 +186,17 @@ int main(int argc, char** argv) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(g_folder + "/experiment-printout.pdf");
     if (!PrintExperiment(printer, experimentTitle, caption)) ++g_failures;
+
+    // The save-format, sound and zoom dialogs (without a profile the save
+    // format opens on its default, "QDFZ (Zipped)").
+    CDPreferedSaveFileType saveType;
+    Shoot("prefered-save-file-type", saveType);
+    CDSoundErrorSetup sound;
+    sound.SoundDevice = 1224;
+    Shoot("sound-error-setup", sound);
+    CDZoom zoom;
+    zoom.Zoom = 5;
+    Shoot("zoom", zoom);
     SetPrompter(previous);
     return g_failures == 0 ? 0 : 1;
 }

@@ -108,3 +108,67 @@ if(VARNEX_XVFB_RUN)
                    ${CMAKE_BINARY_DIR}/screenshots/delimiter-dialog.png)
   set_tests_properties(ui.DelimiterDialogScreenshot PROPERTIES LABELS ui TIMEOUT 120)
 endif()
+
+# The pages of the new-acquisition wizard (build/screenshots/wizard/*.png).
+add_executable(ui_WizardScreenshots ${CMAKE_CURRENT_SOURCE_DIR}/ui/WizardScreenshots.cpp)
+set_target_properties(ui_WizardScreenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_libraries(ui_WizardScreenshots PRIVATE VarnexPCui varnex_test_support)
+if(VARNEX_XVFB_RUN)
+  add_test(NAME ui.WizardScreenshots
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_wizard_screenshots.sh $<TARGET_FILE:ui_WizardScreenshots>
+                   ${CMAKE_BINARY_DIR}/screenshots/wizard)
+  set_tests_properties(ui.WizardScreenshots PROPERTIES LABELS ui TIMEOUT 120)
+endif()
+
+# The run windows' tests replay a file through the shipped modules.
+if(TARGET ui_runs_RunWindowsTest)
+  add_dependencies(ui_runs_RunWindowsTest varnex_shipped_modules)
+endif()
+
+# The run windows: status windows, rate meter, termination and progress
+# windows (build/screenshots/run-*.png).
+add_executable(ui_RunWindowScreenshots ${CMAKE_CURRENT_SOURCE_DIR}/ui/RunWindowScreenshots.cpp)
+set_target_properties(ui_RunWindowScreenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_libraries(ui_RunWindowScreenshots PRIVATE VarnexPCui varnex_test_support)
+if(VARNEX_XVFB_RUN)
+  add_test(NAME ui.RunWindowScreenshots
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_run_window_screenshots.sh $<TARGET_FILE:ui_RunWindowScreenshots>
+                   ${CMAKE_BINARY_DIR}/screenshots)
+  set_tests_properties(ui.RunWindowScreenshots PROPERTIES LABELS ui TIMEOUT 120)
+endif()
+
+# Printing, the graphic copies, the cursor objects and the trackers
+# (build/screenshots/markers-1d.png, markers-2d.png, page-print.pdf and its
+# PNG, copy-print.png, copy-screen.png, tracking-crosshair.png, tracking-rphi.png).
+add_executable(ui_PrintScreenshots ${CMAKE_CURRENT_SOURCE_DIR}/ui/PrintScreenshots.cpp)
+set_target_properties(ui_PrintScreenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_libraries(ui_PrintScreenshots PRIVATE VarnexPCui varnex_test_support)
+if(VARNEX_XVFB_RUN)
+  add_test(NAME ui.PrintScreenshots
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_print_screenshots.sh $<TARGET_FILE:ui_PrintScreenshots>
+                   ${CMAKE_BINARY_DIR}/screenshots)
+  set_tests_properties(ui.PrintScreenshots PROPERTIES LABELS ui TIMEOUT 120)
+endif()
+
+# The splash window with its texts (build/screenshots/splash.png).
+add_executable(ui_SplashScreenshot ${CMAKE_CURRENT_SOURCE_DIR}/ui/SplashScreenshot.cpp)
+set_target_properties(ui_SplashScreenshot PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_libraries(ui_SplashScreenshot PRIVATE VarnexPCui varnex_test_support)
+if(VARNEX_XVFB_RUN)
+  add_test(NAME ui.SplashScreenshot
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_screenshot.sh $<TARGET_FILE:ui_SplashScreenshot>
+                   ${CMAKE_BINARY_DIR}/screenshots/splash.png)
+  set_tests_properties(ui.SplashScreenshot PROPERTIES LABELS ui TIMEOUT 120)
+endif()
+
+# The main window during the replay of a recorded file, with the run panes
+# of the status bar showing (build/screenshots/run-panes.png).
+add_executable(ui_RunPanesScreenshot ${CMAKE_CURRENT_SOURCE_DIR}/ui/RunPanesScreenshot.cpp)
+set_target_properties(ui_RunPanesScreenshot PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_libraries(ui_RunPanesScreenshot PRIVATE VarnexPCui varnex_test_support)
+if(VARNEX_XVFB_RUN)
+  add_test(NAME ui.RunPanesScreenshot
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/take_screenshot.sh $<TARGET_FILE:ui_RunPanesScreenshot>
+                   ${CMAKE_BINARY_DIR}/screenshots/run-panes.png)
+  set_tests_properties(ui.RunPanesScreenshot PROPERTIES LABELS ui TIMEOUT 240 RESOURCE_LOCK varnex_program_instances)
+endif()

@@ -2,35 +2,45 @@
 
 #include "app/application/ApplicationServices.h"
 #include "platform/Prompt.h"
+#include "utilities/XMLProfile.h"
 
-#include <QButtonGroup>
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QRadioButton>
-#include <QVBoxLayout>
+namespace {
+constexpr const char* kSection = "Settings\\Save";
+constexpr const char* kEntry = "PreferedSaveFileType";
+}  // namespace
 
-CDPreferedSaveFileType::CDPreferedSaveFileType(int current, QWidget* parent)
-    : QDialog(parent), m_group(new QButtonGroup(this)) {
-    setObjectName(QStringLiteral("PreferedSaveFileType"));
-    setWindowTitle(QStringLiteral("Prefered Save File Type"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Select the prefered storage format"), this));
-    const struct {
-        const char* text;
-        int id;
-    } choices[] = {{"QDF (Normal)", SAVETYPE_QDF}, {"QDFZ (Zipped)", SAVETYPE_QDFZ}, {"QDFD (Deflated)", SAVETYPE_QDFD}};
-    for (const auto& c : choices) {
-        auto* button = new QRadioButton(QString::fromUtf8(c.text), this);
-        button->setObjectName(QStringLiteral("Choice%1").arg(c.id));
-        button->setChecked(c.id == current);
-        m_group->addButton(button, c.id);
-        layout->addWidget(button);
+CDPreferedSaveFileType::CDPreferedSaveFileType(QWidget* parent)
+    : CRadioChoiceDialog(QStringLiteral("CDPreferedSaveFileType"), QStringLiteral("Prefered Save File Type"),
+                         QStringLiteral("Select the prefered storage format"),
+                         {{"QDF (Normal)", SAVETYPE_QDF, QStringLiteral("1246")},
+                          {"QDFZ (Zipped)", SAVETYPE_QDFZ, QStringLiteral("1247")},
+                          {"QDFD (Deflated)", SAVETYPE_QDFD, QStringLiteral("1248")}},
+                         parent) {
+    std::int32_t stored = SAVETYPE_QDFZ;
+    if (CXMLProfile* profile = GetActualXMLProfile()) {
+        try {
+            stored = profile->GetXMLProfileInt(kSection, kEntry, SAVETYPE_QDFZ);
+        } catch (const CComError&) {
+        }
     }
-    if (!m_group->checkedButton()) m_group->button(SAVETYPE_QDFZ)->setChecked(true);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    CheckValue(stored);
 }
 
-int CDPreferedSaveFileType::DoModal() { return exec() == QDialog::Accepted ? m_group->checkedId() : IDCANCEL; }
+void CDPreferedSaveFileType::OnOK() {
+    const int chosen = CheckedValue();
+    if (chosen == -1) return;
+    if (CXMLProfile* profile = GetActualXMLProfile()) {
+        try {
+            profile->SetXMLProfileInt(kSection, kEntry, chosen);
+        } catch (const CComError&) {
+            // An unwritable profile keeps its old entry; the choice still
+            // holds for this session.
+        }
+    }
+    done(chosen);
+}
+
+int CDPreferedSaveFileType::DoModal() {
+    const int result = exec();
+    return result == QDialog::Rejected ? IDCANCEL : result;
+}

@@ -1,20 +1,20 @@
 // "Prefered Save File Type": the storage format that saving a document
-// chooses by default ("QDF (Normal)", "QDFZ (Zipped)", "QDFD (Deflated)").
+// chooses by default ("QDF (Normal)", "QDFZ (Zipped)", "QDFD (Deflated)"),
+// kept in the profile ("Settings\Save", "PreferedSaveFileType").
 #pragma once
 
-#include <QDialog>
+#include "ui/dialogs/RadioChoiceDialog.h"
 
-class QButtonGroup;
-
-class CDPreferedSaveFileType : public QDialog {
+class CDPreferedSaveFileType : public CRadioChoiceDialog {
     Q_OBJECT
 public:
-    // current: the radio identifier checked when the dialog opens.
-    explicit CDPreferedSaveFileType(int current, QWidget* parent = nullptr);
-    // IDCANCEL (2) for Cancel, else the chosen radio identifier (1246, 1247
-    // or 1248).
+    // Opens with the profile's format checked (zipped without an entry,
+    // none for a value that is no format).
+    explicit CDPreferedSaveFileType(QWidget* parent = nullptr);
+    // IDCANCEL (2) for Cancel, else the chosen format (1246, 1247 or 1248),
+    // which OK has written to the profile.
     int DoModal();
-
-private:
-    QButtonGroup* m_group;
+    // What OK does: the checked format goes to the profile and ends the
+    // dialog; nothing while no format is checked.
+    void OnOK() override;
 };

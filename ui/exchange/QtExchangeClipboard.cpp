@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 
 namespace {
@@ -65,4 +66,12 @@ bool CQtExchangeClipboard::HoldsOwnTextOrImage() {
 
 void CQtExchangeClipboard::Clear() {
     if (QClipboard* clipboard = Clipboard()) clipboard->clear();
+}
+
+ClipboardResult CQtExchangeClipboard::SetImage(const QImage& image) {
+    QClipboard* clipboard = Clipboard();
+    if (!clipboard) return ClipboardResult::NotOpened;
+    if (image.isNull()) return ClipboardResult::Refused;
+    clipboard->setImage(image);
+    return ClipboardResult::Done;
 }

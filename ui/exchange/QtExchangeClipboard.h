@@ -5,6 +5,8 @@
 
 #include "app/ports/ExchangeClipboard.h"
 
+class QImage;
+
 class CQtExchangeClipboard : public IExchangeClipboard {
 public:
     ClipboardResult SetText(const std::string& text) override;
@@ -15,4 +17,7 @@ public:
     bool HasSpectrumRecord() override;
     bool HoldsOwnTextOrImage() override;
     void Clear() override;
+    // Replaces the clipboard's whole content by a picture (the graphic copy
+    // of the page).
+    ClipboardResult SetImage(const QImage& image);
 };

@@ -4,12 +4,15 @@
 #include "app/document/VarnexDoc.h"
 #include "app/ports/CommandDialogs.h"
 #include "app/ports/UserInterface.h"
+#include "engine/spectra/VarnexDocSpectrum.h"
+#include "platform/Prompt.h"
 #include "platform/qt/QtText.h"
-#include "ui/dialogs/PreferedSaveFileTypeDialog.h"
+#include "ui/dialogs/SoundErrorSetupDialog.h"
 #include "ui/dialogs/colours/ColorBarDialogs.h"
 #include "ui/dialogs/colours/ColorsDialog.h"
 #include "ui/frame/CommandActions.h"
 #include "ui/frame/FrameCommandIds.h"
+#include "utilities/ColorTable.h"
 
 #include <QAction>
 #include <QDir>
@@ -32,10 +35,23 @@ void RepaintActiveView() {
     }
 }
 
+// A confirmed colour table gives every spectrum the table's line colour, also
+// those that had a colour of their own, and that change is the document's.
+void ApplySpectrumLineColour(CVarnexDoc& doc) {
+    const COLORREF line = GetQelScreenColor(SPECTRUMLINE);
+    {
+        auto guard = doc.Lock();
+        for (auto& spectrum : doc.Spectra)
+            if (spectrum) spectrum->LineColour = line;
+    }
+    doc.SetModifiedFlag();
+}
+
 }  // namespace
 
 void RegisterApplicationCommands(CCommandActions& commands, QWidget* owner) {
-    for (const int command : {APPCMD_LOAD_LAST_DAQ_DAN, APPCMD_CLEAR_EVENT_DATA, APPCMD_SAVE_DAQ_SOURCE_WITH_LMF,
+    for (const int command : {APPCMD_PRINT_PAGE_HEADER, APPCMD_SOUND_SUPPORT, APPCMD_LOAD_LAST_DOCUMENT,
+                              APPCMD_IGNORE_MODIFIED_FLAG, APPCMD_LOAD_LAST_DAQ_DAN, APPCMD_CLEAR_EVENT_DATA, APPCMD_SAVE_DAQ_SOURCE_WITH_LMF,
                               APPCMD_SAVE_DAN_SOURCE_WITH_LMF, APPCMD_SAVE_QCM_HISTORY_WITH_LMF,
                               APPCMD_SAVE_DAN_SOURCE_WITH_DOC, APPCMD_USE_DAQ_DAN_WIZARD, APPCMD_PROJECTION_AUTO_MODE,
                               APPCMD_SHOW_SPLASH_AT_STARTUP}) {
@@ -50,16 +66,27 @@ void RegisterApplicationCommands(CCommandActions& commands, QWidget* owner) {
     }
     commands.SetHandler(ID_LOAD_DAQ_DLL, [] { VarnexApp().Modules.SelectDAqModule(); });
     commands.SetHandler(ID_LOAD_DAN_DLL, [] { VarnexApp().Modules.SelectDAnModule(); });
-    commands.SetHandler(ID_PREFERED_SAVE_FILE_TYPE, [owner] {
+    // Every result but Cancel is the chosen format.
+    commands.SetHandler(ID_PREFERED_SAVE_FILE_TYPE,
+                        [] { VarnexApp().ApplyPreferedSaveFileType(GetCommandDialogs().PreferedSaveFileTypeDialog()); });
+    commands.SetHandler(ID_SOUND_SETUP, [owner] {
         CVarnexApp& app = VarnexApp();
-        CDPreferedSaveFileType dialog(app.PreferedSaveFileType, owner);
-        app.ApplyPreferedSaveFileType(dialog.DoModal());
+        CDSoundErrorSetup dialog(owner);
+        dialog.SoundDevice = app.UseSoundCard;
+        if (dialog.DoModal() != IDOK) return;
+        app.UseSoundCard = dialog.SoundDevice;
+        RepaintActiveView();
     });
     commands.SetHandler(ID_COLORS, [owner] {
-        if (RunColorsCommand(owner)) RepaintActiveView();
+        if (!RunColorsCommand(owner)) return;
+        if (CVarnexDoc* doc = ActiveDocument()) ApplySpectrumLineColour(*doc);
+        RepaintActiveView();
     });
+    // Either answer of the colour-bar dialog may have changed the bar colours
+    // (its reset answers at once), so the page is drawn anew after both.
     commands.SetHandler(ID_COLOR_BAR, [owner] {
-        if (RunColorBarCommand(owner)) RepaintActiveView();
+        RunColorBarCommand(owner);
+        RepaintActiveView();
     });
     commands.SetHandler(ID_REROUTE_FILE_TYPES, [] { GetCommandDialogs().FileTypeRegisterDialog(); });
     // Restart: a new document, after the question about unsaved changes.

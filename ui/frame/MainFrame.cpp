@@ -4,6 +4,8 @@
 #include "app/commands/WaitCommands.h"
 #include "app/document/VarnexDoc.h"
 #include "app/interpreter/VarnexCommand.h"
+#include "engine/listmode/ListModeFlags.h"
+#include "engine/multifile/LMFMultiFile.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include "platform/qt/QtPrompter.h"
@@ -18,7 +20,10 @@
 #include "ui/frame/FrameResources.h"
 #include "ui/frame/HelpTopics.h"
 #include "ui/frame/InputBox.h"
+#include "ui/frame/ListBar.h"
 #include "ui/frame/VarnexStatusBar.h"
+#include "ui/splash/SplashWindow.h"
+#include "ui/view/VarnexView.h"
 #include "utilities/ColorTable.h"
 #include "utilities/XMLProfile.h"
 
@@ -146,6 +151,7 @@ bool CMainFrame::LoadFrame() {
         return false;
     }
     setStatusBar(m_statusBar);
+    ConnectStatusBar();
 
     m_commandBar = new CCommandBar(this);
     if (!m_commandBar->CreateBar(this, m_commands->Action(ID_DELETE_COMMAND_HISTORY))) {
@@ -179,6 +185,7 @@ bool CMainFrame::LoadFrame() {
     idle->setObjectName(QStringLiteral("IdleUpdate"));
     connect(idle, &QTimer::timeout, this, [this] {
         m_commands->UpdateAll();
+        m_statusBar->UpdatePanes();
         if (CVarnexDoc* doc = Document())
             setWindowTitle(ToDisplayText(doc->GetTitle().empty() ? "Untitled" : doc->GetTitle()) +
                            QStringLiteral(" - VarnexPC"));
@@ -188,7 +195,7 @@ bool CMainFrame::LoadFrame() {
 }
 
 QToolBar* CMainFrame::CreateToolBar(int id, int titleId, const std::vector<int>& buttons) {
-    auto* bar = new QToolBar(BarTitle(titleId), this);
+    QToolBar* bar = id == IDR_MAINFRAME ? new CListBar(BarTitle(titleId), this) : new QToolBar(BarTitle(titleId), this);
     bar->setObjectName(QStringLiteral("ToolBar%1").arg(id));
     bar->setProperty("controlId", id);
     bar->setIconSize(QSize(16, 15));
@@ -199,11 +206,21 @@ QToolBar* CMainFrame::CreateToolBar(int id, int titleId, const std::vector<int>&
         else
             bar->addAction(m_commands->Action(command));
     }
+    if (auto* listBar = qobject_cast<CListBar*>(bar)) listBar->ReplaceSpecialButtons(*m_commands);
     return bar;
+}
+
+QComboBox* CMainFrame::ZoomBox() const {
+    const auto* bar = qobject_cast<const CListBar*>(m_toolBars[0]);
+    return bar ? bar->ZoomBox() : nullptr;
 }
 
 void CMainFrame::ResetToolBar(QToolBar* bar) {
     if (!bar) return;
+    // The special buttons' widgets go with their buttons.
+    for (QAction* action : bar->actions())
+        if (action->property("specialButton").toBool())
+            if (QWidget* widget = bar->widgetForAction(action)) widget->deleteLater();
     bar->clear();
     for (const int command : bar->property("resourceButtons").value<QList<int>>()) {
         if (command == 0)
@@ -211,6 +228,7 @@ void CMainFrame::ResetToolBar(QToolBar* bar) {
         else
             bar->addAction(m_commands->Action(command));
     }
+    if (auto* listBar = qobject_cast<CListBar*>(bar)) listBar->ReplaceSpecialButtons(*m_commands);
 }
 
 void CMainFrame::FillMenu(QMenu* menu, const std::vector<MenuEntry>& entries) {
@@ -499,7 +517,8 @@ bool CMainFrame::ExecuteViewCommand(std::string line) {
 
 void CMainFrame::ApplyFocusRule() {
     CInputBox* box = InputBox();
-    if (!box || !m_commandBar || m_commandBar->isHidden() || WaitMode.load() != 0 || !isActiveWindow()) return;
+    if (!box || !m_commandBar || m_commandBar->isHidden() || SplashActive || WaitMode.load() != 0 || !isActiveWindow())
+        return;
     box->setEnabled(true);
     box->setFocus(Qt::OtherFocusReason);
     box->lineEdit()->deselect();
@@ -570,6 +589,38 @@ void CMainFrame::SetFileCounterRange(std::int32_t first, std::int32_t last) {
     if (!m_statusBar) return;
     m_statusBar->FileCounterFirst = first;
     m_statusBar->FileCounterLast = last;
+}
+
+void CMainFrame::ConnectStatusBar() {
+    // Only atomics the run publishes are read here: the panes never wait
+    // for the document lock.
+    m_statusBar->ReadInputs = [this] {
+        RunPaneInputs in;
+        if (const CVarnexDoc* doc = Document()) {
+            in.HasDocument = true;
+            in.RunState = doc->RunState.load();
+            in.EventCounter = doc->EventCounter.load();
+            in.RequestedEventCount = doc->RequestedEventCount.load();
+            in.StartEventOffset = doc->StartEventOffset.load();
+            in.Hardware = (doc->ListMode.ListModeFlags.load() & LM_HARDWARE) != 0;
+        }
+        return in;
+    };
+    m_statusBar->MultiFileRunning = [] { return !pMultiFile.IsEmpty(); };
+    m_statusBar->SpeedometerDoubleClicked = [this] { ShowStatusFromSpeedometer(); };
+}
+
+void CMainFrame::ShowStatusFromSpeedometer() {
+    auto* view = dynamic_cast<CVarnexView*>(m_view);
+    if (!view || view->PrintingActive) return;
+    const std::shared_ptr<CVarnexCommand> interpreter = view->GetInterpreter();
+    if (!interpreter) return;
+    interpreter->CommandLine = "show status";
+    // Not a typed line: it does not enter the history.
+    if (CVarnexDoc* doc = view->GetDocument()) {
+        interpreter->TargetDocument = doc;
+        interpreter->Execute();
+    }
 }
 
 // ---- timers ---------------------------------------------------------------------------------------

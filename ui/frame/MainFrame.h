@@ -21,6 +21,7 @@ class CCommandBar;
 class CInputBox;
 class CVarnexDoc;
 class CVarnexStatusBar;
+class QComboBox;
 class QMenu;
 class QToolBar;
 
@@ -71,6 +72,8 @@ public:
     CCommandBar* CommandBar() const { return m_commandBar; }
     CInputBox* InputBox() const;
     QToolBar* MainToolBar() const { return m_toolBars[0]; }
+    // The main toolbar's zoom box; nullptr when there is none.
+    QComboBox* ZoomBox() const;
     QToolBar* ShowToolBar() const { return m_toolBars[1]; }
     QToolBar* OptionToolBar() const { return m_toolBars[2]; }
     CVarnexStatusBar* StatusBar() const { return m_statusBar; }
@@ -116,6 +119,9 @@ private:
     void FillMenu(QMenu* menu, const std::vector<struct MenuEntry>& entries);
     void ToggleBar(QWidget* bar);
     void ToggleFullScreen();
+    void ConnectStatusBar();
+    // A double click on the speed meter: "show status" on the document.
+    void ShowStatusFromSpeedometer();
     void StartPaneTimers();
     void KillPaneTimers();
     void LoadUserImages();

@@ -4,7 +4,9 @@
 #include "ui/exchange/ExchangeCommands.h"
 #include "ui/frame/CommandActions.h"
 #include "ui/frame/FrameCommandIds.h"
+#include "ui/frame/ListBar.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/print/PrintCommands.h"
 #include "ui/view/VarnexView.h"
 
 #include <QAction>
@@ -17,10 +19,13 @@ namespace {
 void RegisterViewCommands(CMainFrame& frame, CVarnexView* view) {
     CCommandActions& commands = frame.Commands();
     commands.SetHandler(ID_ZOOM, [view] { view->OnZoom(); }, [view](QAction&) { return view->ZoomEnabled(); });
+    if (auto* bar = qobject_cast<CListBar*>(frame.MainToolBar()))
+        QObject::connect(bar, &CListBar::ZoomChosen, view, [view](int choice) { view->OnZoomSelect(choice); });
     commands.SetHandler(ID_EXECUTE_FILE, [view] { view->OnExecuteFile(); });
     commands.SetHandler(ID_END_BATCH, [view] { view->OnEndBatch(); },
                         [view](QAction&) { return view->EndBatchEnabled(); });
     RegisterExchangeCommands(commands, view);
+    RegisterPrintCommands(commands, view);
 }
 
 }  // namespace

@@ -1,16 +1,22 @@
 // The status bar of the main window with its run panes. The worker threads
 // switch the panes on and off through the frame's private messages; the
 // flags are atomic words, since they are written while the user-interface
-// thread reads them, and the panes follow them on that thread.
+// thread reads them, and the panes follow them on that thread. The pane
+// timers feed the panes from values the run publishes in atomics
+// (RunPaneInputs), so a pane never waits on the document lock.
 #pragma once
+
+#include "ui/frame/RunPanes.h"
 
 #include <QStatusBar>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 
 class QLabel;
+class QProgressBar;
 
 // Pane identifiers (the frame's timer identifiers equal them).
 enum StatusPaneId : int {
@@ -42,14 +48,38 @@ public:
     std::atomic<std::int32_t> FileCounterCurrent{0};
     std::atomic<std::int32_t> FileCounterFirst{0};
     std::atomic<std::int32_t> FileCounterLast{0};
+    std::int32_t ProgressPercent = 0;
+
+    // What the pane timers read at a tick, and whether a multi-file run
+    // exists (the lamp's blue bars); set by the frame.
+    std::function<RunPaneInputs()> ReadInputs;
+    std::function<bool()> MultiFileRunning;
+    // A double click on the speed meter (the frame runs "show status").
+    std::function<void()> SpeedometerDoubleClicked;
 
     // A pane timer of the frame ticked (identifier = pane identifier).
     void OnTimer(int paneId);
-    // Shows or hides the run panes as their flags say (user-interface thread).
+    // Shows or hides the run panes as their flags say, and runs the idle
+    // updates of the lamp and the progress pane (user-interface thread).
     void UpdatePanes();
     // The pane widget of an identifier, nullptr when there is none.
-    QLabel* Pane(int paneId) const;
+    QWidget* Pane(int paneId) const;
+    // The text a pane shows ("" for a hidden one and for the drawn panes).
+    QString PaneText(int paneId) const;
+    QProgressBar* ProgressBar() const { return m_progress; }
+
+    std::int32_t LampState() const { return m_ticker.LampState; }
+    std::int32_t SpeedLevel() const { return m_ticker.SpeedLevel; }
+    // The lamp picture shown now.
+    LampPicture CurrentLampPicture() const;
 
 private:
-    std::map<int, QLabel*> m_panes;
+    void SetText(int paneId, const std::string& text);
+    void UpdateProgressPane();
+    void UpdateLampPane();
+    RunPaneInputs Inputs() const;
+
+    std::map<int, QWidget*> m_panes;
+    QProgressBar* m_progress = nullptr;
+    CRunPaneTicker m_ticker;
 };

@@ -11,6 +11,7 @@
 #include "ui/dialogs/definitions/SpectrumDefinitionDialogs.h"
 #include "ui/dialogs/definitions/SpectrumTextDialogs.h"
 #include "ui/dialogs/experiment/ExperimentDialog.h"
+#include "ui/dialogs/PreferedSaveFileTypeDialog.h"
 #include "ui/dialogs/filetypes/FileTypeRegisterDialog.h"
 
 #include <QApplication>
@@ -78,6 +79,13 @@ int CQtCommandDialogs::ColorBarSizeDialog() {
     if (!SomebodyToAsk(m_askOffscreen)) return DIALOG_CANCEL;
     CDColorBarSize dialog(DialogOwner());
     return dialog.DoModal() == IDOK ? DIALOG_OK : DIALOG_CANCEL;
+}
+
+int CQtCommandDialogs::PreferedSaveFileTypeDialog() {
+    if (!SomebodyToAsk(m_askOffscreen)) return DIALOG_CANCEL;
+    CDPreferedSaveFileType dialog(DialogOwner());
+    const int result = dialog.DoModal();
+    return result == IDCANCEL ? DIALOG_CANCEL : result;
 }
 
 int CQtCommandDialogs::FileTypeRegisterDialog() {

@@ -45,6 +45,7 @@ public:
     int SummDiffDialog(SummDiffValues& values) override;
     int ColorBarSizeDialog() override;
     int FileTypeRegisterDialog() override;
+    int PreferedSaveFileTypeDialog() override;
     bool ChooseColour(COLORREF& colour) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;

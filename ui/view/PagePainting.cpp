@@ -1,6 +1,7 @@
 #include "ui/view/PagePainting.h"
 
 #include "app/document/PageSnapshot.h"
+#include "engine/painting/CursorPainter.h"
 #include "engine/fits/FitPainting.h"
 #include "engine/painting/SpectrumOverlays.h"
 #include "engine/painting/SpectrumPainter.h"
@@ -13,9 +14,8 @@ void PaintPicture(CDeviceContext& dc, CVarnexDocSpectrum& spectrum, const CPageS
     const COLORREF background = GetQelColor(dc, BACKGROUND);
     PaintSpectrum(spectrum, dc, background, snapshot);
     PaintOverlays(spectrum, dc, background, snapshot);
-    // The range markers of a fit need the cursor painter, which the view
-    // does not have yet: the curve and its legend are drawn.
-    if (spectrum.FitPresent) PaintFit(spectrum, dc, nullptr);
+    PageCursorPainter cursors;
+    if (spectrum.FitPresent) PaintFit(spectrum, dc, &cursors);
 }
 
 void PaintPageSnapshot(CPageState& page, CDeviceContext& dc, const CPageSnapshot& snapshot) {
@@ -34,5 +34,8 @@ void PaintPageSnapshot(CPageState& page, CDeviceContext& dc, const CPageSnapshot
         return;
     }
     DrawPageFrame(page, dc, false, true);
-    if (s) PaintPicture(dc, *s, snapshot);
+    if (!s) return;
+    PaintPicture(dc, *s, snapshot);
+    // The markers of the spectrum shown; the pictures of a page show none.
+    PaintSpectrumCursors(*s, dc);
 }

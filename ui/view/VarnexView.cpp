@@ -7,7 +7,10 @@
 #include "app/interpreter/VarnexCommand.h"
 #include "app/ports/FileDialogs.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
+#include "platform/RecordingDC.h"
+#include "platform/Prompt.h"
 #include "platform/qt/QtDeviceContext.h"
+#include "ui/dialogs/ZoomDialog.h"
 #include "ui/frame/CommandActions.h"
 #include "ui/frame/FrameCommandIds.h"
 #include "ui/frame/MainFrame.h"
@@ -17,13 +20,14 @@
 #include "utilities/DelimiterSettings.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimerEvent>
@@ -119,8 +123,8 @@ void CVarnexView::FocusCommandInput() {
 // ---- zoom ------------------------------------------------------------------------------------
 
 void CVarnexView::OnInitialUpdate() {
-    // The main toolbar has no zoom box in this program: the zoom stays as
-    // SetZoom left it.
+    // The zoom stays as SetZoom left it; SetZoom keeps the main toolbar's
+    // zoom box on the same item.
 }
 
 void CVarnexView::SetZoom(int choice) {
@@ -131,6 +135,11 @@ void CVarnexView::SetZoom(int choice) {
     m_page.ZoomPercent = zoom.Percent;
     m_page.MapMode = zoom.MapMode;
     if (m_document) m_document->ViewRecord.ZoomChoice = static_cast<std::uint32_t>(choice);
+    if (CMainFrame* frame = GetQtMainFrame())
+        if (QComboBox* box = frame->ZoomBox()) {
+            const QSignalBlocker quiet(box);
+            box->setCurrentIndex(choice);
+        }
     UpdateScrollSizes();
     DeleteFastBitmap();
     m_page.PageRect = CRect(0, 0, kPageCx, kPageCy);
@@ -139,14 +148,21 @@ void CVarnexView::SetZoom(int choice) {
 }
 
 void CVarnexView::OnZoom() {
-    QStringList choices;
-    for (int i = 0; i < kZoomChoiceCount; ++i) choices << QString::fromLatin1(ZoomDialogText(i)).remove(QLatin1Char('&'));
-    bool ok = false;
-    const QString chosen =
-        QInputDialog::getItem(this, QStringLiteral("Zoom"), QStringLiteral("Zoom"), choices, m_zoomChoice, false, &ok);
-    if (!ok) return;
-    const int choice = static_cast<int>(choices.indexOf(chosen));
-    if (choice < 0 || choice == m_zoomChoice) return;
+    // Enter in the focused zoom box takes its item.
+    if (CMainFrame* frame = GetQtMainFrame())
+        if (QComboBox* box = frame->ZoomBox(); box && box->hasFocus()) {
+            OnZoomSelect(box->currentIndex());
+            return;
+        }
+    CDZoom dialog(this);
+    dialog.Zoom = m_zoomChoice;
+    if (dialog.DoModal() != IDOK) return;
+    if (dialog.Zoom < 0 || dialog.Zoom == m_zoomChoice) return;
+    SetZoom(dialog.Zoom);
+    if (m_document) m_document->SetModifiedFlag();
+}
+
+void CVarnexView::OnZoomSelect(int choice) {
     SetZoom(choice);
     if (m_document) m_document->SetModifiedFlag();
 }
@@ -241,6 +257,10 @@ void CVarnexView::DrawFast(QPainter& painter) {
     }
     m_fastBitmap = std::move(bitmap);
     m_fastBitmapValid = true;
+    if (m_marksOut > 0) {
+        TakeScreenMarksImage();
+        emit screenMarksReset();
+    }
     BlitFastBitmap(painter);
 }
 
@@ -258,7 +278,7 @@ void CVarnexView::BlitFastBitmap(QPainter& painter) {
     // the scroll position on.
     const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
     const QRect source(scroll, viewport()->size());
-    painter.drawImage(QPoint(m_page.PageRect.left, m_page.PageRect.top), m_fastBitmap, source);
+    painter.drawImage(QPoint(m_page.PageRect.left, m_page.PageRect.top), ScreenImage(), source);
     ++m_bitmapCopies;
 }
 
@@ -371,4 +391,87 @@ void CVarnexView::ShowContextMenu(const QPoint& globalPosition) {
     QMenu* menu = CreateContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(globalPosition);
+}
+
+// ---- marks of the trackers -----------------------------------------------------------------------
+
+// A context on the view's marks image. It shares the painter, so that it
+// stays valid when the view goes first.
+class CScreenMarksDC : public CQtDeviceContext {
+public:
+    CScreenMarksDC(CVarnexView& view, std::shared_ptr<QPainter> painter)
+        : CQtDeviceContext(*painter), m_view(&view), m_painter(std::move(painter)) {}
+    ~CScreenMarksDC() override {
+        if (m_view) m_view->EndScreenMarks();
+    }
+
+private:
+    QPointer<CVarnexView> m_view;
+    std::shared_ptr<QPainter> m_painter;
+};
+
+void CVarnexView::TakeScreenMarksImage() {
+    if (m_marksPainter && m_marksPainter->isActive()) m_marksPainter->end();
+    m_marksImage = m_fastBitmap;
+    if (!m_marksPainter) m_marksPainter = std::make_shared<QPainter>();
+    if (!m_marksImage.isNull()) m_marksPainter->begin(&m_marksImage);
+}
+
+std::unique_ptr<CDeviceContext> CVarnexView::BeginScreenMarks() {
+    if (!m_document || !FastDrawing) return nullptr;
+    UpdateClient();
+    if (!m_fastBitmapValid) {
+        const CSize size = PagePixelSize(m_page);
+        if (size.cx <= 0 || size.cy <= 0) return nullptr;
+        QImage bitmap(size.cx, size.cy, QImage::Format_RGB32);
+        if (bitmap.isNull()) return nullptr;
+        {
+            CQtImageDC dc(bitmap);
+            DrawPage(dc);
+        }
+        m_fastBitmap = std::move(bitmap);
+        m_fastBitmapValid = true;
+        m_pageDirty = false;
+        if (m_marksOut > 0) {
+            TakeScreenMarksImage();
+            emit screenMarksReset();
+        }
+    }
+    if (m_marksOut == 0) TakeScreenMarksImage();
+    if (!m_marksPainter || !m_marksPainter->isActive()) return nullptr;
+    ++m_marksOut;
+    auto dc = std::make_unique<CScreenMarksDC>(*this, m_marksPainter);
+    CPageState page = m_page;
+    SetPageMapping(page, *dc);
+    return dc;
+}
+
+void CVarnexView::EndScreenMarks() {
+    if (m_marksOut == 0 || --m_marksOut > 0) return;
+    if (m_marksPainter && m_marksPainter->isActive()) m_marksPainter->end();
+    // What was drawn stays on the screen until the page is painted anew.
+    if (m_fastBitmapValid && m_marksImage.size() == m_fastBitmap.size()) m_fastBitmap = m_marksImage;
+    m_marksImage = QImage();
+    viewport()->update();
+}
+
+CPoint CVarnexView::ClientToLogical(QPoint client) {
+    UpdateClient();
+    CRecordingDC mapping;
+    CPageState page = m_page;
+    SetPageMapping(page, mapping);
+    // The page image is shown from the scroll position on, at the page's
+    // place in the window.
+    const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    return mapping.DPtoLP(CPoint(client.x() + scroll.x() - m_page.PageRect.left, client.y() + scroll.y() - m_page.PageRect.top));
+}
+
+QPoint CVarnexView::LogicalToClient(CPoint logical) {
+    UpdateClient();
+    CRecordingDC mapping;
+    CPageState page = m_page;
+    SetPageMapping(page, mapping);
+    const CPoint d = mapping.LPtoDP(logical);
+    const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    return QPoint(d.x - scroll.x() + m_page.PageRect.left, d.y - scroll.y() + m_page.PageRect.top);
 }

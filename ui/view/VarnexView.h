@@ -31,6 +31,8 @@ class CVarnexDoc;
 class CVarnexDocSpectrum;
 class CMainFrame;
 class QMenu;
+class QPainter;
+class QPrinter;
 
 class CVarnexView : public QAbstractScrollArea, public IVarnexView {
     Q_OBJECT
@@ -47,7 +49,9 @@ public:
     void RefreshPage() override;
     void UpdateView(int hint) override { OnUpdate(hint); }
     void DeleteFastBitmap() override;
-    void PrintDirect() override {}
+    // PRINT: the page on the default printer without the print dialog;
+    // false, after a message, when there is no printer or it fails.
+    bool PrintDirect() override;
     void StartAutoUpdateTimer(int intervalMs) override;
     void KillAutoUpdateTimer() override;
     bool ExecuteCommandFile(const std::string& path) override;
@@ -62,8 +66,59 @@ public:
     bool PasteAscii(bool clear) override;
     bool PasteSpectrumBinary() override;
     bool CopySpectrumBinary() override;
+    // The page as a picture on the clipboard in print colours, or in screen
+    // colours (ui/print/ViewPrinting.cpp).
+    bool CopyGraphic() override;
+    bool CopyGraphicScreenColors() override;
     // "Select Decimal Symbol and Delimiter": the settings after OK.
     void OnSelectDelimiter();
+
+    // ---- printing (ui/print/ViewPrinting.cpp) --------------------------------
+    // "Print...": the print dialog, then the page; false when cancelled or
+    // failed.
+    bool OnFilePrint();
+    // "Print Preview".
+    void OnFilePrintPreview();
+    // The page printed into a PDF file (no printer needed); false, after a
+    // message, when the file cannot be written.
+    bool PrintToFile(const std::string& pdfPath);
+    // Prints the page, with the header when the setting asks for it, on a
+    // printer that is set up; false when it could not be opened.
+    bool PrintPage(QPrinter& printer);
+    // The size of the graphic copy in pixels: the zoomed page, the client
+    // area in the fit modes, kept at the page's aspect ratio unless "full
+    // page" stretches it.
+    CSize GraphicCopySize() const;
+    // The page drawn for the graphic copy: as on the screen, in the print
+    // colours; a null image when it could not be made.
+    QImage RenderGraphicCopy();
+    std::int32_t PrintDirectActive = 0;
+    std::int32_t SavedMapMode = MM_ISOTROPIC;
+
+    // ---- trackers (ui/tracking/) ---------------------------------------------
+    // The page mapping and the screen image for the marks of the trackers:
+    // a device context on the window's page image (made now when there is
+    // none), whose changes are shown by ShowScreenMarks. nullptr when the
+    // page cannot be drawn.
+    //
+    // While a context is out, the window shows a copy of its page image that
+    // the marks go into; when the page is painted anew the copy is taken
+    // again (without the marks) and screenMarksReset is emitted, so that a
+    // tracker puts its marks back. When the last context is handed back, the
+    // marks stay on the page image until the page is next painted.
+    std::unique_ptr<CDeviceContext> BeginScreenMarks();
+    void ShowScreenMarks() { viewport()->update(); }
+    bool ScreenMarksOut() const { return m_marksOut > 0; }
+    const QImage& ScreenImage() const { return m_marksOut > 0 ? m_marksImage : m_fastBitmap; }
+    // A window point (viewport pixels) in logical page units.
+    CPoint ClientToLogical(QPoint client);
+    // A logical page point in window pixels (where it shows now).
+    QPoint LogicalToClient(CPoint logical);
+
+signals:
+    void screenMarksReset();
+
+public:
 
     // ---- command lines --------------------------------------------------------
     // The handling of WM_EXECUTE_COMMAND: runs line on the document; the
@@ -80,6 +135,8 @@ public:
     void OnInitialUpdate();
     // "Zoom": the zoom dialog, then SetZoom with another choice.
     void OnZoom();
+    // A zoom item chosen in the main toolbar's zoom box.
+    void OnZoomSelect(int choice);
     bool ZoomEnabled() const { return FastDrawing != 0; }
     int ZoomChoice() const { return m_zoomChoice; }
     const CPageState& PageState() const { return m_page; }
@@ -137,6 +194,13 @@ private:
     bool m_pendingScroll = false;
     QPoint m_wantedScroll;
     std::uint64_t m_pagePaints = 0;
+    // The marks of the trackers (BeginScreenMarks).
+    friend class CScreenMarksDC;
+    void EndScreenMarks();
+    void TakeScreenMarksImage();
+    QImage m_marksImage;
+    std::shared_ptr<QPainter> m_marksPainter;
+    int m_marksOut = 0;
     std::uint64_t m_bitmapCopies = 0;
 };
 

@@ -1,0 +1,3 @@
+foreach(t ${VARNEX_FOLDER_TESTS})
+  target_link_libraries(${t} PRIVATE Quantick)
+endforeach()
