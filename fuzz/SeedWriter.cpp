@@ -9,6 +9,7 @@
 #include "support/OldDocumentBuilder.h"
 
 #include "app/interpreter/VarnexCommand.h"
+#include "app/remote/RemoteProtocol.h"
 #include "engine/exchange/SpectrumClipboardRecord.h"
 #include "engine/exchange/SpectrumText.h"
 #include "engine/listmode/LMFEvent.h"
@@ -345,6 +346,27 @@ void ExchangedSpectra(const fs::path& folder) {
     Write(folder / "record-2d", Prefixed(0x40, StoreSpectrumClipboardRecord(*two, "X", "Y")));
 }
 
+// ---- frames a peer sends to the program's socket
+
+void RemoteFrames(const fs::path& folder) {
+    const RemoteFrame frames[] = {
+        {IPC_QUERY_WINDOW, 0, ""},
+        {IPC_QUERY_RUN_STATE, 0, ""},
+        {IPC_QUERY_RUN_MODE, 0, ""},
+        {IPC_QUERY_COMMAND_STATE, 0, ""},
+        {IPC_EXECUTE_COMMAND, 0, std::string("PARAMETER 3,7 ; gain\0", 21)},
+        {IPC_RUN_STATE, 3, ""},
+    };
+    int n = 0;
+    std::string all;
+    for (const RemoteFrame& f : frames) {
+        const std::string bytes = EncodeRemoteFrame(f);
+        all += bytes;
+        WriteText(folder / ("frame-" + std::to_string(n++)), bytes);
+    }
+    WriteText(folder / "frames-all", all);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -359,7 +381,7 @@ int main(int argc, char** argv) {
     } corpora[] = {{"DocumentOpenFuzz", Documents},   {"ArrayRecordFuzz", Arrays},
                    {"ListModeFileFuzz", ListModeFiles}, {"CommandLineFuzz", CommandLines},
                    {"MathProgramFuzz", MathPrograms},   {"BlockReaderFuzz", BlockReaderInputs},
-                   {"SpectrumExchangeFuzz", ExchangedSpectra}};
+                   {"SpectrumExchangeFuzz", ExchangedSpectra}, {"RemoteFrameFuzz", RemoteFrames}};
     for (const auto& c : corpora) {
         fs::create_directories(root / c.target);
         c.write(root / c.target);

@@ -8,6 +8,7 @@
 #include "app/interpreter/CommandOutcome.h"
 #include "app/ports/ProgramUserInterface.h"
 #include "app/ports/ServiceRegistry.h"
+#include "app/remote/RemoteServer.h"
 #include "platform/Paths.h"
 
 #include "app/document/DocumentRunThreads.h"
@@ -64,7 +65,14 @@ int RunVarnexProgram(const std::vector<std::string>& arguments, IProgramUserInte
     const CoreServices previous = InstallCoreServices(services);
     try {
         CVarnexApp app;
+        // Other programs of the user are answered as soon as the main window
+        // shows its view, also while the start-up command file runs.
+        CRemoteServer remote;
+        std::string remoteProblem;
+        if (!remote.Start(RemoteServerOptions(), &remoteProblem))
+            std::fprintf(stderr, "VarnexPC: other programs cannot reach this one (%s).\n", remoteProblem.c_str());
         if (app.InitInstance(arguments, ui)) ui.RunEventLoop();
+        remote.Stop();
         app.OnMainWindowClosed();
         exitCode = app.ExitInstance();
         if (exitCode != 0) {

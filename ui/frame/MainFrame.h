@@ -93,8 +93,6 @@ public:
     // found visible or hidden; and whether the command bar was visible.
     std::array<std::uint16_t, 3> RememberedToolBars{};
     std::int32_t RememberedCommandBar = 0;
-    // 1 while a command line from another program runs.
-    std::atomic<std::uint8_t> RemoteCommandBusy{0};
 
     // The user toolbar images (".\UserImages.bmp"); null when none.
     const QPixmap& UserImages() const { return m_userImages; }
