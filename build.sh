@@ -51,7 +51,7 @@ build_preset() {
 # The fuzz targets, their seed corpora (written by the program's own writers)
 # and the folders of a longer search.
 fuzz_targets=(DocumentOpenFuzz ArrayRecordFuzz ListModeFileFuzz CommandLineFuzz MathProgramFuzz BlockReaderFuzz
-              SpectrumExchangeFuzz)
+              SpectrumExchangeFuzz RemoteFrameFuzz)
 fuzz_dir="$PWD/build/fuzz"
 prepare_fuzz() {
   build_preset fuzz
