@@ -18,7 +18,7 @@
 #include "engine/records/VarnexCursor.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 #include "platform/Archive.h"
-#include "support/FakeSpectrumDefinitionHost.h"
+#include "FuzzSpectra.h"
 #include "utilities/DoubleArray.h"
 
 #include <cstdio>
@@ -33,23 +33,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Spectra over the coordinates "X" and "Y" of a document stand-in.
-inline std::unique_ptr<CVarnexDocSpectrum> ExchangeSpectrum1D(double min, double max, double bin) {
-    FakeSpectrumDefinitionHost host;
-    host.coordinates = {"X", "Y"};
-    auto s = std::make_unique<CVarnexDocSpectrum>();
-    DefineSpectrum1D(host, s.get(), 0, min, max, bin, "X", "always", "t", false, false, "", "none");
-    return s;
-}
-inline std::unique_ptr<CVarnexDocSpectrum> ExchangeSpectrum2D(double xmin, double xmax, double xbin, double ymin,
-                                                              double ymax, double ybin) {
-    FakeSpectrumDefinitionHost host;
-    host.coordinates = {"X", "Y"};
-    auto s = std::make_unique<CVarnexDocSpectrum>();
-    DefineSpectrum2D(host, s.get(), 0, xmin, xmax, xbin, ymin, ymax, ybin, "X", "Y", "always", "t", "", false, "", "",
-                     "none");
-    return s;
-}
 
 void Write(const fs::path& file, const Bytes& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);

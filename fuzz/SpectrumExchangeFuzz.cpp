@@ -9,7 +9,7 @@
 #include "engine/exchange/SpectrumText.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 #include "platform/Prompt.h"
-#include "support/FakeSpectrumDefinitionHost.h"
+#include "FuzzSpectra.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,23 +19,6 @@
 
 namespace {
 
-// Spectra over the coordinates "X" and "Y" of a document stand-in.
-inline std::unique_ptr<CVarnexDocSpectrum> ExchangeSpectrum1D(double min, double max, double bin) {
-    FakeSpectrumDefinitionHost host;
-    host.coordinates = {"X", "Y"};
-    auto s = std::make_unique<CVarnexDocSpectrum>();
-    DefineSpectrum1D(host, s.get(), 0, min, max, bin, "X", "always", "t", false, false, "", "none");
-    return s;
-}
-inline std::unique_ptr<CVarnexDocSpectrum> ExchangeSpectrum2D(double xmin, double xmax, double xbin, double ymin,
-                                                              double ymax, double ybin) {
-    FakeSpectrumDefinitionHost host;
-    host.coordinates = {"X", "Y"};
-    auto s = std::make_unique<CVarnexDocSpectrum>();
-    DefineSpectrum2D(host, s.get(), 0, xmin, xmax, xbin, ymin, ymax, ybin, "X", "Y", "always", "t", "", false, "", "",
-                     "none");
-    return s;
-}
 
 const char* const kDelimiters[] = {",", ";", "\t", " ", "%", "%s%n", "::", " ; "};
 

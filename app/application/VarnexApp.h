@@ -91,7 +91,7 @@ public:
     void UnloadAllModules();
 
     // ---- start-up and shut-down (VarnexAppStartup.cpp) ----
-    // The start-up in its documented order; true when the program is to run
+    // The start-up, step by step in a fixed order (StartupRecord names each); true when the program is to run
     // (its window, if it has one, is open). False ends the program: read
     // EndedOrderly for the exit code. ExitInstance follows either way.
     bool InitInstance(const std::vector<std::string>& arguments, IProgramUserInterface& ui);

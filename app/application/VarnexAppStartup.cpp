@@ -1,4 +1,4 @@
-// The start-up and the shut-down of the program, in their documented order.
+// The start-up and the shut-down of the program, each a fixed sequence of steps.
 // Every step records its name in StartupRecord, so the order can be checked.
 #include "app/application/VarnexApp.h"
 

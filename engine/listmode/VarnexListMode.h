@@ -131,7 +131,7 @@ public:
     const std::string& GetReadProblem() const { return m_readProblem; }
     bool IsFileOpen() const { return LMFFile.IsOpen(); }
 
-    // ---- fields (the documented layout of the object)
+    // ---- fields
     CLMFFile LMFFile;
     std::atomic<std::int32_t> RunPrepared{0};
     CDoubleArray EventData;

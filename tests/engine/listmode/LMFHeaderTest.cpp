@@ -1,6 +1,6 @@
 // The fixed header in its three layouts, read from files that the fixture
 // writer builds byte by byte; damaged headers give a status and a message;
-// the writer produces exactly the documented bytes; the in-place patches
+// the writer produces exactly the fixture's bytes; the in-place patches
 // touch only their own bytes.
 #include "engine/listmode/LMFFile.h"
 #include "support/LMFFixtureWriter.h"

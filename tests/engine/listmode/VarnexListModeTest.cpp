@@ -201,7 +201,7 @@ TEST(ListModeRecording, HeaderRewriteChangesOnlyCountAndTimes) {
         else
             EXPECT_EQ(done[i], prepared[i]) << "byte " << i;
     }
-    // The whole file as the documented layout gives it.
+    // The whole file, byte for byte, as the fixture writer lays it out.
     LMFFixtureHeader h;
     h.word = 0x74657;
     h.dataFormat = LM_UINT16;
