@@ -266,13 +266,34 @@ void RasterTiles(const CVarnexDocSpectrum& s, CDeviceContext& dc, const DeviceAx
             if (r.row == j) return r;
         Resolved& r = kept[nextKept++ % 4];
         r.row = j;
-        r.cells.resize(channels.size());
         r.runs.resize(runs.size());
         const RowOfCells& row = rows[static_cast<std::size_t>(j)];
         const double* rowCounts = counts + row.base;
-        for (std::size_t i = 0; i < channels.size(); ++i) {
+        const auto countAt = [&](std::size_t i) {
             const std::int32_t ix = channels[i];
-            const double v = ix < row.limit ? rowCounts[ix] : zFrom;
+            return ix < row.limit ? rowCounts[ix] : zFrom;
+        };
+        if (runs.size() < channels.size()) {
+            // Cells smaller than a pixel: only the cell that gives a run its
+            // colour is coloured.
+            for (std::size_t k = 0; k < runs.size(); ++k) {
+                std::uint32_t colour = kNone;
+                for (std::int32_t i = runs[k].last; i >= runs[k].first; --i) {
+                    const double v = countAt(static_cast<std::size_t>(i));
+                    if (v > zFrom) {
+                        colour = colourOf(v);
+                        break;
+                    }
+                }
+                r.runs[k] = colour;
+            }
+            return r;
+        }
+        // Cells over several pixels, and runs where neighbours overlap:
+        // each cell is coloured once.
+        r.cells.resize(channels.size());
+        for (std::size_t i = 0; i < channels.size(); ++i) {
+            const double v = countAt(i);
             r.cells[i] = v > zFrom ? colourOf(v) : kNone;
         }
         for (std::size_t k = 0; k < runs.size(); ++k) {
