@@ -44,8 +44,8 @@ std::string WorkingFolder() {
 // that shell commands start in. The words APPLICATIONPATH and WORKPATH, as
 // the whole parameter in any case, stand for the program folder and the
 // folder the program was started in; a real folder whose name merely holds
-// one of them is taken as it is. A folder that does not exist changes
-// nothing and fails the line.
+// one of them is taken as it is. A name that is no folder (a typing error,
+// a file) changes nothing and fails the line.
 int HandleSetPath(CommandCall& call) {
     if (call.ParameterCount() < 1) return 1;
     std::string folder = call.Token(1);
@@ -55,10 +55,14 @@ int HandleSetPath(CommandCall& call) {
     else if (word == "WORKPATH")
         folder = VarnexApp().WorkPath.empty() ? WorkingFolder() : VarnexApp().WorkPath;
 
-    std::string probe;
-    SetDefaultFolder(probe, folder, WorkingFolder());
-    if (probe.empty()) {
-        AfxMessageBox("->SETPATH<-\nThe folder\n" + folder + "\ndoes not exist.", MB_OK | MB_ICONEXCLAMATION);
+    // A relative folder means the same for all six: the one below the
+    // working folder (the setters would append it to each folder they hold).
+    const std::string given = NormalizeSeparators(folder);
+    folder = ResolvePath(IsAbsolutePath(given) ? given
+                                               : (std::filesystem::path(WorkingFolder()) / given).lexically_normal().string());
+    std::error_code ec;
+    if (given.empty() || !std::filesystem::is_directory(folder, ec)) {
+        AfxMessageBox("->SETPATH<-\nThe folder\n" + call.Token(1) + "\ndoes not exist.", MB_OK | MB_ICONEXCLAMATION);
         call.Fail();
         return 1;
     }

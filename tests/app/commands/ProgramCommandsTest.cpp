@@ -25,7 +25,12 @@ namespace {
 
 class ProgramCommandsTest : public ::testing::Test, public DocumentFixture {
 protected:
-    ProgramCommandsTest() : DocumentFixture("varnex-program-commands") { doc.OnNewDocument(); }
+    // Only the boxes of the commands count (a build without the modules
+    // reports the missing Histext when the document is made).
+    ProgramCommandsTest() : DocumentFixture("varnex-program-commands") {
+        doc.OnNewDocument();
+        prompter.Clear();
+    }
 
     void Run(const std::string& line) {
         std::string work = line;
@@ -96,7 +101,9 @@ TEST_F(ProgramCommandsTest, SetPathNamesItsFolderWhole) {
     const std::string program = folder.File("program") + "/";
     const std::string held = folder.File("workpath-data");  // a real folder named like the word
     const std::string other = folder.File("applicationpath.old");
-    for (const std::string& f : {start, program, held, other}) fs::create_directories(f);
+    const std::string before = folder.File("before");
+    for (const std::string& f : {start, program, held, other, before}) fs::create_directories(f);
+    std::ofstream(folder.File("note.txt")) << "a file";
     NamedFolders named(start, program);
     CApplicationServices& services = GetApplicationServices();
     struct Case {
@@ -110,7 +117,10 @@ TEST_F(ProgramCommandsTest, SetPathNamesItsFolderWhole) {
         {"SETPATH APPLICATIONPATH", program, false},
         {"SETPATH " + held, held, false},
         {"SETPATH " + other, other, false},
-        {"SETPATH " + held + "/nothing-here.txt", held, false},  // a file's path gives its folder
+        {"SETPATH " + held + "/nothing-here", "", true},
+        {"SETPATH " + folder.File("note.txt"), "", true},  // a file is no folder
+        {"SETPATH workpath-data", held, false},                     // below the working folder
+        {"SETPATH ./start/../workpath-data", held, false},
         {"SETPATH workpaths", "", true},
         {"SETPATH " + folder.File("no/such/folder"), "", true},
         {"SETPATH", "", false},
@@ -118,7 +128,7 @@ TEST_F(ProgramCommandsTest, SetPathNamesItsFolderWhole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         services.CommandFilePath = services.DocumentPath = services.ExportFilePath = services.ImportFilePath =
-            services.LMFPath = services.ShellFolder = "";
+            services.LMFPath = services.ShellFolder = before;
         prompter.Clear();
         doc.CommandError = false;
         Run(c.line);
@@ -126,10 +136,7 @@ TEST_F(ProgramCommandsTest, SetPathNamesItsFolderWhole) {
         EXPECT_EQ(prompter.Count(), c.error ? 1u : 0u);
         for (const std::string* f : {&services.CommandFilePath, &services.DocumentPath, &services.ExportFilePath,
                                      &services.ImportFilePath, &services.LMFPath, &services.ShellFolder}) {
-            if (c.folder.empty())
-                EXPECT_EQ(*f, "");
-            else
-                EXPECT_TRUE(SameFolder(*f, c.folder)) << *f;
+            EXPECT_TRUE(SameFolder(*f, c.folder.empty() ? before : c.folder)) << *f;
         }
     }
 }
