@@ -81,8 +81,8 @@ PrintedListItem SpectrumItem(const CVarnexDoc& doc, const CVarnexDocSpectrum* s,
                 line = std::string(48, ' ');
             }
             const std::uint32_t picture = s->Pictures[j];
-            const std::string text =
-                picture == 0xFFFFFFFFu ? std::string("SP # empty") : Format("SP #%d", static_cast<std::int32_t>(picture));
+            const std::string text = picture == 0xFFFFFFFFu ? std::string("SP # empty")
+                                                            : Format("SP #%d", static_cast<std::int32_t>(picture));
             line += Format("%18s", text.c_str()) + "  ";
         }
         lines.push_back(line);
@@ -160,8 +160,8 @@ const char* OperatorText(std::int32_t op) {
 
 void ConditionList(const CVarnexDoc& doc, PrintedList& list) {
     list.TitleText = "Conditions List";
-    list.Headings = {Format("%6s  %18s  %18s  %18s  %18s  %15s", "Number", "Name", "From / Condition1", "To / Condition2",
-                            "Coordinate / Logic", "# of True")};
+    list.Headings = {Format("%6s  %18s  %18s  %18s  %18s  %15s", "Number", "Name", "From / Condition1",
+                            "To / Condition2", "Coordinate / Logic", "# of True")};
     for (std::size_t n = 0; n < doc.Conditions.size(); ++n) {
         const CVarnexDocCondition* c = doc.Conditions[n].get();
         if (!c) {
@@ -177,7 +177,8 @@ void ConditionList(const CVarnexDoc& doc, PrintedList& list) {
                    Format("%18.18s  ", FormatAxisNumber(c->High).c_str()) +
                    Format("%18.18s", CoordinateName(doc, c->Coordinate).c_str()) + Format("  %15.15s", hits.c_str());
         } else if (c->Type == CVarnexDocCondition::kLogical) {
-            const std::string a = c->Operator == CVarnexDocCondition::kNot ? std::string(" ") : ConditionName(doc, c->OperandA);
+            const std::string a =
+                c->Operator == CVarnexDocCondition::kNot ? std::string(" ") : ConditionName(doc, c->OperandA);
             line = Format("%6d  ", i) + Format("%18.18s  ", c->Name.c_str()) + Format("%18.18s  ", a.c_str()) +
                    Format("%18.18s  ", ConditionName(doc, c->OperandB).c_str()) +
                    Format("%18.18s", OperatorText(c->Operator)) + Format("  %15.15s", hits.c_str());
@@ -255,9 +256,9 @@ void HistoryList(const CVarnexDoc& doc, PrintedList& list) {
             continue;
         }
         PrintedListItem item;
-        item.Lines.push_back(Format("%6d %-47s %-22s %9lld", static_cast<int>(n), ShortenListFileName(h->FileName).c_str(),
-                                    FormatTimeText(h->OpenTime, kListTimeFormat).c_str(),
-                                    static_cast<long long>(h->Events)));
+        item.Lines.push_back(
+            Format("%6d %-47s %-22s %9lld", static_cast<int>(n), ShortenListFileName(h->FileName).c_str(),
+                   FormatTimeText(h->OpenTime, kListTimeFormat).c_str(), static_cast<long long>(h->Events)));
         item.Lines.push_back(Format("       %9lld    %-22s %-22s", static_cast<long long>(h->FileEventCount),
                                     FormatTimeText(h->StartTime, kListTimeFormat).c_str(),
                                     FormatTimeText(h->StopTime, kListTimeFormat).c_str()));
@@ -266,7 +267,8 @@ void HistoryList(const CVarnexDoc& doc, PrintedList& list) {
         std::size_t from = 0;
         for (;;) {
             const std::size_t end = h->Comment.find('\n', from);
-            item.Lines.push_back("       " + h->Comment.substr(from, end == std::string::npos ? std::string::npos : end - from));
+            item.Lines.push_back("       " +
+                                 h->Comment.substr(from, end == std::string::npos ? std::string::npos : end - from));
             if (end == std::string::npos) break;
             from = end + 1;
         }
@@ -312,10 +314,10 @@ void MarkerList(const CVarnexDoc& doc, PrintedList& list) {
         const bool box = type == "Box", rphi = type == "RPhi";
         const std::string second[2] = {box ? NumberAt(v, 2) : std::string(), box ? NumberAt(v, 3) : std::string()};
         const std::string polar[2] = {rphi ? NumberAt(v, 2) : std::string(), rphi ? NumberAt(v, 3) : std::string()};
-        list.Items.push_back(Item({Format("%6d  %12s  %-32.32s  %-32.32s", i, type.c_str(), NumberAt(v, 0).c_str(),
-                                          NumberAt(v, 1).c_str()),
-                                   Format("                      %-32.32s  %-32.32s", second[0].c_str(), second[1].c_str()),
-                                   Format("                      %-32.32s  %-32.32s", polar[0].c_str(), polar[1].c_str())}));
+        list.Items.push_back(Item(
+            {Format("%6d  %12s  %-32.32s  %-32.32s", i, type.c_str(), NumberAt(v, 0).c_str(), NumberAt(v, 1).c_str()),
+             Format("                      %-32.32s  %-32.32s", second[0].c_str(), second[1].c_str()),
+             Format("                      %-32.32s  %-32.32s", polar[0].c_str(), polar[1].c_str())}));
     }
 }
 
@@ -328,8 +330,9 @@ std::string PrintedList::TitleLine(int page) const {
     // text and, for the marker list, the spectrum number.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    const int n = TitleCarriesNumber ? std::snprintf(text, sizeof text, TitleFormat.c_str(), page, TitleText.c_str(), TitleNumber)
-                                     : std::snprintf(text, sizeof text, TitleFormat.c_str(), page, TitleText.c_str());
+    const int n = TitleCarriesNumber
+                      ? std::snprintf(text, sizeof text, TitleFormat.c_str(), page, TitleText.c_str(), TitleNumber)
+                      : std::snprintf(text, sizeof text, TitleFormat.c_str(), page, TitleText.c_str());
 #pragma GCC diagnostic pop
     if (n < 0) return {};
     return std::string(text, static_cast<std::size_t>(std::min<int>(n, static_cast<int>(sizeof text) - 1)));

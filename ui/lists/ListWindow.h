@@ -32,7 +32,8 @@ inline constexpr int kListGoToResult = 1114;
 // The name of the print job of a list.
 inline constexpr const char* kListPrintJobName = "Liste Box";
 // Shown when the printer cannot be opened or the print job fails.
-inline constexpr const char* kListPrintFailedMessage = "The list could not be printed:\nthe printer or the print job failed.";
+inline constexpr const char* kListPrintFailedMessage =
+    "The list could not be printed:\nthe printer or the print job failed.";
 
 class CDList : public QDialog, public CPlacedWindow {
     Q_OBJECT

@@ -160,8 +160,10 @@ TEST_F(ListPrintout, ParametersWithTheirHexadecimalFormAndCutComments) {
     for (double v : {3.7, -1.5, 1e12, 2.9999999995}) doc.Parameters.Values.Add(v);
     doc.Parameters.Texts = {std::string(23, 'a'), std::string(24, 'b'), ""};
     const PrintedList list = Print(LIST_PARAMETERS);
-    EXPECT_EQ(list.Headings, (Lines{"Number" + Right("Value", 32) + Right("Value (hex)", 20) + "  " + Left("Comment", 23)}));
-    EXPECT_EQ(ItemLines(list, 0), (Lines{"     0" + Right("3.7", 32) + Right("0x3", 20) + "  " + std::string(23, 'a')}));
+    EXPECT_EQ(list.Headings,
+              (Lines{"Number" + Right("Value", 32) + Right("Value (hex)", 20) + "  " + Left("Comment", 23)}));
+    EXPECT_EQ(ItemLines(list, 0),
+              (Lines{"     0" + Right("3.7", 32) + Right("0x3", 20) + "  " + std::string(23, 'a')}));
     EXPECT_EQ(ItemLines(list, 1),
               (Lines{"     1" + Right("-1.5", 32) + Right("0xffffffff", 20) + "  " + std::string(23, 'b') + "..."}));
     // Outside the 32-bit range; an empty comment still takes its field.
@@ -170,7 +172,8 @@ TEST_F(ListPrintout, ParametersWithTheirHexadecimalFormAndCutComments) {
     // hexadecimal field.
     EXPECT_EQ(ItemLines(list, 3), (Lines{"     3" + Right("3", 32) + Right("0x2", 20)}));
     const PrintedList weigh = Print(LIST_WEIGHPARAMETERS);
-    EXPECT_EQ(ItemLines(weigh, 1), (Lines{"     1" + Right("1e+6", 32) + Right("0xf4240", 20) + "  " + Left("million", 23)}));
+    EXPECT_EQ(ItemLines(weigh, 1),
+              (Lines{"     1" + Right("1e+6", 32) + Right("0xf4240", 20) + "  " + Left("million", 23)}));
 }
 
 TEST_F(ListPrintout, ConditionsByTheirKind) {
@@ -179,8 +182,9 @@ TEST_F(ListPrintout, ConditionsByTheirKind) {
                "  " + Right(hits, 15);
     };
     const PrintedList list = Print(LIST_CONDITIONS);
-    EXPECT_EQ(list.Headings,
-              (Lines{line("Number", "Name", "From / Condition1", "To / Condition2", "Coordinate / Logic", "# of True")}));
+    EXPECT_EQ(
+        list.Headings,
+        (Lines{line("Number", "Name", "From / Condition1", "To / Condition2", "Coordinate / Logic", "# of True")}));
     EXPECT_EQ(ItemLines(list, 0), (Lines{line("0", "early0", "700", "1400", "t0", "5")}));
     EXPECT_EQ(ItemLines(list, 1), (Lines{line("1", "Both", "early0", "early0", "and", "3e+9")}));
     // "not" leaves the first operand blank.
@@ -209,7 +213,8 @@ TEST_F(ListPrintout, IntegrationResultsTakeASecondLineForTheYRange) {
     };
     auto second = [](const char* a, const char* b) { return Spaces(39) + Right(a, 17) + " " + Right(b, 17); };
     const PrintedList list = Print(LIST_INTEGRATIONDATA);
-    EXPECT_EQ(list.Headings, (Lines{first("Number", "BFlag", "Sp.", "Value", "x-from", "x-to"), second("y-from", "y-to")}));
+    EXPECT_EQ(list.Headings,
+              (Lines{first("Number", "BFlag", "Sp.", "Value", "x-from", "x-to"), second("y-from", "y-to")}));
     // The spectrum column is one above the spectrum's number.
     EXPECT_EQ(ItemLines(list, 0), (Lines{first("0", "true", "1", "123.5", "0", "100")}));
     EXPECT_EQ(ItemLines(list, 1), (Lines{first("1", "false", "2", "7", "600", "900"), second("1500", "2500")}));
@@ -218,7 +223,8 @@ TEST_F(ListPrintout, IntegrationResultsTakeASecondLineForTheYRange) {
 
 TEST_F(ListPrintout, OverlaysAndMarkers) {
     const PrintedList overlays = Print(LIST_OVERLAYS);
-    EXPECT_EQ(overlays.Headings, (Lines{" Index Number" + Right("Color in RGB", 32) + Right("Color in RGB (hex)", 20)}));
+    EXPECT_EQ(overlays.Headings,
+              (Lines{" Index Number" + Right("Color in RGB", 32) + Right("Color in RGB (hex)", 20)}));
     EXPECT_EQ(ItemLines(overlays, 0), (Lines{"     0      0" + Right("000   000   255", 32) + Right("0x0000ff", 20)}));
     EXPECT_EQ(ItemLines(overlays, 1), (Lines{"     1      5" + Right("018   052   086", 32) + Right("0x123456", 20)}));
 
@@ -255,12 +261,13 @@ TEST_F(ListPrintout, HistoryRecordsWithTheirCommentLines) {
     const auto& h = doc.LMFHistoryList;
     // The event count above 2^31 in full; the carriage return stays with
     // its piece; a time without a local form gives an empty text.
-    EXPECT_EQ(ItemLines(list, 0),
-              (Lines{"     0 " + Left("/data/run1.lmf", 47) + " " + Left(Date(h[0]->OpenTime), 22) + " " + Right("1000000", 9),
-                     "       " + Right("5000000000", 9) + "    " + Left(Date(h[0]->StartTime), 22) + " " +
-                         Left(Date(h[0]->StopTime), 22),
-                     "       line one\r", "       line two"}));
-    EXPECT_EQ(ItemLines(list, 1)[1], "       " + Right("300", 9) + "    " + Left(Date(h[1]->StartTime), 22) + " " + Spaces(22));
+    EXPECT_EQ(ItemLines(list, 0), (Lines{"     0 " + Left("/data/run1.lmf", 47) + " " + Left(Date(h[0]->OpenTime), 22) +
+                                             " " + Right("1000000", 9),
+                                         "       " + Right("5000000000", 9) + "    " + Left(Date(h[0]->StartTime), 22) +
+                                             " " + Left(Date(h[0]->StopTime), 22),
+                                         "       line one\r", "       line two"}));
+    EXPECT_EQ(ItemLines(list, 1)[1],
+              "       " + Right("300", 9) + "    " + Left(Date(h[1]->StartTime), 22) + " " + Spaces(22));
     EXPECT_EQ(list.Items[0].KeptLines, 3);
 
     struct Case {
@@ -324,7 +331,8 @@ PrintedList ListOf(std::vector<std::size_t> itemLines, int headings = 1, int kep
     int n = 0;
     for (std::size_t lines : itemLines) {
         PrintedListItem item;
-        for (std::size_t l = 0; l < lines; ++l) item.Lines.push_back("item " + std::to_string(n) + "." + std::to_string(l));
+        for (std::size_t l = 0; l < lines; ++l)
+            item.Lines.push_back("item " + std::to_string(n) + "." + std::to_string(l));
         item.KeptLines = kept < 0 ? static_cast<int>(lines) : kept;
         list.Items.push_back(item);
         ++n;
@@ -470,8 +478,8 @@ TEST_F(ListPrintout, MarkerAndIntegrationListsAsClipboardText) {
     RemoveAllRows(doc);
     EXPECT_EQ(*BuildListClipboardText(doc, LIST_MARKERS, ",", false), "");
     EXPECT_EQ(*BuildListClipboardText(doc, LIST_INTEGRATIONDATA, ",", false), "");
-    for (int kind : std::initializer_list<int>{LIST_SPECTRA, LIST_PARAMETERS, LIST_CONDITIONS, LIST_COORDINATES, LIST_OVERLAYS, LIST_LMFHISTORY,
-                     LIST_WEIGHPARAMETERS, 0})
+    for (int kind : std::initializer_list<int>{LIST_SPECTRA, LIST_PARAMETERS, LIST_CONDITIONS, LIST_COORDINATES,
+                                               LIST_OVERLAYS, LIST_LMFHISTORY, LIST_WEIGHPARAMETERS, 0})
         EXPECT_FALSE(BuildListClipboardText(doc, kind, ",", false).has_value()) << kind;
 }
 

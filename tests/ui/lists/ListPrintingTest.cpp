@@ -67,7 +67,8 @@ std::string Squeezed(const std::string& line) {
 // lines squeezed; empty when the tool is missing or fails.
 std::vector<Page> PdfPages(const std::string& pdf) {
     QProcess tool;
-    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QString::fromStdString(pdf), QStringLiteral("-")});
+    tool.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-layout"), QString::fromStdString(pdf), QStringLiteral("-")});
     if (!tool.waitForFinished(60000) || tool.exitCode() != 0) return {};
     const std::string text = tool.readAllStandardOutput().toStdString();
     std::vector<Page> pages(1);
@@ -319,7 +320,8 @@ TEST_F(ListPrinting, CopyPutsTheMarkerAndIntegrationListsOnTheClipboard) {
         std::string text;
     };
     const Case cases[] = {
-        {"show marker", ";", 1, "0;Box;600;1200;700;1300;;\r\n1;RPhi;800;1500;;;650;45\r\n2;Orthogonal;900;1600;;;;\r\n"},
+        {"show marker", ";", 1,
+         "0;Box;600;1200;700;1300;;\r\n1;RPhi;800;1500;;;650;45\r\n2;Orthogonal;900;1600;;;;\r\n"},
         {"show integrationdata", ",", 0,
          "0\ttrue\t1\t1,235000e+002\t0,000000e+000\t1,000000e+002\r\n"
          "1\tfalse\t2\t7,000000e+000\t6,000000e+002\t9,000000e+002\t1,500000e+003\t2,500000e+003\r\n"
