@@ -92,32 +92,41 @@ void CBracketedText::Enclose(int first, int last) {
     m_nodes[static_cast<std::size_t>(close)].partner = open;
 }
 
-CBracketedText::Operand CBracketedText::FollowingOperand(int start, bool stopAtOpen) const {
+CBracketedText::Operand CBracketedText::FollowingOperand(int start, bool stopAtOpen, int scan) {
     Operand operand;
+    const auto pass = [this, scan](int node) {
+        if (scan < 0) return;
+        if (static_cast<std::size_t>(node) >= m_passedBy.size()) m_passedBy.resize(m_nodes.size(), -1);
+        m_passedBy[static_cast<std::size_t>(node)] = scan;
+    };
     int i = start;
     while (i != kEnd) {
         const char c = At(i);
         if (c == '(') {
             if (operand.firstOpen < 0) operand.firstOpen = i;
             if (stopAtOpen) return operand;
+            pass(i);
             const int close = Partner(i);
             i = close >= 0 ? Next(close) : Next(i);
             continue;
         }
         if (IsSign(c)) {
             if (i == start) {
+                pass(i);
                 i = Next(i);
                 continue;
             }
             // The sign of an exponent: "2.5e-3".
             const int before = Prev(i);
             if (before != start && (At(before) == 'e' || At(before) == 'E') && IsDigitOrPoint(At(Prev(before)))) {
+                pass(i);
                 i = Next(i);
                 continue;
             }
             break;
         }
         if (EndsFollowingOperand(c)) break;
+        pass(i);
         i = Next(i);
     }
     operand.end = i;
@@ -216,16 +225,38 @@ void CBracketedText::BracketNumbers() {
 }
 
 void CBracketedText::BracketOperators(const char* chars) {
+    // A sign that an earlier operand scan of this pass went on from is the
+    // sign of an exponent inside that operand ("2e-3e-4"): the scan of its
+    // own right operand would walk the rest of the same operand again, and a
+    // chain of such signs would be walked once per sign. From the node after
+    // the sign on (unless that node is a sign, which a scan treats apart at
+    // its start), a scan takes the same steps as the earlier one did, and
+    // the pairs put in since then lie before that node, inside groups it
+    // passes whole, or just after the earlier operand's end: its operand
+    // ends where the earlier one ended.
+    m_passedBy.assign(m_nodes.size(), -1);
+    m_lastOfScan.clear();
     const std::string_view wanted(chars);
     int from = Next(kEnd);
     for (;;) {
         int p = from;
         while (p != kEnd && wanted.find(At(p)) == std::string_view::npos) p = Next(p);
         if (p == kEnd) break;
-        const Operand right = FollowingOperand(Next(p), false);
-        const int l = Prev(p) != kEnd ? PrecedingOperand(p) : p;
-        const int r = Prev(right.end);
         const char c = At(p);
+        const int l = Prev(p) != kEnd ? PrecedingOperand(p) : p;
+        const int start = Next(p);
+        const int earlier = start != kEnd && static_cast<std::size_t>(start) < m_passedBy.size()
+                                ? m_passedBy[static_cast<std::size_t>(start)]
+                                : -1;
+        Operand right;
+        if (earlier >= 0 && !IsSign(At(start)) && !(IsSign(c) && l == p)) {
+            right.end = Next(m_lastOfScan[static_cast<std::size_t>(earlier)]);
+        } else {
+            const int scan = static_cast<int>(m_lastOfScan.size());
+            right = FollowingOperand(start, false, scan);
+            m_lastOfScan.push_back(Prev(right.end));
+        }
+        const int r = Prev(right.end);
         const bool signOfNumber =
             IsSign(c) && l == p && right.firstOpen < 0 && IsNumber(c + TextBetween(Next(p), right.end));
         if (!signOfNumber && !(IsWholeBracketContent(l, r) && !IsArgumentList(Prev(l)))) Enclose(l, r);

@@ -60,8 +60,9 @@ private:
     std::string TextBetween(int first, int end) const;
 
     // The operand that starts at start; with stopAtOpen the scan ends at its
-    // first '(' (firstOpen then set, end not).
-    Operand FollowingOperand(int start, bool stopAtOpen) const;
+    // first '(' (firstOpen then set, end not). With a scan number, every node
+    // the scan goes on from is marked with it in m_passedBy.
+    Operand FollowingOperand(int start, bool stopAtOpen, int scan = -1);
     // The first node of the operand that ends just before op (op itself when
     // that operand is empty).
     int PrecedingOperand(int op) const;
@@ -70,4 +71,8 @@ private:
 
     std::vector<Node> m_nodes;
     std::size_t m_size = 0;
+    // Of one operator pass: the scan that went on from each node, and the
+    // last node of each scan's operand.
+    std::vector<int> m_passedBy;
+    std::vector<int> m_lastOfScan;
 };

@@ -130,6 +130,7 @@ TEST(MathCompileStepwise, HandPickedProgramsCompileAlike) {
         {"p1=log10(p2+1)+fabs(x-1)+atan2(y+1,2)+varnex_command(x)"},
         {"fill_hist_1d(p2+1,x+1)", "fill_hist_2d(energy,x*2,y-1,p2+p3)"},
         {"x=y=z", "p1=p2>=<p3", "p1=!p2", "p1=&&", "p1=||p2", "p1=(p2=)"},
+        {"p1=2e-2e-3e+4e-5", "p2=x-2e-2e-(3+1)e-4", "p3=1e-1e--1e-+1", "p4=1e-(2e-3)e-4-x"},
     };
     for (const auto& program : programs) ExpectSameCompile(program);
 }
@@ -247,6 +248,26 @@ TEST(MathCompileStepwise, LongLinesCompileAlike) {
         lines.push_back(text);
     }
     for (const std::string& line : lines) ExpectSameCompile({line});
+}
+
+TEST(MathCompileStepwise, ChainsOfExponentSignsCompileAlike) {
+    // Signs inside one operand ("2e-3e-4"), each also an operator that has
+    // the rest of that operand on its right.
+    std::mt19937 random(13);
+    const std::string alphabet = "1e-+E.(x)*";
+    ParserBench onePass;
+    ParserBench stepwise;
+    stepwise.parser->SetStepwiseCompile(true);
+    for (int line = 0; line < 3000; ++line) {
+        std::string text = "p1=";
+        const int length = 1 + static_cast<int>(random() % 30);
+        for (int i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+        std::string a = text, b = text;
+        onePass.parser->set_helping_brackets_in_command(a);
+        stepwise.parser->set_helping_brackets_in_command(b);
+        EXPECT_EQ(a, b) << text;
+        if (line % 10 == 0) ExpectSameCompile({text}, false);
+    }
 }
 
 TEST(MathCompileStepwise, BracketingOfAnyTextAgrees) {
