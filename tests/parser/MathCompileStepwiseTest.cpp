@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "CompileOutcome.h"
 #include "FakeParserHost.h"
 
 namespace {
 
-// Everything a compile leaves behind, written out so that two compiles
-// compare as texts and a difference shows where it is.
+// The compile's outcome, and with run that of a run over set values.
 std::string Outcome(const std::vector<std::string>& lines, bool stepwise, bool run) {
     ParserBench bench;
     bench.parser->SetStepwiseCompile(stepwise);
@@ -26,28 +26,8 @@ std::string Outcome(const std::vector<std::string>& lines, bool stepwise, bool r
 
     std::ostringstream out;
     out.precision(17);
+    out << CompileOutcome(bench);
     CVarnexParser& p = *bench.parser;
-    out << "compiled " << p.IsCompiled() << " error " << p.IsInErrorState() << " records "
-        << p.GetNumberOfCommands() << " capacity " << p.size_of_command_stack << " temporaries "
-        << p.iHighestInternalStackIndex << "/" << p.GetInternalStack().GetSize() << " coordinates "
-        << p.iHighestCoordinatesIndex << " depth " << p.iScopeLevel << "\n";
-    for (int i = 0; i < p.GetNumberOfCommands(); ++i) {
-        const CCoordinatesMathCommand& r = *p.GetCommand(i);
-        out << i << " [" << r.command_string << "] from [" << r.csMotherCommandString.str() << "] op "
-            << r.iTypeofOperator << " '" << r.csOperator << "' target " << r.iTypeof_Target << ":"
-            << r.iIndexofTarget << " '" << r.csTargetName << "' a " << r.iTypeof_LeftOperand << ":"
-            << r.iIndexofLeftOperand << ":" << r.dValueofLeftOperand << " '" << r.csLeftOperand << "' b "
-            << r.iTypeof_RightOperand << ":" << r.iIndexofRightOperand << ":" << r.dValueofRightOperand << " '"
-            << r.csRightOperand << "' c " << r.iTypeof_Operand3 << ":" << r.iIndexofOperand3 << ":"
-            << r.dValueofOperand3 << " '" << r.csOperand3 << "' spectrum " << r.iIndexTypeofHistogram << ":"
-            << r.iIndexofHistogram << " '" << r.csNameofHistogram << "' scope " << r.iScopeLevel << "/"
-            << r.bAllowScopeLevelRaise << " jump " << r.iJumptoIndex << "\n";
-    }
-    for (int i = 0; i < p.size_of_command_stack; ++i) {
-        if (i >= p.GetNumberOfCommands() && p.command_stack[i] != nullptr) out << "slot " << i << " in use\n";
-    }
-    out << "messages:\n" << p.get_error_message() << "\n";
-    for (const std::string& text : bench.prompter.Texts()) out << "box: " << text << "\n";
     if (run && p.IsCompiled()) {
         p.execute_all_commands();
         out << "after the run: error " << p.IsInErrorState() << " " << p.get_error_message() << "\n";
