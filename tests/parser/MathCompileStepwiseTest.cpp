@@ -221,6 +221,20 @@ TEST(MathCompileStepwise, LongLinesCompileAlike) {
     nest += "p2";
     for (int i = 0; i < 400; ++i) nest += "+p3)";
     lines = {sum, product, nest, precedence, calls + "x" + close, "p1=" + std::string(2000, '>')};
+    // And of shapes whose operands or groups reach far.
+    const auto repeat = [](const std::string& piece, int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += piece;
+        return text;
+    };
+    for (const std::string& line :
+         {"p1=" + repeat("1(x)", 300), "p1=" + repeat("-(", 300) + "x" + std::string(300, ')'),
+          "p1=pow(" + repeat("1,", 300) + "1)", "p1=" + std::string(600, '(') + "1" + std::string(600, ')'),
+          "p1=" + repeat("2e-", 400) + "3", "p1=a" + repeat("-1", 600), "p1=x*" + std::string(1200, '-') + "y",
+          "if(" + repeat("x>1&&", 240) + "y)", "fill_hist_1d(energy," + repeat("x+", 600) + "1)",
+          "p1=" + repeat("(x)", 400), "p1=x" + repeat("+-", 600) + "1"}) {
+        lines.push_back(line);
+    }
     std::mt19937 random(3);
     for (int i = 0; i < 6; ++i) {
         std::string text = "p1=x";
