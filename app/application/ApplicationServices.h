@@ -44,6 +44,10 @@ public:
     std::string LMFPath;
     std::string ImportFilePath;
     std::string ExportFilePath;
+    // The folder SHELLCOMMAND starts its commands in, as SETPATH left it (""
+    // for the working folder): SETPATH stands for a change of the current
+    // folder, which the process itself never makes while its threads run.
+    std::string ShellFolder;
     // A recorded list-mode header carries the command history when this
     // holds exactly 1 (bit value 2 marks the choice unavailable).
     int LMFIncludeQCMHistory = 1;
