@@ -4,6 +4,7 @@
 // stack size, messages and error text, and the same results when run.
 #include <gtest/gtest.h>
 
+#include <locale>
 #include <random>
 #include <sstream>
 #include <string>
@@ -262,6 +263,31 @@ TEST(MathCompileStepwise, ChainsOfExponentSignsCompileAlike) {
         EXPECT_EQ(a, b) << text;
         if (line % 10 == 0) ExpectSameCompile({text}, false);
     }
+}
+
+TEST(MathCompileStepwise, NumberTestAgreesWithTheStream) {
+    // The number test answers most texts without a stream: random texts of
+    // number characters, blanks and others, and long runs of digits, get the
+    // stream's answer.
+    const auto byStream = [](const std::string& text) {
+        std::istringstream in(text);
+        in.imbue(std::locale::classic());
+        double value = 0.0;
+        in >> value;
+        return !text.empty() && !in.fail() && in.peek() == std::char_traits<char>::eof();
+    };
+    std::vector<std::string> texts = {"", "0", "007", "1.", ".5", "-.5", "+1", "1e5", "1e999", "1e-999", " 1",
+                                      "1 ", "\t2", "1e", "e1", "--1", "1-1", "x", "1x", "0x1f", "inf", "nan"};
+    for (std::size_t digits : {299u, 300u, 301u, 308u, 309u, 310u, 400u}) texts.push_back(std::string(digits, '9'));
+    std::mt19937 random(17);
+    const std::string alphabet = "0123456789.eE+- \tx(";
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        const int length = static_cast<int>(random() % 8);
+        for (int k = 0; k < length; ++k) text += alphabet[random() % alphabet.size()];
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) EXPECT_EQ(CVarnexParser::isNumeric(text, 10), byStream(text)) << "[" << text << "]";
 }
 
 TEST(MathCompileStepwise, BracketingOfAnyTextAgrees) {
