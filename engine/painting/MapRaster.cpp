@@ -315,6 +315,10 @@ void RasterTiles(const CVarnexDocSpectrum& s, CDeviceContext& dc, const DeviceAx
         r.cells.resize(channels.size());
         for (std::size_t i = 0; i < channels.size(); ++i) r.cells[i] = cellColour(countAt(i));
         for (std::size_t k = 0; k < runs.size(); ++k) {
+            if (runs[k].first == runs[k].last) {
+                r.runs[k] = r.cells[static_cast<std::size_t>(runs[k].first)];
+                continue;
+            }
             std::uint32_t colour = kNone;
             for (std::int32_t i = runs[k].last; i >= runs[k].first && colour == kNone; --i)
                 colour = r.cells[static_cast<std::size_t>(i)];
