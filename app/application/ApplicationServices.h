@@ -97,6 +97,9 @@ CApplicationServices* SetApplicationServices(CApplicationServices* services);
 // (the process's working folder is never changed for it).
 void SetDefaultFolder(std::string& field, const std::string& path, const std::string& workingFolder);
 
+// The process's working folder; "" when it cannot be read.
+std::string WorkingFolder();
+
 // The full path of a file name given to a command: a relative name lies in
 // the default folder given (in the working folder while that is empty). The
 // process's working folder is never changed: worker threads and the user

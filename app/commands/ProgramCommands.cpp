@@ -29,16 +29,6 @@ int HandleHelp(CommandCall& call) {
     return 1;
 }
 
-namespace {
-
-std::string WorkingFolder() {
-    std::error_code ec;
-    const std::filesystem::path cwd = std::filesystem::current_path(ec);
-    return ec ? std::string() : cwd.string();
-}
-
-}  // namespace
-
 // SETPATH folder: the folder becomes the default of command files,
 // documents, exported and imported data and list-mode files, and the folder
 // that shell commands start in. The words APPLICATIONPATH and WORKPATH, as

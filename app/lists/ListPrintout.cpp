@@ -147,17 +147,6 @@ void ParameterList(const CParameter& parameters, PrintedList& list) {
     }
 }
 
-const char* OperatorText(std::int32_t op) {
-    switch (op) {
-        case CVarnexDocCondition::kAnd: return "and";
-        case CVarnexDocCondition::kOr: return "or";
-        case CVarnexDocCondition::kXor: return "xor";
-        case CVarnexDocCondition::kNot: return "not";
-        case CVarnexDocCondition::kNand: return "nand";
-        default: return " ";
-    }
-}
-
 void ConditionList(const CVarnexDoc& doc, PrintedList& list) {
     list.TitleText = "Conditions List";
     list.Headings = {Format("%6s  %18s  %18s  %18s  %18s  %15s", "Number", "Name", "From / Condition1",
@@ -181,7 +170,7 @@ void ConditionList(const CVarnexDoc& doc, PrintedList& list) {
                 c->Operator == CVarnexDocCondition::kNot ? std::string(" ") : ConditionName(doc, c->OperandA);
             line = Format("%6d  ", i) + Format("%18.18s  ", c->Name.c_str()) + Format("%18.18s  ", a.c_str()) +
                    Format("%18.18s  ", ConditionName(doc, c->OperandB).c_str()) +
-                   Format("%18.18s", OperatorText(c->Operator)) + Format("  %15.15s", hits.c_str());
+                   Format("%18.18s", OperatorText(c->Operator, " ")) + Format("  %15.15s", hits.c_str());
         }
         list.Items.push_back(Item({line}));
     }
