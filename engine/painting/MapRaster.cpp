@@ -86,6 +86,17 @@ std::vector<std::uint32_t>& Block(std::size_t size) {
     return block;
 }
 
+// The colour of each whole count below kColourTableSize in one paint,
+// kUnknown until it is first met (no colour is transparent, so it never
+// stands for one). Kept between paints as the block is.
+constexpr std::uint32_t kColourTableSize = 1u << 16;
+constexpr std::uint32_t kUnknown = 1;
+std::vector<std::uint32_t>& ColourTable() {
+    static thread_local std::vector<std::uint32_t> table;
+    table.assign(kColourTableSize, kUnknown);
+    return table;
+}
+
 // One step of a walk over an axis with a readable channel: the channel and
 // the device pixels its cells cover, relative to the clip ([d0, d1), empty
 // when they cover none).
@@ -230,9 +241,24 @@ void RasterTiles(const CVarnexDocSpectrum& s, CDeviceContext& dc, const DeviceAx
     const double zFrom = w.ZFrom, zScale = s.ZScale;
     const double* counts = s.Counts.GetData();
     const auto colourOf = [&](double v) -> std::uint32_t {
+        if (!(v > zFrom)) return kNone;
         if (scatter) return argb[0];
         const double a = logZ ? log10Of(v) - logFrom : v - zFrom;
         return argb[static_cast<std::size_t>(std::clamp(Trunc(a * zScale), 0, n))];
+    };
+    // Whole counts below a bound look their colour up, worked out the first
+    // time each is met: a map of counts takes few distinct values.
+    std::vector<std::uint32_t>& known = ColourTable();
+    const auto cellColour = [&](double v) -> std::uint32_t {
+        if (v >= 0.0 && v < static_cast<double>(kColourTableSize)) {
+            const auto i = static_cast<std::uint32_t>(v);
+            if (static_cast<double>(i) == v) {
+                std::uint32_t& c = known[i];
+                if (c == kUnknown) c = colourOf(v);
+                return c;
+            }
+        }
+        return colourOf(v);
     };
 
     // Runs of device columns covered by the same steps.
@@ -278,13 +304,8 @@ void RasterTiles(const CVarnexDocSpectrum& s, CDeviceContext& dc, const DeviceAx
             // colour is coloured.
             for (std::size_t k = 0; k < runs.size(); ++k) {
                 std::uint32_t colour = kNone;
-                for (std::int32_t i = runs[k].last; i >= runs[k].first; --i) {
-                    const double v = countAt(static_cast<std::size_t>(i));
-                    if (v > zFrom) {
-                        colour = colourOf(v);
-                        break;
-                    }
-                }
+                for (std::int32_t i = runs[k].last; i >= runs[k].first && colour == kNone; --i)
+                    colour = cellColour(countAt(static_cast<std::size_t>(i)));
                 r.runs[k] = colour;
             }
             return r;
@@ -292,11 +313,12 @@ void RasterTiles(const CVarnexDocSpectrum& s, CDeviceContext& dc, const DeviceAx
         // Cells over several pixels, and runs where neighbours overlap:
         // each cell is coloured once.
         r.cells.resize(channels.size());
-        for (std::size_t i = 0; i < channels.size(); ++i) {
-            const double v = countAt(i);
-            r.cells[i] = v > zFrom ? colourOf(v) : kNone;
-        }
+        for (std::size_t i = 0; i < channels.size(); ++i) r.cells[i] = cellColour(countAt(i));
         for (std::size_t k = 0; k < runs.size(); ++k) {
+            if (runs[k].first == runs[k].last) {
+                r.runs[k] = r.cells[static_cast<std::size_t>(runs[k].first)];
+                continue;
+            }
             std::uint32_t colour = kNone;
             for (std::int32_t i = runs[k].last; i >= runs[k].first && colour == kNone; --i)
                 colour = r.cells[static_cast<std::size_t>(i)];

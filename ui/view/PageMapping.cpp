@@ -2,6 +2,7 @@
 
 #include "utilities/ColorTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -247,8 +248,25 @@ void FillPageBackground(CPageState& view, CDeviceContext& dc, bool multiView) {
     const CRect& rc = view.ClientRect;
     const CPen oldPen = dc.SelectObject(CPen(PS_INSIDEFRAME, 1, view.Workspace));
     const CBrush oldBrush = dc.SelectObject(CBrush(view.Workspace));
-    if (view.ScreenMode == 1) dc.FillRect(dc.DPtoLP(CRect(0, 0, rc.right, rc.bottom)).Normalized(), CBrush(view.Workspace));
-    dc.FillRect(CRect(0, 0, kPageCx, kPageCy), CBrush(GetQelColor(dc, BACKGROUND)));
+    const CRect page(0, 0, kPageCx, kPageCy);
+    if (view.ScreenMode == 1) {
+        // Only the window beside the page: the page's own fill covers the
+        // rest, and at a large zoom the window lies wholly inside the page.
+        // The strips share the page's edges in page units, so they meet the
+        // page's fill on the same device pixels.
+        const CRect window = dc.DPtoLP(CRect(0, 0, rc.right, rc.bottom)).Normalized();
+        const CBrush workspace(view.Workspace);
+        const std::int32_t top = std::max(window.top, page.top), bottom = std::min(window.bottom, page.bottom);
+        const CRect strips[] = {
+            {window.left, window.top, window.right, std::min(window.bottom, page.top)},
+            {window.left, std::max(window.top, page.bottom), window.right, window.bottom},
+            {window.left, top, std::min(window.right, page.left), bottom},
+            {std::max(window.left, page.right), top, window.right, bottom},
+        };
+        for (const CRect& strip : strips)
+            if (strip.right > strip.left && strip.bottom > strip.top) dc.FillRect(strip, workspace);
+    }
+    dc.FillRect(page, CBrush(GetQelColor(dc, BACKGROUND)));
     if (!dc.IsPrinting()) {
         static constexpr CRect kMultiCorners[] = {{0, 0, 100, 100}, {2945, 0, 2970, 25}, {0, 2000, 100, 2100},
                                                   {2945, 2075, 2970, 2100}};

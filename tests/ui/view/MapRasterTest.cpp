@@ -51,8 +51,9 @@ int DifferentPixels(const QImage& a, const QImage& b) {
 // The counts of a case: whole counts in bands; fractions; a map whose
 // smallest counts are -0 and 0 (the smallest shown tells them apart) with a
 // few NaN cells; counts stored short of the matrix (a spectrum being
-// redefined), whose missing cells are never drawn.
-enum class Counts { Whole, Fractions, ZerosAndNaN, Short };
+// redefined), whose missing cells are never drawn; whole counts from below 0
+// to far above the counts whose colours are kept in a table.
+enum class Counts { Whole, Fractions, ZerosAndNaN, Short, Wide };
 
 std::unique_ptr<CVarnexDocSpectrum> CaseSpectrum(const std::string& mode, bool zLog, Counts counts) {
     auto s = MakeSpectrum2D(
@@ -65,6 +66,8 @@ std::unique_ptr<CVarnexDocSpectrum> CaseSpectrum(const std::string& mode, bool z
                 if ((ix + iy) % 97 == 0) return std::numeric_limits<double>::quiet_NaN();
                 if ((ix * 3 + iy) % 11 == 0) return (ix + iy) % 2 ? 0.0 : -0.0;
                 return static_cast<double>((ix * 7 + iy * 13) % 50);
+            case Counts::Wide:
+                return 3001.0 * ((ix * 7 + iy * 13) % 50 - 10);
             default:
                 return static_cast<double>((ix * 7 + iy * 13) % 50);
             }
@@ -91,7 +94,8 @@ TEST(MapRaster, TheBlockOfPixelsGivesTheSamePictureAsTheCells) {
         {"DENSITY", true, false, Counts::Fractions, 0},  {"GRAY", false, false, Counts::ZerosAndNaN, 0},
         {"SCATTER", false, true, Counts::ZerosAndNaN, 0}, {"COLOR", false, false, Counts::Short, 0},
         {"DENSITY", false, false, Counts::Short, 0},     {"DENSITY", false, false, Counts::Whole, 20},
-        {"COLOR", false, true, Counts::Whole, 20},
+        {"COLOR", false, true, Counts::Whole, 20},        {"COLOR", false, false, Counts::Wide, 0},
+        {"GRAY", true, false, Counts::Wide, 0},
     };
     // 300 x 200 cells over the plot: at 600 pixels a page a cell is a third
     // of a pixel, at 1800 about one, at 5000 several.

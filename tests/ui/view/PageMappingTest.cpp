@@ -3,6 +3,9 @@
 // decoration (workspace, background, corners, frame).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/RecordingDC.h"
 #include "ui/view/PageMapping.h"
 #include "utilities/ColorTable.h"
@@ -124,7 +127,7 @@ TEST(PageMappingTest, CornersShowTheWorkspaceOnScreenAndTheBackgroundOnPaper) {
     for (const bool printing : {false, true}) {
         for (const bool multi : {false, true}) {
             SCOPED_TRACE(testing::Message() << (printing ? "paper" : "screen") << (multi ? " multi" : " single"));
-            CPageState view = Window(5, 594, 420);
+            CPageState view = Window(5, 700, 420);  // the page 594 x 420 at the left, workspace right of it
             view.Workspace = RGB(1, 2, 3);
             view.ScreenMode = printing ? 0 : 1;
             CRecordingDC dc;
@@ -134,12 +137,15 @@ TEST(PageMappingTest, CornersShowTheWorkspaceOnScreenAndTheBackgroundOnPaper) {
             SetPageMapping(view, dc);
             DrawPageFrame(view, dc, multi, true);
             const auto fills = dc.OfKind(CRecordingDC::Primitive::fill);
-            // On screen the window is filled with the workspace first, then
-            // the page with the background; on paper only the page.
+            // The page in the background colour; on screen the window beside
+            // it in the workspace colour, on paper nothing else.
             ASSERT_EQ(fills.size(), printing ? 1u : 2u);
             EXPECT_EQ(fills.back()->rect, CRect(0, 0, 2970, 2100));
             EXPECT_EQ(fills.back()->color, GetQelColor(dc, BACKGROUND));
-            if (!printing) { EXPECT_EQ(fills.front()->color, RGB(1, 2, 3)); }
+            if (!printing) {
+                EXPECT_EQ(fills.front()->color, RGB(1, 2, 3));
+                EXPECT_EQ(dc.LPtoDP(fills.front()->rect), CRect(594, 0, 700, 420));
+            }
             // The corners are the first rectangles, in the workspace colour.
             const auto rects = dc.OfKind(CRecordingDC::Primitive::rectangle);
             int corners = 0;
@@ -153,6 +159,48 @@ TEST(PageMappingTest, CornersShowTheWorkspaceOnScreenAndTheBackgroundOnPaper) {
                 if (p.pen.style == PS_INSIDEFRAME && p.pen.width == 3 && p.brush.color == GetQelColor(dc, BARS)) bars = true;
             EXPECT_TRUE(bars);
         }
+    }
+}
+
+// The workspace is filled only where the window shows no page, and there
+// every device pixel of the window is covered once: beside the page, below
+// it, on neither side when the page fills the window, and not at all when the
+// window lies inside a zoomed page.
+TEST(PageMappingTest, TheWorkspaceFillsExactlyTheWindowOutsideThePage) {
+    struct Case {
+        int choice, width, height;
+        CSize page;
+    };
+    const Case cases[] = {
+        {5, 700, 420, {594, 420}}, {5, 600, 700, {600, 424}}, {5, 594, 420, {594, 420}},
+        {5, 1101, 400, {565, 400}}, {0, 800, 600, {2970, 2100}}, {4, 800, 600, {297, 210}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "choice " << c.choice << " in " << c.width << "x" << c.height);
+        CPageState view = Window(c.choice, c.width, c.height);
+        view.Workspace = RGB(1, 2, 3);
+        CRecordingDC dc;
+        SetPageMapping(view, dc);
+        // Where the page lands, to the pixel (a window one row taller than
+        // the page keeps a workspace row below it).
+        const CRect page = DevicePage(dc);
+        EXPECT_NEAR(page.right, c.page.cx, 1);
+        EXPECT_NEAR(page.bottom, c.page.cy, 1);
+        FillPageBackground(view, dc, false);
+        std::vector<int> covered(static_cast<std::size_t>(c.width) * c.height, 0);
+        for (const auto* f : dc.OfKind(CRecordingDC::Primitive::fill)) {
+            const CRect d = dc.LPtoDP(f->rect).Normalized();
+            for (int y = std::max(0, d.top); y < std::min(c.height, d.bottom); ++y)
+                for (int x = std::max(0, d.left); x < std::min(c.width, d.right); ++x)
+                    covered[static_cast<std::size_t>(y) * c.width + x] += f->color == RGB(1, 2, 3) ? 1 : 100;
+        }
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const bool onPage = x < page.right && y < page.bottom;
+                wrong += covered[static_cast<std::size_t>(y) * c.width + x] != (onPage ? 100 : 1);
+            }
+        EXPECT_EQ(wrong, 0);
     }
 }
 
