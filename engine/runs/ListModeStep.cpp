@@ -217,16 +217,18 @@ bool CListModeStep::CheckWait(RunDocumentData& d, std::int32_t wait, Counters& c
     return true;
 }
 
-// Inlined into the batch: its loop is the run's per-event path.
-[[gnu::always_inline]] inline CListModeStep::EventResult CListModeStep::OneEvent(RunDocumentData& d,
-                                                                                IListModeModules& modules,
-                                                                                CArchive* archive, Counters& c) {
-    CVarnexListMode& lm = *d.ListMode;
-    const std::int32_t status = d.ListModeStatus->load(std::memory_order_acquire);
+// Inlined into the batch: its loop is the run's per-event path. p is the
+// batch's own copy of the document's pointers (which never change): kept in
+// registers across the module's call, where d would be read again.
+[[gnu::always_inline]] inline CListModeStep::EventResult CListModeStep::OneEvent(
+    const RunDocumentData& p, RunDocumentData& d, IListModeModules& modules,
+    IListModeModules::AnalysisEventEntry& analysis, CArchive* archive, Counters& c) {
+    CVarnexListMode& lm = *p.ListMode;
+    const std::int32_t status = p.ListModeStatus->load(std::memory_order_acquire);
     if (status == LM_STATUS_START || status == LM_STATUS_PAUSE) return EventResult::Idle;
     if (status != LM_STATUS_RUNNING) return EventResult::Request;
 
-    if (d.ClearEventDataNow->load(std::memory_order_relaxed)) {
+    if (p.ClearEventDataNow->load(std::memory_order_relaxed)) {
         double* ev = lm.EventData.GetData();
         for (int i = 0, n = lm.EventData.GetSize(); i < n; ++i) ev[i] = 0.0;
     }
@@ -235,11 +237,11 @@ bool CListModeStep::CheckWait(RunDocumentData& d, std::int32_t wait, Counters& c
     const std::int32_t flags = lm.ListModeFlags.load(std::memory_order_relaxed);
     std::int64_t n = 0;
     if (flags & LM_HARDWARE) {
-        n = modules.DAqOnlineReadEvent((flags & LM_WRITEFILE) ? archive : nullptr, &lm.EventData, d.Parameters,
+        n = modules.DAqOnlineReadEvent((flags & LM_WRITEFILE) ? archive : nullptr, &lm.EventData, p.Parameters,
                                        lm.PreEventData);
         if (n == -1) return EventResult::Idle;  // nothing ready yet
         if (n <= 0) return EventResult::Ended;
-        if (archive && (flags & LM_WRITEFILE) && d.ForceLMFFlushAfterEvent->load(std::memory_order_relaxed))
+        if (archive && (flags & LM_WRITEFILE) && p.ForceLMFFlushAfterEvent->load(std::memory_order_relaxed))
             archive->Flush();
     } else if (flags & LM_FILEREAD) [[likely]] {
         n = lm.TakeDecodedEvent(archive) ? 1 : lm.ReadLMFEvent(archive);
@@ -254,23 +256,26 @@ bool CListModeStep::CheckWait(RunDocumentData& d, std::int32_t wait, Counters& c
         return EventResult::Done;
     }
     if (!(flags & LM_NOANALYSIS)) {
-        if (m_analysis)
-            m_analysis(&lm.EventData, d.Parameters, d.WeighParameters, lm.PreEventData);
+        if (analysis)
+            analysis(&lm.EventData, p.Parameters, p.WeighParameters, lm.PreEventData);
         else
-            modules.AnalysisProcessEvent(&lm.EventData, d.Parameters, d.WeighParameters, lm.PreEventData);
+            modules.AnalysisProcessEvent(&lm.EventData, p.Parameters, p.WeighParameters, lm.PreEventData);
     }
     c.Events += n;
     c.SpectrumDelta += n;
 
     // A module's call may have given the lock up (a command line, a box):
     // the arrays may have changed meanwhile.
-    EnsurePlan(d, modules);
+    if (!m_plan.IsBuiltFor(p.Lock->Generation(), static_cast<std::size_t>(lm.EventData.GetSize()))) [[unlikely]] {
+        EnsurePlan(d, modules);
+        analysis = m_analysis;
+    }
     const double* event = lm.EventData.GetData();
     if (m_plan.HasGates()) m_plan.EvaluateConditions(event);
     if (m_plan.HasTargets())
-        m_plan.Fill(event, d.WeighParameters->GetData(), static_cast<std::size_t>(d.WeighParameters->GetSize()),
-                    d.DistortionDivisor->load(std::memory_order_relaxed),
-                    d.DistortionHalf->load(std::memory_order_relaxed));
+        m_plan.Fill(event, p.WeighParameters->GetData(), static_cast<std::size_t>(p.WeighParameters->GetSize()),
+                    p.DistortionDivisor->load(std::memory_order_relaxed),
+                    p.DistortionHalf->load(std::memory_order_relaxed));
     return EventResult::Done;
 }
 
@@ -282,6 +287,8 @@ void CListModeStep::Batch(CArchive* archive) {
     IListModeModules& modules = m_host.Modules();
     EnsurePlan(d, modules);
     m_analysis = modules.AnalysisProcessEventEntry();
+    IListModeModules::AnalysisEventEntry analysis = m_analysis;
+    const RunDocumentData p = d;
 
     Counters counters;
     counters.Events = d.EventCounter->load();
@@ -290,13 +297,13 @@ void CListModeStep::Batch(CArchive* archive) {
     for (; done < kBatchSize; ++done) {
         // A pending WAIT may end before this event (time, event count or the
         // run's end); the command file then goes on at once.
-        const std::int32_t wait = d.WaitMode->load(std::memory_order_relaxed);
+        const std::int32_t wait = p.WaitMode->load(std::memory_order_relaxed);
         if (wait != watch.Mode || (wait != WAITMODE_NONE && counters.Events >= watch.CheckAt) ||
-            (wait == WAITMODE_EVENTS && d.WaitEventTarget &&
-             d.WaitEventTarget->load(std::memory_order_relaxed) != watch.Target)) {
+            (wait == WAITMODE_EVENTS && p.WaitEventTarget &&
+             p.WaitEventTarget->load(std::memory_order_relaxed) != watch.Target)) [[unlikely]] {
             if (!CheckWait(d, wait, counters, watch)) break;
         }
-        const EventResult r = OneEvent(d, modules, archive, counters);
+        const EventResult r = OneEvent(p, d, modules, analysis, archive, counters);
         if (r == EventResult::Done) [[likely]]
             continue;
         if (r == EventResult::Ended)
@@ -313,9 +320,10 @@ bool CListModeStep::ProcessEvent(CArchive* archive) {
     IListModeModules& modules = m_host.Modules();
     EnsurePlan(d, modules);
     m_analysis = modules.AnalysisProcessEventEntry();
+    IListModeModules::AnalysisEventEntry analysis = m_analysis;
     Counters c;
     c.Events = d.EventCounter->load();
-    const EventResult r = OneEvent(d, modules, archive, c);
+    const EventResult r = OneEvent(d, d, modules, analysis, archive, c);
     Publish(c);
     return r == EventResult::Done || r == EventResult::Idle;
 }

@@ -69,7 +69,8 @@ private:
     };
 
     void Batch(CArchive* archive);
-    EventResult OneEvent(RunDocumentData& d, IListModeModules& modules, CArchive* archive, Counters& counters);
+    EventResult OneEvent(const RunDocumentData& p, RunDocumentData& d, IListModeModules& modules,
+                         IListModeModules::AnalysisEventEntry& analysis, CArchive* archive, Counters& counters);
     // The full check of a pending WAIT before an event; false when the wait
     // changed or ended there (the batch then ends).
     bool CheckWait(RunDocumentData& d, std::int32_t wait, Counters& counters, WaitWatch& watch);
