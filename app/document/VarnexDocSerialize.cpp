@@ -222,13 +222,18 @@ public:
         });
         std::atomic<std::size_t> next{0};
         auto work = [&] {
-            for (std::size_t k = next++; k < order.size(); k = next++)
-                m_blocks[order[k]] = m_copies[order[k]]->PrepareValueBlock(mode);
+            for (std::size_t k = next++; k < order.size(); k = next++) {
+                try {
+                    m_blocks[order[k]] = m_copies[order[k]]->PrepareValueBlock(mode);
+                } catch (...) {
+                    m_blocks[order[k]] = {};  // its values are stored raw
+                }
+            }
         };
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const std::size_t helpers = std::min<std::size_t>({cores, kMaxCompressThreads, order.size()}) - 1;
+        const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+        const std::size_t helpers = std::min({cores, kMaxCompressThreads, order.size()}) - (order.empty() ? 0 : 1);
         std::vector<std::thread> threads;
-        for (std::size_t i = 0; i < helpers && order.size() > 1; ++i) {
+        for (std::size_t i = 0; i < helpers; ++i) {
             try {
                 threads.emplace_back(work);
             } catch (const std::system_error&) {
