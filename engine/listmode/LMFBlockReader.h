@@ -68,7 +68,7 @@ public:
     }
     // As Next, but only from the block decoded already: false when it is
     // used up (Next then decodes the next one) without touching anything.
-    bool NextDecoded(const double*& values, std::uint64_t& stamp) {
+    [[gnu::always_inline]] bool NextDecoded(const double*& values, std::uint64_t& stamp) {
         if (m_row == m_rows) return false;
         values = m_blockData + m_row * m_values;
         stamp = m_stamps[m_row];

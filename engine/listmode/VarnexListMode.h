@@ -205,11 +205,28 @@ private:
     CLMFBlockReader* m_decodedReader = nullptr;
     CArchive* m_decodedArchive = nullptr;
     // n values (a handful) without a call to the library's copy.
-    static void CopyEventValues(double* out, const double* in, std::size_t n) {
-        std::size_t i = 0;
-        for (; i + 4 <= n; i += 4) std::memcpy(out + i, in + i, 4 * sizeof(double));
-        for (; i < n; ++i) out[i] = in[i];
+    [[gnu::always_inline]] static void CopyEventValues(double* out, const double* in, std::size_t n) {
+        if (n < 4) {
+            for (std::size_t i = 0; i < n; ++i) std::memcpy(out + i, in + i, sizeof(double));
+            return;
+        }
+        // Runs of four, the last one ending at n (overlapping the one before).
+        for (std::size_t i = 0; i + 4 < n; i += 4) std::memcpy(out + i, in + i, 4 * sizeof(double));
+        std::memcpy(out + n - 4, in + n - 4, 4 * sizeof(double));
     }
+
+public:
+    // n values set to 0.0, as CopyEventValues copies them.
+    [[gnu::always_inline]] static void ClearEventValues(double* out, std::size_t n) {
+        if (n < 4) {
+            for (std::size_t i = 0; i < n; ++i) std::memset(out + i, 0, sizeof(double));
+            return;
+        }
+        for (std::size_t i = 0; i + 4 < n; i += 4) std::memset(out + i, 0, 4 * sizeof(double));
+        std::memset(out + n - 4, 0, 4 * sizeof(double));
+    }
+
+private:
     std::size_t m_stampBytes = 0;
     // With a RAW module: where its records begin (after what it read as its
     // header); UINT64_MAX otherwise.

@@ -228,10 +228,8 @@ bool CListModeStep::CheckWait(RunDocumentData& d, std::int32_t wait, Counters& c
     if (status == LM_STATUS_START || status == LM_STATUS_PAUSE) return EventResult::Idle;
     if (status != LM_STATUS_RUNNING) return EventResult::Request;
 
-    if (p.ClearEventDataNow->load(std::memory_order_relaxed)) {
-        double* ev = lm.EventData.GetData();
-        for (int i = 0, n = lm.EventData.GetSize(); i < n; ++i) ev[i] = 0.0;
-    }
+    if (p.ClearEventDataNow->load(std::memory_order_relaxed) && lm.EventData.GetSize() > 0)
+        CVarnexListMode::ClearEventValues(lm.EventData.GetData(), static_cast<std::size_t>(lm.EventData.GetSize()));
     if (static_cast<std::uint64_t>(c.Events) == EndOfRun(lm.StartEvent, lm.EventCount)) return EventResult::Ended;
 
     const std::int32_t flags = lm.ListModeFlags.load(std::memory_order_relaxed);
