@@ -396,4 +396,35 @@ TEST(RunStep, AWaitOnATimeEndsInsideTheBatch) {
     SetWaitClock(previous);
 }
 
+// With the setting "clear the event-data array" every slot of the event
+// array is 0.0 when an event is read, the ones behind the file's values too,
+// whatever the number of coordinates; without it a module's value stays.
+TEST(RunStep, ClearingTheEventDataZeroesEverySlotBeforeEachEvent) {
+    for (const bool clear : {true, false}) {
+        for (int coordinates = 3; coordinates <= 10; ++coordinates) {
+            SCOPED_TRACE((clear ? "clearing, " : "keeping, ") + std::to_string(coordinates) + " coordinates");
+            StepRig r;
+            for (int k = 2; k < coordinates; ++k) r.Run("COORDINATE x" + std::to_string(k));
+            ASSERT_EQ(r.doc.Coordinates.size(), static_cast<std::size_t>(coordinates));
+            r.PrepareFile(3000);
+            r.Start();
+            r.doc.ClearEventDataNow = clear;
+            CArchive* ar = r.doc.ListMode.OpenRunArchive();
+            int leftOver = 0;
+            r.modules->onProcess = [&r, &leftOver] {
+                CDoubleArray& ev = r.doc.ListMode.EventData;
+                for (int k = 2; k < ev.GetSize(); ++k) {
+                    if (ev[k] != 0.0) ++leftOver;
+                    ev[k] = 7.0;  // what the module computes
+                }
+            };
+            r.step->RunListModeStep(ar);
+            EXPECT_EQ(r.doc.EventCounter.load(), 3000);
+            EXPECT_EQ(leftOver, clear ? 0 : (3000 - 1) * (coordinates - 2));
+            EXPECT_EQ(r.Total(), 3000);
+            r.doc.ListMode.AbandonRunArchive();
+        }
+    }
+}
+
 }  // namespace
