@@ -20,7 +20,7 @@ cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev libdeflate-dev libpugixml-dev nlohmann-json3-dev qt6-base-dev libgl-dev fonts-dejavu-core xvfb xauth
-          clang-14 libclang-rt-14-dev)
+          poppler-utils clang-14 libclang-rt-14-dev)
 
 install_missing() {
   local missing=()

@@ -1,8 +1,9 @@
-// Compiling one math-command line as its length grows: a long sum, a long
-// nest of brackets, a mixed expression repeated, and a line of comparison
-// characters only (which compiles into an error), and a long product of
-// number literals. The time per line should grow about with the square of
-// the length at worst, never faster.
+// Compiling one math-command line as its length grows from 1k to 64k
+// characters: a long sum, a long nest of brackets, a mixed expression
+// repeated, a line of comparison characters only (which compiles into an
+// error), a long product of number literals, a deep nest of function calls
+// and a chain of every precedence level with signed numbers. The compile is
+// linear in the line's length: the time per character stays about the same.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -39,6 +40,25 @@ std::string Products(int length) {
     return line;
 }
 
+// Functions called inside each other's argument, each with a sum in it.
+std::string Functions(int length) {
+    static const char* const kCalls[] = {"sin(", "abs(", "sqrt(", "exp(-", "int("};
+    std::string open = "p1=";
+    std::string close;
+    for (int i = 0; static_cast<int>(open.size() + close.size()) + 2 < length; ++i) {
+        open += kCalls[i % 5];
+        close += "+p2)";
+    }
+    return open + "x" + close;
+}
+
+// Every precedence level in turn, signed numbers among the operands.
+std::string Precedence(int length) {
+    std::string line = "p1=x";
+    while (static_cast<int>(line.size()) < length) line += "-p2*-3^2/y+4>=p3||-x<p4&&p5!=-1.5e2";
+    return line;
+}
+
 template <std::string (*Make)(int)>
 void BM_CompileLine(benchmark::State& state) {
     const std::string line = Make(static_cast<int>(state.range(0)));
@@ -50,19 +70,22 @@ void BM_CompileLine(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
     state.counters["line bytes"] = static_cast<double>(line.size());
+    state.counters["s per byte"] = benchmark::Counter(
+        static_cast<double>(line.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-#define COMPILE_BENCH(name)                                                                      \
-    BENCHMARK(BM_CompileLine<name>)->Name("BM_Compile" #name)->RangeMultiplier(2)->Range(100, 6400) \
+// One line of 1k, 4k, 16k and 64k characters.
+#define COMPILE_BENCH(name)                                                                          \
+    BENCHMARK(BM_CompileLine<name>)->Name("BM_Compile" #name)->RangeMultiplier(4)->Range(1024, 65536) \
         ->Unit(benchmark::kMillisecond)->Complexity()
 
 COMPILE_BENCH(Sum);
 COMPILE_BENCH(Nest);
 COMPILE_BENCH(Mixed);
 COMPILE_BENCH(Comparisons);
-// One line of 1k to 64k characters.
-BENCHMARK(BM_CompileLine<Products>)->Name("BM_CompileProducts")->RangeMultiplier(4)->Range(1024, 65536)
-    ->Unit(benchmark::kMillisecond)->Complexity();
+COMPILE_BENCH(Products);
+COMPILE_BENCH(Functions);
+COMPILE_BENCH(Precedence);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 // running the stack only reads the resolved kinds, indices and values.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #if defined(__GNUC__)
@@ -66,6 +67,31 @@ enum MathOperatorCode : int {
     MATH_OP_RANDOM = 36,
 };
 
+// The source line of a record. Every record compiled from one line names the
+// same line in its messages: they share one copy of its text, so a long line
+// that becomes thousands of records is held once, not once per record.
+class VARNEX_PARSER_API CSourceLine {
+public:
+    CSourceLine() = default;
+    CSourceLine(std::string text) : m_text(std::make_shared<const std::string>(std::move(text))) {}
+    CSourceLine(const char* text) : CSourceLine(std::string(text)) {}
+
+    const std::string& str() const { return m_text ? *m_text : Empty(); }
+    operator const std::string&() const { return str(); }
+    bool empty() const { return str().empty(); }
+
+    friend bool operator==(const CSourceLine& a, const CSourceLine& b) { return a.str() == b.str(); }
+    friend bool operator==(const CSourceLine& a, const std::string& b) { return a.str() == b; }
+    friend bool operator==(const CSourceLine& a, const char* b) { return a.str() == b; }
+
+private:
+    static const std::string& Empty() {
+        static const std::string empty;
+        return empty;
+    }
+    std::shared_ptr<const std::string> m_text;
+};
+
 class VARNEX_PARSER_API CCoordinatesMathCommand {
 public:
     CCoordinatesMathCommand();
@@ -96,7 +122,7 @@ public:
     std::string csOperand3;
     std::string csOperator;
     std::string csTargetName;
-    std::string csMotherCommandString;   // the source line, named in messages
+    CSourceLine csMotherCommandString;   // the source line, named in messages
     std::string csNameofHistogram;
     int iIndexofHistogram = -1;
     int iIndexTypeofHistogram = -1;

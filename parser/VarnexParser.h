@@ -67,6 +67,11 @@ public:
     // type 0: comparisons; type 1: && and ||.
     void insert_brackets_around_all_occurences_of_bool_operators(std::string& text, int type);
     bool parse_single_command(int index);
+    // Compiles by the stepwise passes instead (a pass over the stack per
+    // temporary, each bracket pair inserted into the line as it stands): the
+    // same program at a cost that grows with the square of a line's length,
+    // kept for the tests to hold the one-pass compile against.
+    void SetStepwiseCompile(bool stepwise) { m_stepwiseCompile = stepwise; }
     void simplify_the_command_stack();
     void remove_command_from_commandstack(int index);
     int find_marker_index(const std::string& name);
@@ -138,6 +143,15 @@ private:
     // set_helping_brackets_in_command within a bound on its work: false, with
     // the text left as far as it got, when the bracketing does not settle.
     bool SetHelpingBracketsBounded(std::string& text);
+    bool SetHelpingBracketsStepwise(std::string& text);
+    // The temporaries of every record: stepwise, or one record at a time,
+    // each record's groups taken left to right in one scan of its text, the
+    // records of its temporaries placed before it.
+    void DissectStepwise();
+    void DissectRecord(CCoordinatesMathCommand* record, std::vector<CCoordinatesMathCommand*>& stack);
+    // The numbers of a temporary's new record bracketed, as
+    // insert_command_as_string does.
+    void BracketNumbersOfNewRecord(std::string& text);
     void RefuseRecord(const CCoordinatesMathCommand& record, const char* reason);
     int ParameterIndexOf(const std::string& text, bool& isParameterForm) const;
     int TemporaryIndexOf(const std::string& text) const;
@@ -178,6 +192,7 @@ private:
     std::unique_ptr<CFlatCommandStack> m_flat;
     unsigned m_compileSerial = 0;
     bool m_fillsAlwaysThroughHost = false;
+    bool m_stepwiseCompile = false;
     // The host's gate of the last Direct answer and its stamp (0: ask again).
     BridgeDirectFillGate m_fillGate;
     std::uint64_t m_fillGateStamp = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BracketIndex.h"
+#include "BracketedText.h"
 #include "VarnexParser.h"
 #include "platform/Compat.h"
 #include "platform/Prompt.h"
@@ -70,17 +71,9 @@ int CloseOf(const std::string& text, int open) { return MatchingClose(text, open
 // True when the '(' at open is the argument list of a function (or the
 // condition of an if): the name written directly before it is one of them.
 bool IsArgumentList(const std::string& text, int open) {
-    static const char* const kNames[] = {"fabs", "abs",  "if",    "neg",   "int",          "pow",
-                                         "sin",  "cos",  "tan",   "log",   "exp",          "acos",
-                                         "asin", "atan", "sqrt",  "atan2", "log10",        "fill_hist_1d",
-                                         "fill_hist_2d", "varnex_command", "rnd"};
     int start = open;
     while (start > 0 && !EndsOperandBefore(text[start - 1]) && text[start - 1] != ')') --start;
-    const std::string name = text.substr(start, open - start);
-    for (const char* candidate : kNames) {
-        if (name == candidate) return true;
-    }
-    return false;
+    return IsArgumentListName(text.substr(start, open - start));
 }
 
 // True when the text from l to r (inclusive) is the whole content of a
@@ -239,7 +232,7 @@ void CVarnexParser::add_command_as_string_helper(std::string text, std::string m
     if (StartsWith(text, "goto") && !StartsWith(text, "goto(")) text = "goto(" + text.substr(4) + ")";
     auto* record = new CCoordinatesMathCommand();
     record->command_string = text;
-    record->csMotherCommandString = mother;
+    record->csMotherCommandString = std::move(mother);
     AppendRecord(record);
 }
 
@@ -304,7 +297,7 @@ void CVarnexParser::parse_all_commands() {
     for (int i = 0; i < iNumberofCommands; ++i) {
         if (!parse_single_command(i)) {
             if (!last_error) {
-                AfxMessageBox("Error in line\n\"" + command_stack[i]->csMotherCommandString + "\"",
+                AfxMessageBox("Error in line\n\"" + command_stack[i]->csMotherCommandString.str() + "\"",
                               MB_OK | MB_ICONEXCLAMATION);
             }
             last_error = 1;
@@ -347,7 +340,7 @@ void CVarnexParser::parse_all_commands() {
 
 void CVarnexParser::RefuseRecord(const CCoordinatesMathCommand& record, const char* reason) {
     if (!last_error) {
-        AfxMessageBox("Error in line\n\"" + record.csMotherCommandString + "\"", MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox("Error in line\n\"" + record.csMotherCommandString.str() + "\"", MB_OK | MB_ICONEXCLAMATION);
     }
     last_error = 1;
     add_error_message(reason);
@@ -372,6 +365,114 @@ void CVarnexParser::dissect_all_commands() {
             return;
         }
     }
+    if (m_stepwiseCompile) {
+        DissectStepwise();
+        return;
+    }
+    std::vector<CCoordinatesMathCommand*> stack;
+    stack.reserve(static_cast<std::size_t>(iNumberofCommands));
+    for (int i = 0; i < iNumberofCommands; ++i) DissectRecord(command_stack[i], stack);
+    // The stack ends as large as inserting the records one by one would have
+    // left it (it grows a hundred records at a time).
+    const int count = static_cast<int>(stack.size());
+    if (count > size_of_command_stack) {
+        const int capacity = size_of_command_stack + (count - size_of_command_stack + 99) / 100 * 100;
+        auto** grown = new CCoordinatesMathCommand*[capacity]();
+        delete[] command_stack;
+        command_stack = grown;
+        size_of_command_stack = capacity;
+    }
+    std::copy(stack.begin(), stack.end(), command_stack);
+    iNumberofCommands = count;
+}
+
+void CVarnexParser::DissectRecord(CCoordinatesMathCommand* record, std::vector<CCoordinatesMathCommand*>& stack) {
+    // The stepwise passes take the first ')' of the record each time, which
+    // closes a group with no bracket inside, and put a temporary in the
+    // group's place; the text before that ')' then holds no ')' and the text
+    // after it is the line as it came. So one scan does it: the text done so
+    // far is built in done, the open brackets in it are kept on a stack, and
+    // at each ')' the group is the last '(' with the name written before it.
+    // A record is left as it is, from the group on, where the passes would
+    // leave it.
+    std::string& text = record->command_string;
+    if (StartsWith(text, "varnex_command") || StartsWith(text, "goto(") || text.find(')') == std::string::npos) {
+        stack.push_back(record);
+        return;
+    }
+    std::string done;
+    done.reserve(text.size());
+    std::vector<std::size_t> open;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char c = text[k];
+        if (c != ')') {
+            if (c == '(') open.push_back(done.size());
+            done += c;
+            continue;
+        }
+        if (open.empty()) {  // cannot happen: the brackets pair up
+            done.append(text, k, std::string::npos);
+            break;
+        }
+        const std::size_t bracket = open.back();
+        std::size_t start = bracket;
+        while (start > 0 && !EndsOperandBefore(done[start - 1])) --start;
+        const std::size_t tail = k + 1;  // the text after the group
+        const std::size_t restSize = start + (text.size() - tail);
+        const char restBack = text.size() > tail ? text.back() : (start > 0 ? done[start - 1] : '\0');
+        if (restSize > 0 && restBack == '=') {
+            // The group is the whole right side: drop its brackets.
+            std::string whole = done + text.substr(k);
+            const std::size_t equal = whole.rfind('=');
+            if (equal + 1 < whole.size() && whole[equal + 1] == '(' && whole.back() == ')') {
+                whole = whole.substr(0, equal + 1) + whole.substr(equal + 2, whole.size() - equal - 3);
+            }
+            text = whole;
+            stack.push_back(record);
+            return;
+        }
+        if (restSize <= 3) {
+            const std::string rest = done.substr(0, start) + text.substr(tail);
+            const std::string head = (done + text.substr(k, 3)).substr(0, 3);
+            if (rest.empty() || rest == "if" || rest == "if{" || (rest == "{" && head == "if(")) {
+                text = done + text.substr(k);
+                stack.push_back(record);
+                return;
+            }
+        }
+        const std::string group = done.substr(start) + ")";
+        const std::string inner = group[0] == '(' ? group.substr(1, group.size() - 2) : group;
+        const int n = ++iHighestInternalStackIndex;
+        pInternalStack->SetAtGrow(n, 0.0);
+        const std::string name = "$" + std::to_string(n);
+        done.resize(start);
+        done += name;
+        open.pop_back();
+
+        std::string line = name + "=" + inner;
+        strip_white_spaces(line);
+        BracketNumbersOfNewRecord(line);
+        auto* temporary = new CCoordinatesMathCommand();
+        temporary->reset();
+        temporary->command_string = line;
+        temporary->csMotherCommandString = record->csMotherCommandString;
+        DissectRecord(temporary, stack);
+    }
+    text = done;
+    stack.push_back(record);
+}
+
+void CVarnexParser::BracketNumbersOfNewRecord(std::string& text) {
+    if (!BracketsBalance(text)) {
+        insert_brackets_around_all_occurences_of_numbers(text);
+        return;
+    }
+    CBracketedText line(text);
+    line.BracketNumbers();
+    text = line.Text();
+}
+
+void CVarnexParser::DissectStepwise() {
     // A pass ends at the first record that gets a temporary. A record that a
     // pass leaves as it is gives the same answer next time (the answer
     // depends on its text alone), so the next pass begins at the first
@@ -411,7 +512,7 @@ void CVarnexParser::dissect_all_commands() {
             pInternalStack->SetAtGrow(n, 0.0);
             const std::string name = "$" + std::to_string(n);
             text = text.substr(0, start) + name + text.substr(close + 1);
-            const std::string mother = record->csMotherCommandString;
+            const CSourceLine mother = record->csMotherCommandString;
             insert_command_as_string(name + "=" + inner, i);
             command_stack[i]->csMotherCommandString = mother;
             madeTemporary = true;
@@ -424,9 +525,39 @@ void CVarnexParser::dissect_all_commands() {
 void CVarnexParser::set_helping_brackets_in_command(std::string& text) { SetHelpingBracketsBounded(text); }
 
 bool CVarnexParser::SetHelpingBracketsBounded(std::string& text) {
-    // Each pass that changes the text inserts at least one pair; a balanced
-    // line gets at most one pair per operator and per number, so its length
-    // stays below a few times the original one.
+    // The passes repeat until the line no longer changes. Each pass that
+    // changes the text inserts at least one pair; a balanced line gets at
+    // most one pair per operator and per number, so its length stays below a
+    // few times the original one.
+    if (m_stepwiseCompile || !BracketsBalance(text)) return SetHelpingBracketsStepwise(text);
+    const std::size_t limit = kMaxBracketGrowth * text.size() + 64;
+    CBracketedText line(text);
+    std::size_t before;
+    do {
+        before = line.Size();
+        line.BracketNumbers();
+        if (line.Size() > limit) {
+            text = line.Text();
+            return false;
+        }
+    } while (line.Size() != before);
+    do {
+        before = line.Size();
+        line.BracketOperators("^");
+        line.BracketOperators("*/");
+        line.BracketOperators("+-");
+        line.BracketBoolOperators(0);
+        line.BracketBoolOperators(1);
+        if (line.Size() > limit) {
+            text = line.Text();
+            return false;
+        }
+    } while (line.Size() != before);
+    text = line.Text();
+    return true;
+}
+
+bool CVarnexParser::SetHelpingBracketsStepwise(std::string& text) {
     const std::size_t limit = kMaxBracketGrowth * text.size() + 64;
     CBracketIndex index(text);
     std::size_t before;

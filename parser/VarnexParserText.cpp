@@ -191,6 +191,20 @@ void CVarnexParser::strip_white_spaces(std::string& text) {
 
 bool CVarnexParser::isNumeric(const std::string& text, int base) {
     if (text.empty()) return false;
+    if (base == 10) {
+        // The stream takes digits, a point, signs and an exponent's e after
+        // leading blanks, nothing else: a text with any other character is
+        // none, and one of a few digits is one, without building a stream.
+        bool digitsOnly = text.size() <= 300;
+        for (char c : text) {
+            if (c >= '0' && c <= '9') continue;
+            digitsOnly = false;
+            if (c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-') continue;
+            if (c == ' ' || (c >= '\t' && c <= '\r')) continue;
+            return false;
+        }
+        if (digitsOnly) return true;
+    }
     std::istringstream in(text);
     in.imbue(std::locale::classic());
     if (base == 10) {

@@ -298,6 +298,22 @@ BOOL CDeviceContext::SetDevicePixels(CPoint origin, int width, int height, const
     return 1;
 }
 
+BOOL CDeviceContext::SetDeviceArgbPixels(CPoint origin, int width, int height, const std::vector<std::uint32_t>& argb) {
+    if (width <= 0 || height <= 0 || argb.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return 0;
+    DrawDeviceArgbPixels(origin, width, height, argb);
+    return 1;
+}
+
+void CDeviceContext::DrawDeviceArgbPixels(CPoint origin, int width, int height, const std::vector<std::uint32_t>& argb) {
+    std::vector<COLORREF> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const std::uint32_t c = argb[i];
+        pixels[i] = (c >> 24) == 0 ? CLR_NONE : RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+    }
+    DrawDevicePixels(origin, width, height, pixels);
+}
+
 // ---- Saved states ----
 
 int CDeviceContext::SaveDC() {

@@ -329,6 +329,10 @@ public:
     // pixel as it was. Painters that fill many cells smaller than a few
     // device pixels build the picture in such a block instead.
     BOOL SetDevicePixels(CPoint origin, int width, int height, const std::vector<COLORREF>& pixels);
+    // The same block as 0xAARRGGBB words with alpha 255 (set) or a word 0
+    // (left as it was): the layout image devices keep, so that a block of
+    // millions of pixels reaches them without a conversion.
+    BOOL SetDeviceArgbPixels(CPoint origin, int width, int height, const std::vector<std::uint32_t>& argb);
 
     // ---- Saved states ----
     // Returns the level of the saved state (1, 2, ...), 0 on failure.
@@ -355,6 +359,8 @@ protected:
     virtual void DrawTextBox(std::string_view text, const CRect& r, UINT format) = 0;
     virtual void DrawPixels(const CRect& destination, int width, int height, const std::vector<COLORREF>& pixels) = 0;
     virtual void DrawDevicePixels(CPoint origin, int width, int height, const std::vector<COLORREF>& pixels) = 0;
+    // Devices without a faster way take the block as COLORREF values.
+    virtual void DrawDeviceArgbPixels(CPoint origin, int width, int height, const std::vector<std::uint32_t>& argb);
     // Width and height of one line of text in the given font, logical units.
     virtual CSize MeasureText(std::string_view text, const CFont& font) const = 0;
     virtual TextMetrics MeasureFont(const CFont& font) const = 0;

@@ -28,6 +28,7 @@
 #include "ui/tracking/QtPickers.h"
 #include "ui/splash/SplashWindow.h"
 #include "ui/pm7/QtPM7Dialogs.h"
+#include "ui/print/PdfPagePrinter.h"
 #endif
 
 namespace {
@@ -105,8 +106,26 @@ private:
 
 std::vector<std::string> Arguments(int argc, char** argv) { return std::vector<std::string>(argv + 1, argv + argc); }
 
+#ifdef VARNEX_HAVE_MAIN_WINDOW
+// Without a display PRINT puts the page into a PDF file; no window opens.
+class CHeadlessPrintingUserInterface : public CHeadlessProgramUserInterface {
+public:
+    CoreServices Services() override {
+        CoreServices services = CHeadlessProgramUserInterface::Services();
+        services.pagePrinter = &m_printer;
+        return services;
+    }
+
+private:
+    CPdfPagePrinter m_printer;
+};
+using HeadlessUserInterface = CHeadlessPrintingUserInterface;
+#else
+using HeadlessUserInterface = CHeadlessProgramUserInterface;
+#endif
+
 int RunHeadless(const std::vector<std::string>& arguments) {
-    CHeadlessProgramUserInterface ui;
+    HeadlessUserInterface ui;
     return RunVarnexProgram(arguments, ui);
 }
 

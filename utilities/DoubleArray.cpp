@@ -219,9 +219,14 @@ void CDoubleArray::Empty() {
 // -------------------------------------------------------------- copying ---
 
 void CDoubleArray::AssignCopy(int n, const double* src) {
-    if (n > Size) {
-        Empty();
-        SetSize(n, -1);
+    // Every value is written over, so a block too small is replaced by one
+    // of n values that is not zeroed first (spectra of millions of counts
+    // are copied while other threads wait for them).
+    if (n > MaxSize) {
+        double* block = new double[static_cast<std::size_t>(n)];
+        delete[] Data;
+        Data = block;
+        MaxSize = n;
     }
     if (n > 0) std::memmove(Data, src, static_cast<std::size_t>(n) * sizeof(double));
     Size = std::max(n, 0);

@@ -14,15 +14,11 @@ ServiceSlot<CApplicationServices> g_slot(g_defaults);
 
 std::string CApplicationServices::GetProgramFolder() { return ProgramFolder(); }
 
-namespace {
-
 std::string WorkingFolder() {
     std::error_code ec;
     const std::filesystem::path cwd = std::filesystem::current_path(ec);
     return ec ? std::string() : cwd.string();
 }
-
-}  // namespace
 
 void SetDefaultFolder(std::string& field, const std::string& given, const std::string& workingFolder) {
     if (given.empty()) {

@@ -44,6 +44,10 @@ public:
     std::string LMFPath;
     std::string ImportFilePath;
     std::string ExportFilePath;
+    // The folder SHELLCOMMAND starts its commands in, as SETPATH left it (""
+    // for the working folder): SETPATH stands for a change of the current
+    // folder, which the process itself never makes while its threads run.
+    std::string ShellFolder;
     // A recorded list-mode header carries the command history when this
     // holds exactly 1 (bit value 2 marks the choice unavailable).
     int LMFIncludeQCMHistory = 1;
@@ -92,6 +96,9 @@ CApplicationServices* SetApplicationServices(CApplicationServices* services);
 // The rule of the folder setters, on field, with the working folder given
 // (the process's working folder is never changed for it).
 void SetDefaultFolder(std::string& field, const std::string& path, const std::string& workingFolder);
+
+// The process's working folder; "" when it cannot be read.
+std::string WorkingFolder();
 
 // The full path of a file name given to a command: a relative name lies in
 // the default folder given (in the working folder while that is empty). The

@@ -1,6 +1,9 @@
 // SHELLCOMMAND: runs the parameters, joined again with ",", through
-// "/bin/sh -c" in the working folder, and waits for the process while the
-// user-interface thread keeps pumping its messages.
+// "/bin/sh -c" in the folder SETPATH chose (else the working folder), and
+// waits for the process while the user-interface thread keeps pumping its
+// messages. A command that could not be run, that ended with an exit code
+// other than 0 or that a signal ended is a failed line: a command file asks
+// whether to go on, and a headless run ends with its failure code.
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -9,12 +12,16 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/application/ApplicationServices.h"
 #include "app/interpreter/CommandHandlers.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
 #include "utilities/Bridge.h"
 
 namespace {
+
+// The shell's own code for a command it could not find or start.
+constexpr int kShellCannotRun = 127;
 
 // Closes every descriptor above standard error in the child, so that the
 // shell inherits no handles of the program.
@@ -35,10 +42,13 @@ std::string JoinShellCommand(const CommandCall& call) {
     return line;
 }
 
+bool Succeeded(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
 }  // namespace
 
 int HandleShellCommand(CommandCall& call) {
-    std::string command = JoinShellCommand(call);
+    const std::string command = JoinShellCommand(call);
+    const std::string folder = GetApplicationServices().ShellFolder;
     pid_t pid = fork();
     if (pid < 0) {
         int error = errno;
@@ -48,24 +58,22 @@ int HandleShellCommand(CommandCall& call) {
     }
     if (pid == 0) {
         CloseInheritedDescriptors();
+        if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(kShellCannotRun);
         execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+        _exit(kShellCannotRun);
     }
     int status = 0;
+    bool waited = false;
     for (;;) {
         pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) break;
-        if (done < 0 && errno != EINTR) {
-            status = -1;
+        if (done == pid) {
+            waited = true;
             break;
         }
+        if (done < 0 && errno != EINTR) break;
         Sleep(1);
         PumpMessages(true);
     }
-    // The command's own exit code is its business; a shell that could not run
-    // the command at all (not found, not executable) is a failure.
-    if (status == -1 || (WIFEXITED(status) && (WEXITSTATUS(status) == 126 || WEXITSTATUS(status) == 127))) {
-        call.Fail();
-    }
+    if (!waited || !Succeeded(status)) call.Fail();
     return CMDRESULT_DONE;
 }

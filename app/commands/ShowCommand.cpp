@@ -1,10 +1,16 @@
-// SHOW: a message box, or one of the document's lists in the list window.
+// SHOW: a message box, one of the document's lists in the list window, or a
+// request for a status window or the rate meter, which the status or the rate
+// thread opens on its own.
 #include "app/interpreter/CommandHandlers.h"
 
-#include "app/commands/PendingHandlers.h"
 #include "app/document/VarnexDoc.h"
 #include "app/lists/ListKinds.h"
 #include "app/ports/ListWindow.h"
+#include "app/ports/WorkerThreads.h"
+#include "engine/listmode/ListModeFlags.h"
+#include "engine/multifile/LMFMultiFile.h"
+#include "engine/runs/RunWindows.h"
+#include "engine/runs/StatusRequests.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
@@ -31,6 +37,48 @@ std::string MessageText(const std::string& typed) {
     return text;
 }
 
+// The status window that fits the run: the hardware read status while a
+// hardware run is prepared or a file is recorded, the list-mode file status
+// while a file is read, else the kind of the numbered series; 0 when there
+// is nothing to show.
+int StatusWindowKind(const CVarnexDoc& doc, const CLMFMultiFile* series) {
+    const std::int32_t flags = doc.ListMode.ListModeFlags.load();
+    if (flags & (LM_HARDWARE | LM_WRITEFILE)) return SHOWREQUEST_HARDWARE;
+    if (flags & LM_FILEREAD) return SHOWREQUEST_FILESTATUS;
+    if (series) return series->IsHardware() ? SHOWREQUEST_HARDWARE : SHOWREQUEST_FILESTATUS;
+    return 0;
+}
+
+// SHOW STATUS and SHOW RATEMETER. Whether the window can be shown is decided
+// here, while the line runs: the thread opens it later, when the command
+// error would belong to whatever line runs then.
+int RequestStatusWindow(CommandCall& call, bool rateMeter) {
+    CVarnexDoc* doc = call.Document;
+    if (!doc) return 0;
+    const std::shared_ptr<CLMFMultiFile> series = doc->GetMultiFile();
+    const int kind = StatusWindowKind(*doc, series.get());
+    if (kind == 0) return 0;
+    if (doc->ListModeStatus.load() == LM_STATUS_IDLE && !series) {
+        AfxMessageBox(kStatusNeedsRunMessage, MB_OK | MB_ICONEXCLAMATION);
+        call.Fail();
+        return 0;
+    }
+    IRunHost* host = GetWorkerThreads().RunHostOf(*doc);
+    if (!host) return 0;
+    const bool batch = call.Chain.FileDepth != 0;
+    if (rateMeter) {
+        ShowRateMailbox();
+        PostRateRequest(host, batch, series != nullptr);
+        SetRateRequestPending();
+    } else {
+        ShowStatusMailbox();
+        PostStatusRequest(host, batch, series != nullptr);
+        SetStatusRequestKind(kind);
+        SetStatusRequestPending();
+    }
+    return 1;
+}
+
 }  // namespace
 
 int HandleShow(CommandCall& call) {
@@ -44,10 +92,10 @@ int HandleShow(CommandCall& call) {
         call.Fail();
         return 0;
     }
-    // The status windows are not built yet: their words are still recognised
-    // before the list words, so that "SHOW S" never opens the spectra list.
-    if (IsPrefixOf(word, "STATUS")) return PendingCommand(call, "SHOW STATUS", 0);
-    if (IsPrefixOf(word, "RATEMETER")) return PendingCommand(call, "SHOW RATEMETER", 0);
+    if (word.empty()) return 0;
+    // Before the list words, so that "SHOW S" never opens the spectra list.
+    if (IsPrefixOf(word, "STATUS")) return RequestStatusWindow(call, false);
+    if (IsPrefixOf(word, "RATEMETER")) return RequestStatusWindow(call, true);
 
     const ListKindInfo* kind = FindListKindByPrefix(word);
     CVarnexDoc* doc = call.Document;

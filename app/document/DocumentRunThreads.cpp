@@ -188,6 +188,12 @@ CRunThreads* CDocumentRunThreads::ThreadsOf(CVarnexDoc& doc) {
     return it == m_documents.end() ? nullptr : it->second.threads.get();
 }
 
+IRunHost* CDocumentRunThreads::RunHostOf(CVarnexDoc& doc) {
+    std::lock_guard guard(m_mutex);
+    auto it = m_documents.find(&doc);
+    return it == m_documents.end() ? nullptr : it->second.host.get();
+}
+
 void CDocumentRunThreads::ForgetWhenEnded(CVarnexDoc& doc) {
     Entry entry;
     {

@@ -60,6 +60,7 @@ public:
     void WaitForLmfThreadTermination(CVarnexDoc& doc) override;
     void WaitForRateThreadTermination(CVarnexDoc& doc) override;
     void WaitForStatusThreadTermination(CVarnexDoc& doc) override;
+    IRunHost* RunHostOf(CVarnexDoc& doc) override;
 
     // The threads of a document (nullptr when it has none); for tests.
     CRunThreads* ThreadsOf(CVarnexDoc& doc);

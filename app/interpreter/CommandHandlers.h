@@ -5,9 +5,6 @@
 // VarnexCommand.h): CALLMYFUNCTION (-5894/-5895), SHOW (0/1), NEWACQUISITION
 // (true: a run was prepared), ENDBATCH/EXECUTECOMMANDFILE/EXIT (passed on as
 // they are), WAIT (the new WaitMode). A failing handler calls call.Fail().
-//
-// Handlers that are not built yet are defined in PendingHandlers.cpp; whoever
-// builds one removes its definition there and defines it in their own file.
 #pragma once
 
 #include "app/interpreter/VarnexCommand.h"

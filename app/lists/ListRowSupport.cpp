@@ -24,6 +24,17 @@ std::string NameAt(const Array& array, long long index) {
 
 }  // namespace
 
+const char* OperatorText(std::int32_t op, const char* other) {
+    switch (op) {
+        case CVarnexDocCondition::kAnd: return "and";
+        case CVarnexDocCondition::kOr: return "or";
+        case CVarnexDocCondition::kXor: return "xor";
+        case CVarnexDocCondition::kNot: return "not";
+        case CVarnexDocCondition::kNand: return "nand";
+        default: return other;
+    }
+}
+
 std::string CoordinateName(const CVarnexDoc& doc, long long index) { return NameAt(doc.Coordinates, index); }
 std::string CoordinateSetName(const CVarnexDoc& doc, long long index) { return NameAt(doc.CoordinateSets, index); }
 std::string ConditionName(const CVarnexDoc& doc, long long index) { return NameAt(doc.Conditions, index); }

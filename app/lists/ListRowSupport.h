@@ -4,6 +4,7 @@
 #include "app/lists/ListRows.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ std::string CoordinateName(const CVarnexDoc& doc, long long index);
 std::string CoordinateSetName(const CVarnexDoc& doc, long long index);
 std::string ConditionName(const CVarnexDoc& doc, long long index);
 std::string WeighParameterSetName(const CVarnexDoc& doc, long long index);
+
+// The word of a condition's logic operator; `other` for an operator
+// without one (the window shows nothing there, the printout a blank).
+const char* OperatorText(std::int32_t op, const char* other = "");
 
 // Appends a column and, to a row, a cell with its key.
 void AddColumn(ListTable& table, const char* header, bool right, int defaultWidth);

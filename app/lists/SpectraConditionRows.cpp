@@ -104,17 +104,6 @@ ListRow SpectrumRow(const CVarnexDoc& doc, const CVarnexDocSpectrum& s, int inde
     return row;
 }
 
-const char* OperatorText(std::int32_t op) {
-    switch (op) {
-        case CVarnexDocCondition::kAnd: return "and";
-        case CVarnexDocCondition::kOr: return "or";
-        case CVarnexDocCondition::kXor: return "xor";
-        case CVarnexDocCondition::kNot: return "not";
-        case CVarnexDocCondition::kNand: return "nand";
-        default: return "";
-    }
-}
-
 }  // namespace
 
 ListTable BuildSpectraTable(const CVarnexDoc& doc) {

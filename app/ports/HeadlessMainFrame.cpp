@@ -2,9 +2,12 @@
 
 #include "platform/Prompt.h"
 
+#include <cstdio>
+
 #include "app/exchange/SpectrumExchange.h"
 #include "app/interpreter/VarnexCommand.h"
 #include "app/ports/CommandHistoryExport.h"
+#include "app/ports/PagePrinter.h"
 #include "utilities/DelimiterSettings.h"
 
 std::string CHeadlessCommandHistory::Entry(int index) const {
@@ -23,8 +26,16 @@ CHeadlessVarnexView::CHeadlessVarnexView(CVarnexDoc* document)
 }
 
 bool CHeadlessVarnexView::PrintDirect() {
-    AfxMessageBox(kNoPrinterMessage, MB_OK | MB_ICONEXCLAMATION);
-    return false;
+    IPagePrinter& printer = GetPagePrinter();
+    if (!m_document || !printer.CanPrint()) {
+        AfxMessageBox(kNoPrinterMessage, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    const std::string path = PrintFileNameFor(*m_document);
+    if (!printer.PrintPageToPdf(*m_document, path)) return false;
+    // Where the window would print, a script is told where the page went.
+    std::fprintf(stderr, "[PRINT] the page was printed into %s\n", path.c_str());
+    return true;
 }
 bool CHeadlessVarnexView::CopyGraphic() {
     AfxMessageBox(kGraphicBitmapMessage, MB_OK);

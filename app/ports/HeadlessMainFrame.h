@@ -38,7 +38,9 @@ public:
     void RefreshPage() override {}
     void UpdateView(int) override {}
     void DeleteFastBitmap() override {}
-    // No printer and no pictures without a display: a message, and false.
+    // No printer without a display: the page goes into a PDF file of its own
+    // (PrintFileNameFor) when a page printer is installed, else a message
+    // and false. No pictures for the clipboard either: a message, and false.
     bool PrintDirect() override;
     bool CopyGraphic() override;
     bool CopyGraphicScreenColors() override { return CopyGraphic(); }

@@ -23,6 +23,12 @@ CHeadlessProgramUserInterface::CHeadlessProgramUserInterface() = default;
 
 CHeadlessProgramUserInterface::~CHeadlessProgramUserInterface() { DestroyMainWindow(); }
 
+CoreServices CHeadlessProgramUserInterface::Services() {
+    CoreServices services;
+    services.listWindow = &m_listWindow;
+    return services;
+}
+
 bool CHeadlessProgramUserInterface::CreateMainWindow(CVarnexDoc& document) {
     DestroyMainWindow();
     m_view = std::make_unique<CHeadlessVarnexView>(&document);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ports/HeadlessListWindow.h"
 #include "app/ports/ServiceRegistry.h"
 
 class CVarnexDoc;
@@ -73,6 +74,9 @@ public:
     CHeadlessProgramUserInterface();
     ~CHeadlessProgramUserInterface() override;
 
+    // SHOW writes its lists to standard output.
+    CoreServices Services() override;
+
     bool CreateMainWindow(CVarnexDoc& document) override;
     // Nothing keeps a window open: the document is closed at once.
     void RunEventLoop() override;
@@ -86,4 +90,5 @@ private:
     std::unique_ptr<IMainFrame> m_frame;
     IMainFrame* m_previousFrame = nullptr;
     CVarnexDoc* m_document = nullptr;
+    CHeadlessListWindow m_listWindow;
 };

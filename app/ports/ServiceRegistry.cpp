@@ -6,6 +6,7 @@
 #include "app/ports/FileDialogs.h"
 #include "app/ports/ListWindow.h"
 #include "app/ports/ObjectDialogs.h"
+#include "app/ports/PagePrinter.h"
 #include "app/ports/Pickers.h"
 #include "app/ports/ProgressWindows.h"
 #include "app/ports/RunDialogs.h"
@@ -28,10 +29,12 @@ CoreServices InstallCoreServices(const CoreServices& services) {
     previous.delimiterDialog = SetDelimiterDialog(services.delimiterDialog);
     previous.listWindow = SetListWindow(services.listWindow);
     previous.runDialogs = SetRunDialogs(services.runDialogs);
+    previous.pagePrinter = SetPagePrinter(services.pagePrinter);
     return previous;
 }
 
 void RestoreCoreServices(const CoreServices& previous) {
+    SetPagePrinter(previous.pagePrinter);
     SetRunDialogs(previous.runDialogs);
     SetDelimiterDialog(previous.delimiterDialog);
     SetExchangeClipboard(previous.exchangeClipboard);

@@ -6,7 +6,8 @@
 //      asks them for its folders when it is constructed;
 //   3. the worker threads: constructing the document starts them;
 //   4. the dialogs, pickers, progress windows and the list window that
-//      command handlers open, and the clipboard of the exchange commands;
+//      command handlers open, the clipboard of the exchange commands and the
+//      page printer of a program without a display;
 //   -- the document is created here --
 //   5. the main frame, whose view shows the document (SetMainFrame, after the
 //      document, and removed before it).
@@ -29,6 +30,7 @@ class IExchangeClipboard;
 class IDelimiterDialog;
 class IListWindow;
 class IRunDialogs;
+class IPagePrinter;
 
 struct CoreServices {
     Prompter* prompter = nullptr;
@@ -44,6 +46,7 @@ struct CoreServices {
     IDelimiterDialog* delimiterDialog = nullptr;
     IListWindow* listWindow = nullptr;
     IRunDialogs* runDialogs = nullptr;
+    IPagePrinter* pagePrinter = nullptr;
 };
 
 // Installs every service of services in the order above (nullptr: the

@@ -4,6 +4,7 @@
 #pragma once
 
 class CVarnexDoc;
+class IRunHost;
 
 class IWorkerThreads {
 public:
@@ -18,6 +19,9 @@ public:
     virtual void WaitForLmfThreadTermination(CVarnexDoc& doc) = 0;
     virtual void WaitForRateThreadTermination(CVarnexDoc& doc) = 0;
     virtual void WaitForStatusThreadTermination(CVarnexDoc& doc) = 0;
+    // The document as its threads see it: what a status request names for
+    // the rate and status threads (nullptr while it has no threads).
+    virtual IRunHost* RunHostOf(CVarnexDoc& doc) { return nullptr; }
 };
 
 // Never nullptr: without installed threads a stand-in that does nothing.

@@ -4,6 +4,8 @@
 #include "engine/painting/DataPlot.h"
 
 #include "engine/painting/AxisNumberText.h"
+#include "engine/painting/MapCells.h"
+#include "engine/painting/MapRaster.h"
 #include "engine/painting/PageLayout.h"
 #include "engine/painting/PainterState.h"
 #include "engine/painting/SpectrumPainter.h"
@@ -27,44 +29,10 @@ const CRect kMinLine{60, 1510, 650, 1560};
 const CRect kMaxLine{60, 1555, 650, 1605};
 constexpr int kColorBarLeft = 60, kColorBarRight = 160, kColorBarBottom = 1300, kColorBarHeight = 1200;
 
-// Visits from, from + step, ... (repeated addition) while the value is at
-// most to; a step that no longer moves the value ends the walk.
-template <class Visit>
-void Walk(double from, double to, double step, Visit visit) {
-    for (double v = from; v <= to;) {
-        visit(v);
-        const double next = v + step;
-        if (!(next > v)) break;
-        v = next;
-    }
-}
-
-// The part of the shown window inside the binning of one axis and the walk
-// start: one bin before the centre at or below the window's from.
-struct AxisWalk {
-    double lo, hi, f;
-};
-
-AxisWalk ShownAxis(double min, double max, double bin, double from, double to) {
-    AxisWalk a;
-    a.lo = std::max(min, from);
-    a.hi = std::min(max, to);
-    a.f = 0.0;
-    if (from > min) {
-        const double t = (from - min) / bin;
-        a.f = (t - std::trunc(t)) * bin;
-    }
-    return a;
-}
-
-struct Extremes {
-    double smallest = HUGE_VAL;
-    double largest = -HUGE_VAL;
-    void Add(double c) {
-        if (c <= smallest) smallest = c;
-        if (c >= largest) largest = c;
-    }
-};
+using mapcells::AxisWalk;
+using mapcells::Extremes;
+using mapcells::ShownAxis;
+using mapcells::Walk;
 
 std::string ModeLine(const CVarnexDocSpectrum& s) {
     if (s.Type == SPECTRUM_2D) return (s.LogFlags & LOGFLAG_Z) ? " Mode Log" : " Mode Lin";
@@ -111,77 +79,6 @@ void PaintColorBar(CDeviceContext& dc, const std::vector<CBrush>& brushes, std::
     }
 }
 
-// The box of a DENSITY cell: a fraction a / s of the cell, centred on it.
-// With a logarithmic z the fraction is log10(v) over log10 of the z range;
-// a range of at most 1 has no positive logarithm (the boxes would turn
-// inside out or grow without end), so the window's span in decades is taken
-// instead. Boxes of no positive size are not drawn.
-struct DensityScale {
-    double s = 0.0;
-    bool usable = false;
-};
-
-DensityScale DensitySpan(const SpectrumWindow& w, bool logZ) {
-    DensityScale d;
-    d.s = logZ ? std::log10(w.ZTo - w.ZFrom) : w.ZTo - w.ZFrom;
-    if (logZ && !(d.s > 0.0 && std::isfinite(d.s))) d.s = std::log10(w.ZTo) - std::log10(w.ZFrom);
-    d.usable = d.s > 0.0 && std::isfinite(d.s);
-    return d;
-}
-
-// A block of device pixels over the clip that takes the map's cells as the
-// device would take their fills (each rectangle mapped to device pixels the
-// same way, later cells over earlier ones), set on the device at once: a
-// million fills of cells a pixel or two wide cost far more than the pixels.
-class CellRaster {
-public:
-    CellRaster(CDeviceContext& dc, const CRect& clip)
-        : m_dc(dc), m_clip(clip.Normalized()),
-          m_pixels(static_cast<std::size_t>(m_clip.Width()) * static_cast<std::size_t>(m_clip.Height()), CLR_NONE) {
-        // The device coordinate of each page coordinate over the clip (and a
-        // margin), as the device maps them: x depends on x alone, y on y.
-        const CRect page = dc.DPtoLP(m_clip).Normalized();
-        m_x0 = page.left - kMargin;
-        m_y0 = page.top - kMargin;
-        for (std::int32_t x = m_x0; x <= page.right + kMargin; ++x) m_xs.push_back(dc.LPtoDP(CPoint(x, 0)).x);
-        for (std::int32_t y = m_y0; y <= page.bottom + kMargin; ++y) m_ys.push_back(dc.LPtoDP(CPoint(0, y)).y);
-    }
-
-    void Fill(const CRect& logical, COLORREF colour) {
-        const CRect n = logical.Normalized();
-        if (n.IsRectEmpty()) return;
-        const CRect d = CRect(DeviceX(n.left), DeviceY(n.top), DeviceX(n.right), DeviceY(n.bottom)).Normalized();
-        const std::int32_t left = std::max(d.left, m_clip.left), right = std::min(d.right, m_clip.right);
-        const std::int32_t top = std::max(d.top, m_clip.top), bottom = std::min(d.bottom, m_clip.bottom);
-        if (left >= right || top >= bottom) return;
-        const auto width = static_cast<std::size_t>(m_clip.Width());
-        for (std::int32_t y = top; y < bottom; ++y) {
-            COLORREF* row = m_pixels.data() + static_cast<std::size_t>(y - m_clip.top) * width;
-            std::fill(row + (left - m_clip.left), row + (right - m_clip.left), colour);
-        }
-    }
-    void Flush() { m_dc.SetDevicePixels(CPoint(m_clip.left, m_clip.top), m_clip.Width(), m_clip.Height(), m_pixels); }
-
-private:
-    static constexpr std::int32_t kMargin = 16;
-    std::int32_t DeviceX(std::int32_t x) const {
-        const std::int64_t i = static_cast<std::int64_t>(x) - m_x0;
-        return i >= 0 && i < static_cast<std::int64_t>(m_xs.size()) ? m_xs[static_cast<std::size_t>(i)]
-                                                                       : m_dc.LPtoDP(CPoint(x, 0)).x;
-    }
-    std::int32_t DeviceY(std::int32_t y) const {
-        const std::int64_t i = static_cast<std::int64_t>(y) - m_y0;
-        return i >= 0 && i < static_cast<std::int64_t>(m_ys.size()) ? m_ys[static_cast<std::size_t>(i)]
-                                                                       : m_dc.LPtoDP(CPoint(0, y)).y;
-    }
-
-    CDeviceContext& m_dc;
-    CRect m_clip;
-    std::vector<COLORREF> m_pixels;
-    std::int32_t m_x0 = 0, m_y0 = 0;
-    std::vector<std::int32_t> m_xs, m_ys;
-};
-
 MapCellFill g_mapCellFill = MapCellFill::Automatic;
 
 // The raster is used for cells below this many device pixels on a side.
@@ -200,21 +97,21 @@ bool UseRaster(const CVarnexDocSpectrum& s, const CDeviceContext& dc) {
 
 void PaintCells(const CVarnexDocSpectrum& s, CDeviceContext& dc, const std::vector<CBrush>& brushes,
                 std::int32_t n, Extremes& extremes) {
-    std::optional<CellRaster> raster;
-    if (UseRaster(s, dc) && dc.GetDeviceClip()) raster.emplace(dc, *dc.GetDeviceClip());
-    const auto fill = [&](const CRect& r, const CBrush& brush) {
-        if (raster)
-            raster->Fill(r, brush.color);
-        else
-            dc.FillRect(r, brush);
-    };
+    if (UseRaster(s, dc) && dc.GetDeviceClip()) {
+        std::vector<COLORREF> colours;
+        colours.reserve(brushes.size());
+        for (const CBrush& b : brushes) colours.push_back(b.color);
+        RasterMapCells(s, dc, colours, n, extremes);
+        return;
+    }
+    const auto fill = [&](const CRect& r, const CBrush& brush) { dc.FillRect(r, brush); };
     const SpectrumWindow& w = s.ShownWindow;
     const bool logZ = (s.LogFlags & LOGFLAG_Z) != 0;
     const std::int32_t mode = s.DisplayMode2D;
     const AxisWalk ax = ShownAxis(s.XMin, s.XMax, s.XBin, w.XFrom, w.XTo);
     const AxisWalk ay = ShownAxis(s.YMin, s.YMax, s.YBin, w.YFrom, w.YTo);
     const CSize cell(TruncToInt32(s.XScale * s.XBin) + 1, TruncToInt32(s.YScale * s.YBin) + 1);
-    const DensityScale density = DensitySpan(w, logZ);
+    const mapcells::DensityScale density = mapcells::DensitySpan(w, logZ);
     const double kx = density.usable ? s.XScale * s.XBin / density.s : 0.0;
     const double ky = density.usable ? s.YScale * s.YBin / density.s : 0.0;
 
@@ -247,7 +144,6 @@ void PaintCells(const CVarnexDocSpectrum& s, CDeviceContext& dc, const std::vect
             fill(CRect(corner.x, corner.y, corner.x + cell.cx, corner.y + cell.cy), brushes[k]);
         });
     });
-    if (raster) raster->Flush();
 }
 
 bool HasColorBar(std::int32_t mode) {

@@ -2,6 +2,7 @@
 
 #include "engine/painting/PageLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -55,6 +56,50 @@ void LinearPair(double lo, double hi, double& from, double& to) {
 std::int32_t FirstScanChannel(const CVarnexDocSpectrum& s, double from, std::int32_t axis) {
     const std::int32_t c = s.ValueToChannel(from, axis);
     return c > 0 ? c : 0;
+}
+
+// The smallest and largest count from channel (x0, y0) to the last of both
+// axes, the first met of equal ones (HUGE_VAL and -HUGE_VAL when none can be
+// read; NaN is never taken). The rows are compared four values at a time:
+// the result does not depend on the order, but for 0 against -0, which is
+// then settled by the first zero met.
+void ScanZRange(const CVarnexDocSpectrum& s, std::int32_t x0, std::int32_t y0, double& lo, double& hi) {
+    double l[4] = {HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL}, h[4] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    const double* counts = s.Counts.GetData();
+    const std::int64_t size = s.Counts.GetSize();
+    const auto row = [&](std::int32_t iy, std::int64_t& from, std::int64_t& to) {
+        const std::int64_t base = static_cast<std::int64_t>(s.ChannelsX) * iy;
+        from = base + x0;
+        to = std::min<std::int64_t>(base + s.ChannelsX, size);
+    };
+    for (std::int32_t iy = y0; iy < s.ChannelsY && x0 < s.ChannelsX; ++iy) {
+        std::int64_t i = 0, end = 0;
+        row(iy, i, end);
+        for (; i + 4 <= end; i += 4)
+            for (int k = 0; k < 4; ++k) {
+                const double v = counts[i + k];
+                l[k] = v < l[k] ? v : l[k];
+                h[k] = v > h[k] ? v : h[k];
+            }
+        for (; i < end; ++i) {
+            const double v = counts[i];
+            l[0] = v < l[0] ? v : l[0];
+            h[0] = v > h[0] ? v : h[0];
+        }
+    }
+    lo = std::min({l[0], l[1], l[2], l[3]});
+    hi = std::max({h[0], h[1], h[2], h[3]});
+    if (lo != 0.0 && hi != 0.0) return;
+    for (std::int32_t iy = y0; iy < s.ChannelsY && x0 < s.ChannelsX; ++iy) {
+        std::int64_t i = 0, end = 0;
+        row(iy, i, end);
+        for (; i < end; ++i)
+            if (counts[i] == 0.0) {
+                if (lo == 0.0) lo = counts[i];
+                if (hi == 0.0) hi = counts[i];
+                return;
+            }
+    }
 }
 
 // Scale and offset of one axis over length page units.
@@ -131,19 +176,7 @@ void AutoScaleWindow(CVarnexDocSpectrum& s, bool autoX, bool autoY, bool autoZ) 
 
     if (s.Type == SPECTRUM_2D) {
         if (autoZ) {
-            double lo = HUGE_VAL, hi = -HUGE_VAL;
-            const std::int32_t x0 = FirstScanChannel(s, w.XFrom, 1);
-            const std::int32_t y0 = FirstScanChannel(s, w.YFrom, 2);
-            for (std::int32_t iy = y0; iy < s.ChannelsY; ++iy) {
-                for (std::int32_t ix = x0; ix < s.ChannelsX; ++ix) {
-                    double v = 0.0;
-                    if (!s.GetChannelValue2D(ix, iy, v)) continue;
-                    if (v < lo) lo = v;
-                    if (v > hi) hi = v;
-                }
-            }
-            w.ZFrom = lo;
-            w.ZTo = hi;
+            ScanZRange(s, FirstScanChannel(s, w.XFrom, 1), FirstScanChannel(s, w.YFrom, 2), w.ZFrom, w.ZTo);
         }
         if (s.LogFlags & LOGFLAG_Z) {
             w.ZFrom = PositiveOrFloor(w.ZFrom);

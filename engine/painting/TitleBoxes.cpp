@@ -73,12 +73,17 @@ void PaintTitleBox(CVarnexDocSpectrum& s, CDeviceContext& dc, const PaintingHost
     PaintTitleAndBar(s, dc, background, layout);
 
     const SpectrumWindow& shown = s.ShownWindow;
+    // A window over the whole binning (automatic axes leave a margin around
+    // it) sums the very channels of the total.
+    const bool wholeX = s.XMin <= s.XMax && shown.XFrom <= s.XMin && shown.XTo >= s.XMax;
+    const bool wholeY = s.YMin <= s.YMax && shown.YFrom <= s.YMin && shown.YTo >= s.YMax;
     if (s.Type == SPECTRUM_1D) {
         s.TotalCounts = SumCounts1D(s, true, s.XMin, s.XMax);
-        s.CountsInDisplay = SumCounts1D(s, true, shown.XFrom, shown.XTo);
+        s.CountsInDisplay = wholeX ? s.TotalCounts : SumCounts1D(s, true, shown.XFrom, shown.XTo);
     } else if (s.Type == SPECTRUM_2D) {
         s.TotalCounts = SumCounts2D(s, true, s.XMin, s.XMax, s.YMin, s.YMax);
-        s.CountsInDisplay = SumCounts2D(s, true, shown.XFrom, shown.XTo, shown.YFrom, shown.YTo);
+        s.CountsInDisplay = wholeX && wholeY ? s.TotalCounts
+                                             : SumCounts2D(s, true, shown.XFrom, shown.XTo, shown.YFrom, shown.YTo);
     }
     Write(dc, "Total " + FormatAxisNumber(s.TotalCounts), CRect(950, 2000, 2910, 2050), kLeftAligned);
     Write(dc, "counts in display " + FormatAxisNumber(s.CountsInDisplay), CRect(950, 2045, 2910, 2095),

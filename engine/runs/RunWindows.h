@@ -18,6 +18,10 @@ enum : int {
     SHOWREQUEST_RATEMETER = 103,
 };
 
+// The answer to a status window asked for while nothing runs.
+inline constexpr const char* kStatusNeedsRunMessage =
+    "The show status command works only\nif VarnexPC is in pausing or running\non- or off-line dataanalysis.";
+
 class ITerminationWindow {
 public:
     virtual ~ITerminationWindow() = default;

@@ -15,6 +15,22 @@ CShowStatus::~CShowStatus() {
     pShowStatus.compare_exchange_strong(self, nullptr);
 }
 
+namespace {
+
+template <class Mailbox>
+Mailbox& LongLivedMailbox(std::atomic<Mailbox*>& global) {
+    if (Mailbox* installed = global.load()) return *installed;
+    // Lives as long as the process: a thread may hold its address at any time.
+    static Mailbox* const made = new Mailbox;
+    Mailbox* expected = nullptr;
+    return global.compare_exchange_strong(expected, made) ? *made : *expected;
+}
+
+}  // namespace
+
+CShowRate& ShowRateMailbox() { return LongLivedMailbox(pShowRate); }
+CShowStatus& ShowStatusMailbox() { return LongLivedMailbox(pShowStatus); }
+
 void PostRateRequest(IRunHost* document, bool option, bool multiFile) {
     if (CShowRate* r = pShowRate.load()) {
         r->Document = document;

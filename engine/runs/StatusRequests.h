@@ -2,6 +2,11 @@
 // (CShowStatus): the SHOW command posts a request, the thread takes it and
 // opens the window. The poster fills every field before it sets the state to
 // pending; the thread sets it back to idle before it reads them.
+//
+// Each thread has one mailbox for the life of the process (ShowRateMailbox,
+// ShowStatusMailbox): a thread reads the global pointer and then the fields
+// without any lock, so a mailbox that a new request replaced and freed could
+// be read after it is gone.
 #pragma once
 
 #include <atomic>
@@ -36,6 +41,11 @@ public:
 
 extern std::atomic<CShowRate*> pShowRate;
 extern std::atomic<CShowStatus*> pShowStatus;
+
+// The global instance, made (and installed) when none exists yet; the one
+// made here is never freed.
+CShowRate& ShowRateMailbox();
+CShowStatus& ShowStatusMailbox();
 
 // On the global instances (nothing, or 0 / nullptr, when none exists).
 void PostRateRequest(IRunHost* document, bool option, bool multiFile);

@@ -292,6 +292,17 @@ void CQtDeviceContext::DrawDevicePixels(CPoint origin, int width, int height, co
     m_painter->drawImage(QPoint(origin.x, origin.y), image);
 }
 
+void CQtDeviceContext::DrawDeviceArgbPixels(CPoint origin, int width, int height,
+                                            const std::vector<std::uint32_t>& argb) {
+    PrepareShape();
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // Every word is opaque or 0, so the block is already premultiplied: the
+    // painter blends it straight from the caller's memory.
+    const QImage image(reinterpret_cast<const uchar*>(argb.data()), width, height,
+                       static_cast<qsizetype>(width) * 4, QImage::Format_ARGB32_Premultiplied);
+    m_painter->drawImage(QPoint(origin.x, origin.y), image);
+}
+
 // ---- Text ----
 
 CSize CQtDeviceContext::MeasureText(std::string_view text, const CFont& font) const {

@@ -60,6 +60,7 @@ protected:
     void DrawTextBox(std::string_view text, const CRect& r, UINT format) override;
     void DrawPixels(const CRect& destination, int width, int height, const std::vector<COLORREF>& pixels) override;
     void DrawDevicePixels(CPoint origin, int width, int height, const std::vector<COLORREF>& pixels) override;
+    void DrawDeviceArgbPixels(CPoint origin, int width, int height, const std::vector<std::uint32_t>& argb) override;
     CSize MeasureText(std::string_view text, const CFont& font) const override;
     TextMetrics MeasureFont(const CFont& font) const override;
 

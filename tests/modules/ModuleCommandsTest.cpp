@@ -272,7 +272,7 @@ TEST_F(ModuleCommandsTest, ParseMathCommandHandsTheParametersToTheParser) {
 
 // ---- SHELLCOMMAND ----
 
-TEST_F(ModuleCommandsTest, ShellCommandRunsThroughTheShellAndReportsAShellThatCannotRunIt) {
+TEST_F(ModuleCommandsTest, ShellCommandRunsThroughTheShellAndReportsACommandThatFailed) {
     std::string out = folder.Path() + "out.txt";
     EXPECT_EQ(Run("shellcommand printf '%s' a , b > " + out), CMDRESULT_DONE);
     EXPECT_FALSE(Failed());
@@ -280,7 +280,7 @@ TEST_F(ModuleCommandsTest, ShellCommandRunsThroughTheShellAndReportsAShellThatCa
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "a,b");  // the parameters joined again with ","
     EXPECT_EQ(Run("shellcommand false"), CMDRESULT_DONE);
-    EXPECT_FALSE(Failed());  // the command's own exit code is not a failure
+    EXPECT_TRUE(Failed());  // an exit code other than 0 fails the line
     EXPECT_EQ(Run("shellcommand no-such-command-of-varnex 2>/dev/null"), CMDRESULT_DONE);
     EXPECT_TRUE(Failed());
 }

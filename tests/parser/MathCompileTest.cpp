@@ -531,9 +531,8 @@ namespace {
 
 // Malformed lines end in an error or a harmless program, never in a crash or
 // a compiler that does not stop.
-// Long lines compile into their records (bracketing the operators is about
-// quadratic in the length of a line, where it was cubic); a line of
-// comparison characters only ends in a compile error.
+// Long lines compile into their records; a line of comparison characters
+// only ends in a compile error.
 TEST(MathCompile, LongLinesCompileAndRun) {
     {
         ParserBench bench;

@@ -319,6 +319,20 @@ TEST(DeviceContext, PixelBlocksAreChecked) {
     EXPECT_EQ(dc.Primitives()[0].blockWidth, 3);
 }
 
+// A device without a block of 0xAARRGGBB words of its own gets it as
+// COLORREF values, CLR_NONE where the word is 0.
+TEST(DeviceContext, ArgbPixelBlocksReachOtherDevicesAsColours) {
+    CRecordingDC dc;
+    const std::vector<std::uint32_t> block = {0xFF102030u, 0u, 0xFFFFFFFFu, 0xFF000000u};
+    EXPECT_TRUE(dc.SetDeviceArgbPixels(CPoint(5, 6), 2, 2, block));
+    EXPECT_FALSE(dc.SetDeviceArgbPixels(CPoint(5, 6), 3, 2, block));
+    EXPECT_FALSE(dc.SetDeviceArgbPixels(CPoint(5, 6), 0, 2, block));
+    ASSERT_EQ(dc.Count(P::devicePixels), 1u);
+    const auto& p = dc.Primitives()[0];
+    EXPECT_EQ(p.block, (std::vector<COLORREF>{RGB(0x10, 0x20, 0x30), CLR_NONE, RGB(255, 255, 255), RGB(0, 0, 0)}));
+    EXPECT_EQ(p.deviceRect, CRect(5, 6, 7, 8));
+}
+
 TEST(DeviceContext, TheDeviceDescribesItself) {
     CRecordingDC dc;
     EXPECT_FALSE(dc.IsPrinting());

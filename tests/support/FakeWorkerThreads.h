@@ -26,6 +26,9 @@ public:
     void WaitForLmfThreadTermination(CVarnexDoc&) override { calls.push_back("Lmf"); }
     void WaitForRateThreadTermination(CVarnexDoc&) override { calls.push_back("Rate"); }
     void WaitForStatusThreadTermination(CVarnexDoc&) override { calls.push_back("Status"); }
+    // What status requests name as the document (nullptr: none).
+    IRunHost* runHost = nullptr;
+    IRunHost* RunHostOf(CVarnexDoc&) override { return runHost; }
 
 private:
     IWorkerThreads* m_previous;

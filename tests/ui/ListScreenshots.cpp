@@ -3,14 +3,18 @@
 // in the main window; a few lines add what the demo does not make (weigh
 // parameters, integration rows, overlays) and markers are placed on a
 // spectrum; then each list is opened by a SHOW line typed into the command
-// line. Run under Xvfb by take_list_screenshots.sh; the pictures go to the
-// folder given.
+// line. Over the tests' document every list is also printed into a PDF file
+// (list-print-<kind>.pdf, which the script turns into pictures), and Go To
+// from the spectra list shows its spectrum in the main window
+// (list-goto.png, list-goto-view.png). Run under Xvfb by
+// take_list_screenshots.sh; the pictures go to the folder given.
 #include "support/FakeApplicationServices.h"
 #include "support/FakeFileDialogs.h"
 #include "support/FakeWorkerThreads.h"
 #include "support/ListDocument.h"
 
 #include "app/document/VarnexDoc.h"
+#include "app/lists/ListKinds.h"
 #include "app/ports/ListWindow.h"
 #include "platform/Prompt.h"
 #include "ui/frame/InputBox.h"
@@ -26,7 +30,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTableView>
 #include <QThread>
 #include <QTimer>
 
@@ -142,6 +148,59 @@ int main(int argc, char** argv) {
         typed = true;
         if (!taken) {
             std::fprintf(stderr, "no picture of %s\n", shot.line);
+            result = 1;
+        }
+    }
+    if (fixture) {
+        const struct {
+            int kind;
+            const char* name;
+        } kinds[] = {{LIST_SPECTRA, "spectra"},
+                     {LIST_CONDITIONS, "conditions"},
+                     {LIST_COORDINATES, "coordinates"},
+                     {LIST_PARAMETERS, "parameters"},
+                     {LIST_WEIGHPARAMETERS, "weighparameters"},
+                     {LIST_INTEGRATIONDATA, "integrationdata"},
+                     {LIST_LMFHISTORY, "lmfhistory"},
+                     {LIST_OVERLAYS, "overlays"},
+                     {LIST_MARKERS, "markers"}};
+        for (const auto& k : kinds) {
+            const ListKindInfo* info = FindListKind(k.kind);
+            CDList window(doc, k.kind, info->Caption, info->ListName, frame.get());
+            QPrinter& printer = window.ListPrinter();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(folder + QStringLiteral("/list-print-") + QLatin1String(k.name) +
+                                      QStringLiteral(".pdf"));
+            if (!window.PrintListPages(printer)) {
+                std::fprintf(stderr, "list %s not printed\n", k.name);
+                result = 1;
+            }
+        }
+        // Go To on the row of the two-dimensional spectrum "Matrix" (1),
+        // after the view showed "Channel 0".
+        Type(*frame, "VIEWSPECTRUM 0");
+        bool chosen = false;
+        bool typed = false;
+        std::function<void()> whenOpen = [&] {
+            CDList* window = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* list = qobject_cast<CDList*>(w); list && list->isVisible()) window = list;
+            if (!window) {
+                if (!typed) QTimer::singleShot(10, whenOpen);
+                return;
+            }
+            window->ListCtrl()->selectRow(1);
+            Settle();
+            window->grab().save(folder + QStringLiteral("/list-goto.png"), "PNG");
+            window->findChild<QPushButton*>(QStringLiteral("GoTo"))->click();
+            chosen = true;
+        };
+        QTimer::singleShot(10, whenOpen);
+        Type(*frame, "SHOW SPECTRA");
+        typed = true;
+        Settle();
+        if (!chosen || !frame->grab().save(folder + QStringLiteral("/list-goto-view.png"), "PNG")) {
+            std::fprintf(stderr, "no picture of Go To\n");
             result = 1;
         }
     }

@@ -116,6 +116,30 @@ int main(int argc, char** argv) {
         if (!Grab(info, folder + QStringLiteral("window-2d-info.png"))) result = 1;
     }
 
+    // A fine map (1024 x 1024 channels, cells smaller than a pixel, so the
+    // view rasterises them) in COLOR and in DENSITY.
+    Type(*frame, "DEFINE2DIMENSIONALSPECTRUM 0,1023,1,t0,,0,1023,1,t1,,none,always,Fine map");
+    CVarnexDocSpectrum* fine = doc.Spectra.empty() ? nullptr : doc.Spectra.back().get();
+    if (fine && fine->Title == "Fine map" && fine->Type == SPECTRUM_2D) {
+        const int nx = fine->ChannelsX, ny = fine->ChannelsY;
+        for (int iy = 0; iy < ny; ++iy)
+            for (int ix = 0; ix < nx; ++ix) {
+                const double x = static_cast<double>(ix) / nx, y = static_cast<double>(iy) / ny;
+                fine->Counts[iy * nx + ix] = std::floor(
+                    900 * std::exp(-((x - 0.3) * (x - 0.3) + (y - 0.35) * (y - 0.35)) / 0.004) +
+                    400 * std::exp(-((x - 0.65) * (x - 0.65) + (y - 0.6) * (y - 0.6)) / 0.02) +
+                    60 * std::exp(-((x - 0.7) * (x - 0.7) + (y - 0.2) * (y - 0.2)) / 0.0004) + 5 * x);
+            }
+        Type(*frame, "VIEWSPECTRUM Fine map");
+        Type(*frame, "MODE2D COLOR");
+        if (!Grab(frame->frameGeometry(), folder + QStringLiteral("window-2d-color.png"))) result = 1;
+        Type(*frame, "MODE2D DENSITY");
+        if (!Grab(frame->frameGeometry(), folder + QStringLiteral("window-2d-density.png"))) result = 1;
+    } else {
+        std::fprintf(stderr, "the fine map was not defined\n");
+        result = 1;
+    }
+
     // The reference page of one command, as the program would hand it to the browser.
     QTextBrowser browser;
     browser.resize(900, 700);

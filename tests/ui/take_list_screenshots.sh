@@ -34,7 +34,7 @@ while :; do
 done
 test -s "$work/demo.qdf"
 mkdir -p "$pictures"
-rm -f "$pictures"/list-*.png "$pictures"/list-screenshots.Config.xml
+rm -f "$pictures"/list-*.png "$pictures"/list-print-*.pdf "$pictures"/list-screenshots.Config.xml
 env -u QT_QPA_PLATFORM xvfb-run --auto-servernum --server-args="-screen 0 1280x900x24" \
   "$grabber" "$work/demo.qdf" "$pictures"
 # The same lists over the tests' document that holds every kind of object.
@@ -43,4 +43,13 @@ env -u QT_QPA_PLATFORM xvfb-run --auto-servernum --server-args="-screen 0 1280x9
 for p in spectra conditions coordinates parameters weighparameters integrationdata lmfhistory overlays markers; do
   test -s "$pictures/list-$p.png"
   test -s "$pictures/list-fixture-$p.png"
+  test -s "$pictures/list-print-$p.pdf"
 done
+test -s "$pictures/list-goto.png"
+test -s "$pictures/list-goto-view.png"
+# The printed lists as pictures too, where poppler's tools are there.
+if command -v pdftoppm >/dev/null 2>&1; then
+  for p in "$pictures"/list-print-*.pdf; do
+    pdftoppm -png -r 60 "$p" "${p%.pdf}"
+  done
+fi

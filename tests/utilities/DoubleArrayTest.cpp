@@ -340,6 +340,20 @@ TEST(DoubleArraySize, RemoveAtRemoveAllFreeExtraEmpty) {
     EXPECT_EQ(a.Data, nullptr);
 }
 
+// A copy writes over every value it keeps; values the array takes on later
+// by growing are 0.0 as always, whatever the block held before.
+TEST(DoubleArrayCopy, ValuesGainedAfterACopyAreZero) {
+    CDoubleArray a = FromValues({7, 7, 7, 7, 7, 7});
+    a = FromValues({1, 2});
+    a.SetSize(5);
+    EXPECT_EQ(Values(a), (std::vector<double>{1, 2, 0, 0, 0}));
+    CDoubleArray b = FromValues({3});
+    b = FromValues({4, 5, 6});
+    EXPECT_GE(b.GetMaxSize(), 3);
+    b.SetSize(4);
+    EXPECT_EQ(Values(b), (std::vector<double>{4, 5, 6, 0}));
+}
+
 TEST(DoubleArrayCopy, AssignmentCopiesValuesAndMatrixSizes) {
     CDoubleArray source(2, 2);
     for (int i = 0; i < 4; ++i) source[i] = i + 1;

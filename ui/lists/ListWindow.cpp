@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -98,11 +99,8 @@ CDList::CDList(CVarnexDoc& document, int kind, const std::string& windowTitle, c
         b->setAutoDefault(false);
 
     connect(m_done, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_print, &QPushButton::clicked, this,
-            [] { AfxMessageBox("Printing a list is not available in this version.", MB_OK | MB_ICONEXCLAMATION); });
-    connect(m_copy, &QPushButton::clicked, this, [] {
-        AfxMessageBox("Copying a list is not available in this version.", MB_OK | MB_ICONEXCLAMATION);
-    });
+    connect(m_print, &QPushButton::clicked, this, &CDList::OnPrintList);
+    connect(m_copy, &QPushButton::clicked, this, &CDList::CopyListToClipboard);
     connect(m_goTo, &QPushButton::clicked, this, &CDList::OnGoTo);
     connect(m_viewDAq, &QPushButton::clicked, this, &CDList::OnViewDAq);
     connect(m_viewDAn, &QPushButton::clicked, this, &CDList::OnViewDAn);

@@ -7,7 +7,7 @@
 // Object names (for tests): "ListCtrl" (the table), "HeaderCtrl", and the
 // buttons "Done", "Print", "Copy", "GoTo", "ViewDAq" (View DAq (0)),
 // "ViewDAqDLL", "ViewDAqLMF", "ViewDAn" (View DAn (1000)), "ViewDAnDll",
-// "ViewDAnLMF", "DefaultSizes".
+// "ViewDAnLMF", "DefaultSizes"; Print's dialog is "ListPrintDialog".
 #pragma once
 
 #include "app/lists/ListSorting.h"
@@ -15,18 +15,25 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class CVarnexDoc;
 class CListTableModel;
 class CSortedHeaderCtrl;
+class QPrinter;
 class QPushButton;
 class QTableView;
 struct ListKindInfo;
 
 // The result of the modal loop when Go To closed the window.
 inline constexpr int kListGoToResult = 1114;
+// The name of the print job of a list.
+inline constexpr const char* kListPrintJobName = "Liste Box";
+// Shown when the printer cannot be opened or the print job fails.
+inline constexpr const char* kListPrintFailedMessage =
+    "The list could not be printed:\nthe printer or the print job failed.";
 
 class CDList : public QDialog, public CPlacedWindow {
     Q_OBJECT
@@ -45,6 +52,17 @@ public:
     void OnViewDAn();
     void OnGoTo();
     void OnListDoubleClick(const QModelIndex& index);
+    // Print: the print dialog, then the whole list of the window's kind,
+    // read from the document in its own order, on the chosen printer.
+    void OnPrintList();
+    // Prints the list's pages on printer; false (after the message) when
+    // the printer or the job failed.
+    bool PrintListPages(QPrinter& printer);
+    // Copy: the marker or integration list as text on the clipboard.
+    void CopyListToClipboard();
+    // The printer that Print offers in its dialog (kept while the window is
+    // open, so that a second print starts from the first one's choice).
+    QPrinter& ListPrinter();
 
     QTableView* ListCtrl() const { return m_list; }
     CSortedHeaderCtrl* Header() const { return m_header; }
@@ -93,4 +111,5 @@ private:
     WINDOWPLACEMENT m_storedPlacement;
     ListSortState m_sort;
     bool m_settingsWritten = false;
+    std::unique_ptr<QPrinter> m_printer;
 };

@@ -15,8 +15,6 @@
 namespace {
 
 constexpr int kBatchEnd = -5891;
-constexpr const char* kNoRunMessage =
-    "The show status command works only\nif VarnexPC is in pausing or running\non- or off-line dataanalysis.";
 
 // The waiting thread's handle on a termination window that lives on the
 // user-interface thread: the window goes away with the handle, later, on
@@ -72,9 +70,11 @@ int CQtRunWindows::ShowStatusWindow(int requestCode, IRunHost* document, bool vi
     if (!document) return 0;
     IRunHost& host = *document;
     if (RunIdle(host)) {
+        // The SHOW command refused a request without a run, and set the
+        // command error while its line was still running; a run that ended
+        // since then is told, but the line that asked is long over.
         if (!host.HasMultiFileRun()) {
-            MessageBox(kNoRunMessage, "", MB_OK | MB_ICONEXCLAMATION);
-            if (host.Data().CommandError) host.Data().CommandError->store(true);
+            MessageBox(kStatusNeedsRunMessage, "", MB_OK | MB_ICONEXCLAMATION);
             return 0;
         }
         // Between two files of a series: the next one comes.

@@ -137,6 +137,41 @@ TEST_F(ProgramRunTest, ABatchJobRecordsAndReplaysARunWaitingForEachAndEndsWithEx
     EXPECT_EQ(replayed.LMFHistoryList.back()->Events, 20000);
 }
 
+// Without a display a batch job still writes what it exports and prints: the
+// data file in the folder SETPATH chose, and each PRINT a PDF file of its
+// own there, named after the document, so that no earlier print is lost;
+// SHOW writes its list to standard output.
+TEST_F(ProgramRunTest, ExportAndPrintFromAHeadlessCommandFileWriteTheirFiles) {
+    const std::string target = folder.File("out");
+    fs::create_directories(target);
+    std::ofstream(target + "/Untitled.pdf") << "an earlier print";
+    std::ofstream(folder.File("output.qcm"))
+        << "COORDINATE c0\n"
+        << "DEFINE1DIMENSIONALSPECTRUM 0,9,1,c0,,none,always,B\n"
+        << "VIEWSPECTRUM 0\n"
+        << "SETCHANNELTOVALUE 0,3,42\n"
+        << "SETPATH " << target << "\n"
+        << "EXPORTASCII counts\n"
+        << "PRINT\n"
+        << "PRINT\n"
+        << "SHOW SPECTRA\n"
+        << "EXIT\n";
+    ASSERT_EQ(Run("output.qcm"), 0) << err;
+    // Where the window would show the list, it goes to standard output.
+    EXPECT_NE(out.find("Spectra List\n"), std::string::npos) << out;
+    EXPECT_EQ(err.find("Continue with command execution?"), std::string::npos) << err;
+    const std::string counts = Text(target + "/counts.dat");
+    EXPECT_NE(counts.find("3.000000e+000,4.200000e+001"), std::string::npos) << counts;
+    EXPECT_EQ(Text(target + "/Untitled.pdf"), "an earlier print");
+    for (const std::string name : {"Untitled-2.pdf", "Untitled-3.pdf"}) {
+        SCOPED_TRACE(name);
+        const std::string pdf = Text(target + "/" + name);
+        EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+        EXPECT_GT(pdf.size(), 1000u);
+        EXPECT_NE(err.find(target + "/" + name), std::string::npos) << err;
+    }
+}
+
 TEST_F(ProgramRunTest, ExitDuringANumberedSeriesStopsItBeforeTheModuleGoes) {
     // The start-up file ends with EXIT while a replayed series moves from
     // file to file: its threads end before the DAq module is unloaded and the

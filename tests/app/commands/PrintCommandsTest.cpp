@@ -1,14 +1,19 @@
 // PRINT and the two graphic-copy commands through the interpreter: they ask
 // the active view, and a view that cannot print or copy makes the line a
 // failed one (a command file then asks whether to go on); the copies need a
-// current spectrum, and the headless view says why it cannot do either.
+// current spectrum. Without a display the page goes into a PDF file, and
+// the headless view says why it cannot copy a picture.
+#include "app/application/ApplicationServices.h"
 #include "app/ports/HeadlessMainFrame.h"
+#include "app/ports/PagePrinter.h"
 #include "app/ports/UserInterface.h"
 #include "support/KernelSpectra.h"
 #include "support/SpectrumCommandBench.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -64,6 +69,54 @@ TEST(HeadlessView, PrintAndGraphicCopiesSayWhyTheyCannotBeDone) {
     EXPECT_FALSE(view.CopyGraphicScreenColors());
     EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{kNoPrinterMessage, kGraphicBitmapMessage,
                                                           kGraphicBitmapMessage}));
+}
+
+// A page printer that writes a stand-in file, or fails, and keeps the paths.
+class RecordingPagePrinter : public IPagePrinter {
+public:
+    RecordingPagePrinter() : m_previous(SetPagePrinter(this)) {}
+    ~RecordingPagePrinter() override { SetPagePrinter(m_previous); }
+    RecordingPagePrinter(const RecordingPagePrinter&) = delete;
+    RecordingPagePrinter& operator=(const RecordingPagePrinter&) = delete;
+    bool PrintPageToPdf(CVarnexDoc&, const std::string& path) override {
+        paths.push_back(path);
+        if (result) std::ofstream(path) << "%PDF-";
+        return result;
+    }
+    bool CanPrint() const override { return true; }
+
+    std::vector<std::string> paths;
+    bool result = true;
+
+private:
+    IPagePrinter* m_previous;
+};
+
+// Without a display PRINT goes into a PDF file in the export folder, named
+// after the document; a file that is there already is never printed over.
+TEST(HeadlessView, PrintGoesIntoAPdfFileOfItsOwn) {
+    DocumentFixture f("varnex-headless-print");
+    f.prompter.Clear();
+    RecordingPagePrinter printer;
+    CHeadlessVarnexView view(&f.doc);
+    const std::string out = f.folder.File("out");
+    std::filesystem::create_directories(out);
+    GetApplicationServices().ExportFilePath = out;
+
+    EXPECT_TRUE(view.PrintDirect());
+    EXPECT_TRUE(view.PrintDirect());
+    f.doc.SetPathName(f.folder.File("analysis.qdf"), false);
+    std::ofstream(out + "/analysis.pdf") << "kept";
+    EXPECT_TRUE(view.PrintDirect());
+    printer.result = false;
+    EXPECT_FALSE(view.PrintDirect());
+    EXPECT_EQ(printer.paths, (std::vector<std::string>{out + "/Untitled.pdf", out + "/Untitled-2.pdf",
+                                                       out + "/analysis-2.pdf", out + "/analysis-3.pdf"}));
+    std::ifstream kept(out + "/analysis.pdf");
+    std::string text;
+    kept >> text;
+    EXPECT_EQ(text, "kept");
+    EXPECT_TRUE(f.prompter.Texts().empty());
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "support/FakeVarnexView.h"
 #include "support/FakeWorkerThreads.h"
 #include "support/ScratchFolder.h"
-#include "app/commands/PendingHandlers.h"
 #include "app/ports/UserInterface.h"
 #include "app/interpreter/VarnexCommand.h"
 #include "app/document/VarnexDoc.h"
@@ -268,18 +267,6 @@ TEST(WaitForAcquisitionState, WaitsUntilTheWantedStateOrIdle) {
         doc.ListMode.RunPrepared = 0;
         doc.ListModeStatus = LM_STATUS_IDLE;
     }
-}
-
-TEST_F(InterpreterTest, PendingCommandReportsUnlessTrying) {
-    interp.ReplaceHandler("ZMIN", [](CommandCall& call) { return PendingCommand(call, "ZMIN", 0); });
-    EXPECT_EQ(Run("zmin 1,2"), CMDRESULT_DONE);
-    EXPECT_TRUE(doc.CommandError);
-    ASSERT_EQ(prompter.Count(), 1u);
-    EXPECT_EQ(prompter.Texts()[0], "->ZMIN<-\nis not available in this version.");
-    prompter.Clear();
-    EXPECT_EQ(Run("try zmin 1,2"), CMDRESULT_DONE);
-    EXPECT_TRUE(doc.CommandError);
-    EXPECT_EQ(prompter.Count(), 0u);
 }
 
 TEST_F(InterpreterTest, AHandlerEndingWithAnExceptionFailsLikeAnyOther) {

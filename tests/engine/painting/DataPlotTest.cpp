@@ -507,3 +507,69 @@ TEST(DataPlotContours, LinesAreTracedOncePerChangeAndDrawnAlikeFromTheCache) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fills of the cell path set as a device would set them (each device
+// rectangle inside the device clip, later fills over earlier ones) on a
+// block over the clip; CLR_NONE where no cell is.
+std::vector<COLORREF> RasteriseFills(const CRecordingDC& dc, const CRect& clip) {
+    std::vector<COLORREF> block(static_cast<std::size_t>(clip.Width()) * clip.Height(), CLR_NONE);
+    for (const Primitive* p : dc.OfKind(Primitive::fill)) {
+        if (!p->deviceClip || *p->deviceClip != clip) continue;  // the colour bar
+        const CRect d = p->deviceRect.Normalized();
+        for (int y = std::max(d.top, clip.top); y < std::min(d.bottom, clip.bottom); ++y)
+            for (int x = std::max(d.left, clip.left); x < std::min(d.right, clip.right); ++x)
+                block[static_cast<std::size_t>(y - clip.top) * clip.Width() + (x - clip.left)] = p->color;
+    }
+    return block;
+}
+
+// A page of 2970 x 2100 units on width device pixels.
+void MapPageOn(CRecordingDC& dc, int width) {
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(2970, 2100);
+    dc.SetViewportExt(width, width * 2100 / 2970);
+}
+
+}  // namespace
+
+// The block of device pixels holds what the cell fills leave on the device,
+// and the smallest and largest shown are the same texts.
+TEST(DataPlot2D, RasterisedCellsAreTheCellFills) {
+    FakeDataPlotHost host;
+    struct Case {
+        const char* mode;
+        bool zLog;
+        int width;
+    };
+    const Case cases[] = {{"COLOR", false, 400}, {"GRAY", true, 700},   {"SCATTER", false, 1500},
+                          {"DENSITY", false, 400}, {"DENSITY", true, 1500}, {"COLOR", true, 2500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + (c.zLog ? " log " : " ") + std::to_string(c.width));
+        auto s = MakeSpectrum2D(
+            0, 149, 1, 0, 99, 1,
+            [](int ix, int iy) { return (ix * 5 + iy * 3) % 17 == 0 ? -0.0 : 0.5 * ((ix * 7 + iy * 13) % 40); },
+            c.mode, c.zLog);
+        s->Counts.SetSize(150 * 90 + 31);  // the last rows are not stored
+
+        CRecordingDC cells;
+        MapPageOn(cells, c.width);
+        const MapCellFill previous = SetMapCellFill(MapCellFill::Cells);
+        Paint(*s, cells);
+        CRecordingDC raster;
+        MapPageOn(raster, c.width);
+        SetMapCellFill(MapCellFill::Raster);
+        Paint(*s, raster);
+        SetMapCellFill(previous);
+
+        const auto blocks = raster.OfKind(Primitive::devicePixels);
+        ASSERT_EQ(blocks.size(), 1u);
+        const CRect clip = blocks[0]->deviceRect;
+        EXPECT_EQ(clip, *blocks[0]->deviceClip);
+        const std::vector<COLORREF> expected = RasteriseFills(cells, clip);
+        EXPECT_EQ(blocks[0]->block, expected);
+        EXPECT_GT(std::count_if(expected.begin(), expected.end(), [](COLORREF v) { return v != CLR_NONE; }), 0);
+        for (const Primitive* t : cells.OfKind(Primitive::drawText)) EXPECT_TRUE(raster.FindText(t->text)) << t->text;
+    }
+}

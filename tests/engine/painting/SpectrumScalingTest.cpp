@@ -219,3 +219,42 @@ TEST(SpectrumScaling, ConversionsSaturateFarOutside) {
 }
 
 }  // namespace
+
+// The automatic z window takes the smallest and largest count the way a
+// scan of one count after the other does: the first of equal ones (which
+// tells 0 from -0), never a NaN, and nothing past the end of short counts.
+TEST(SpectrumScaling, AutomaticZWindowIsTheFirstSmallestAndLargestCount) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::vector<double> counts;  // 7 x 3, x fastest; fewer when short
+        double from, to;
+        bool negativeFrom, negativeTo;  // the sign of a zero bound
+    };
+    const std::vector<Case> cases = {
+        {"ramp", Ramp(21), 0, 20, false, false},
+        {"minus zero first", {-0.0, 0, 3, 0, -0.0, 5, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3, 4, 5}, 0, 9, true, false},
+        {"plus zero first", {0, -0.0, 3, 0, -0.0, 5, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3, 4, 5}, 0, 9, false, false},
+        {"all at most zero", {-1, -2, -0.0, 0, -3, -1, -2, -1, -2, -1, -2, -1, -2, -1, -2, -1, -2, -1, -2, -1, -2},
+         -3, 0, false, true},
+        {"NaN among them", {nan, 4, nan, 7, 2, nan, 1, 9, nan, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, nan}, 1, 9, false, false},
+        {"short counts", {5, 6, 7, 8, 9, 10, 11, 12, 2}, 2, 12, false, false},
+        {"fractions and a large value", {0.5, 0.25, 1e300, -1e-300, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3},
+         -1e-300, 1e300, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto s = MakeSpectrum2D(0, 6, 1, 0, 2, 1, [](int, int) { return 0.0; }, "GRAY", false);
+        s->Counts.SetSize(static_cast<int>(c.counts.size()));
+        for (std::size_t i = 0; i < c.counts.size(); ++i) s->Counts[static_cast<int>(i)] = c.counts[i];
+        PrepareScaling(*s);
+        EXPECT_EQ(s->ShownWindow.ZFrom, c.from);
+        EXPECT_EQ(s->ShownWindow.ZTo, c.to);
+        if (c.from == 0) {
+            EXPECT_EQ(std::signbit(s->ShownWindow.ZFrom), c.negativeFrom);
+        }
+        if (c.to == 0) {
+            EXPECT_EQ(std::signbit(s->ShownWindow.ZTo), c.negativeTo);
+        }
+    }
+}

@@ -134,6 +134,29 @@ TEST_F(QtDeviceContext, ClipKeepsDrawingInside) {
     EXPECT_EQ(At(50, 100), kBack);
 }
 
+// A block of device pixels in 0xAARRGGBB words lands at its device origin
+// whatever the mapping: opaque words set their pixel, words 0 leave what
+// was there, and the clip holds.
+TEST_F(QtDeviceContext, ArgbPixelBlocksSetOpaqueWordsOnly) {
+    image.setPixel(41, 31, qRgb(0, 0, 255));
+    {
+        CQtImageDC dc(image);
+        MapPage(dc);
+        dc.IntersectClipRect(0, 0, 430, 2100);  // device columns 0 ... 42
+        const std::vector<std::uint32_t> block = {0xFFFF0000u, 0u, 0xFF00FF00u, 0xFF0000FFu,  // row 30
+                                                  0u, 0u, 0xFFFFFFFFu, 0xFF123456u};          // row 31
+        EXPECT_TRUE(dc.SetDeviceArgbPixels(CPoint(40, 30), 4, 2, block));
+        EXPECT_FALSE(dc.SetDeviceArgbPixels(CPoint(0, 0), 3, 3, block)) << "fewer words than pixels";
+    }
+    EXPECT_EQ(At(40, 30), kRed);
+    EXPECT_EQ(At(41, 30), kBack);
+    EXPECT_EQ(At(42, 30), RGB(0, 255, 0));
+    EXPECT_EQ(At(43, 30), kBack) << "outside the clip";
+    EXPECT_EQ(At(41, 31), RGB(0, 0, 255)) << "a word 0 keeps the pixel";
+    EXPECT_EQ(At(42, 31), RGB(255, 255, 255));
+    EXPECT_EQ(Ink(), QRect(40, 30, 3, 2));
+}
+
 // Text is measured in logical units: a cell of 65 units whatever the zoom,
 // a width that asks for wider characters, and bold for "<face> Bold".
 TEST_F(QtDeviceContext, TextMeasuresInLogicalUnits) {

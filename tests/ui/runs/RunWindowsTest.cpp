@@ -2,7 +2,8 @@
 // the status thread opens the list-mode file status window and the rate
 // thread the rate meter over the paused run; their timers refresh them from
 // the document; End Status and a click on the rate meter end them, and the
-// end of the run closes them. SHOW STATUS with no run tells the user so. A
+// end of the run closes them; SHOW STATUS and SHOW RATEMETER ask for them. A
+// request that finds no run tells the user so. A
 // termination window shows after its delay with the stopper's text and its
 // FORCE button ends the wait; a 2D smoothing shows the progress window over
 // a disabled main window, and Cancel leaves the target as it was.
@@ -179,14 +180,37 @@ TEST_F(RunWindowsTest, RateMeterShowsTheRateAndEndsOnAClick) {
     EXPECT_TRUE(f.WaitForIdle());
 }
 
-TEST_F(RunWindowsTest, StatusWithoutARunTellsTheUserAndSetsTheCommandError) {
+// The commands themselves over the paused replay: SHOW STATUS opens the
+// file's status window and SHOW RATEMETER the rate meter, each on its
+// thread, and the end of the run closes both.
+TEST_F(RunWindowsTest, ShowStatusAndShowRateMeterOpenTheWindowsOfTheRun) {
+    PrepareReplay();
+    f.doc->CommandError = false;
+    f.Run("SHOW STATUS");
+    EXPECT_TRUE(PumpUntil([] { return FindWindow<CDLMFileStatus>("CDLMFileStatus") != nullptr; }));
+    f.Run("SHOW R");
+    EXPECT_TRUE(PumpUntil([] { return FindWindow<CDRateMeter>("CDRateMeter") != nullptr; }));
+    EXPECT_FALSE(f.doc->CommandError.load());
+    f.Run("STOPACQUISITION");
+    ASSERT_TRUE(f.WaitForIdle());
+    EXPECT_TRUE(PumpUntil([] {
+        return FindWindow<CDLMFileStatus>("CDLMFileStatus") == nullptr && FindWindow<CDRateMeter>("CDRateMeter") == nullptr;
+    }));
+    EXPECT_EQ(f.prompter.Count(), 0u) << (f.prompter.Count() ? f.prompter.Texts().front() : "");
+}
+
+// A request that reaches the thread after its run has ended: the user is
+// told, but the line that asked has long returned, so the command error that
+// a later line would take as its own stays as it was.
+TEST_F(RunWindowsTest, AStatusRequestThatFindsNoRunTellsTheUserOnly) {
     ASSERT_EQ(f.Status(), LM_STATUS_IDLE);
     f.doc->CommandError = false;
     RequestStatus(SHOWREQUEST_FILESTATUS);
     ASSERT_TRUE(PumpUntil([&] { return f.prompter.Count() > 0; }));
     EXPECT_EQ(f.prompter.Texts().front(),
               "The show status command works only\nif VarnexPC is in pausing or running\non- or off-line dataanalysis.");
-    EXPECT_TRUE(PumpUntil([&] { return f.doc->CommandError.load(); }));
+    PumpFor(100);
+    EXPECT_FALSE(f.doc->CommandError.load());
     EXPECT_EQ(FindWindow<CDLMFileStatus>("CDLMFileStatus"), nullptr);
 }
 

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <memory>
 #include <string>
 
 namespace {
@@ -46,31 +48,68 @@ int DifferentPixels(const QImage& a, const QImage& b) {
     return n;
 }
 
+// The counts of a case: whole counts in bands; fractions; a map whose
+// smallest counts are -0 and 0 (the smallest shown tells them apart) with a
+// few NaN cells; counts stored short of the matrix (a spectrum being
+// redefined), whose missing cells are never drawn.
+enum class Counts { Whole, Fractions, ZerosAndNaN, Short };
+
+std::unique_ptr<CVarnexDocSpectrum> CaseSpectrum(const std::string& mode, bool zLog, Counts counts) {
+    auto s = MakeSpectrum2D(
+        0, 299, 1, 0, 199, 1,
+        [counts](int ix, int iy) {
+            switch (counts) {
+            case Counts::Fractions:
+                return 0.37 * ((ix * 7 + iy * 13) % 50) + 0.01;
+            case Counts::ZerosAndNaN:
+                if ((ix + iy) % 97 == 0) return std::numeric_limits<double>::quiet_NaN();
+                if ((ix * 3 + iy) % 11 == 0) return (ix + iy) % 2 ? 0.0 : -0.0;
+                return static_cast<double>((ix * 7 + iy * 13) % 50);
+            default:
+                return static_cast<double>((ix * 7 + iy * 13) % 50);
+            }
+        },
+        mode, zLog);
+    if (counts == Counts::Short) s->Counts.SetSize(300 * 120 + 77);
+    return s;
+}
+
 TEST(MapRaster, TheBlockOfPixelsGivesTheSamePictureAsTheCells) {
     TestApplication();
     struct Case {
         std::string mode;
         bool zLog;
         bool window;  // a shown window inside the binning
+        Counts counts;
+        double zTo;  // a z window up to this (0: automatic); counts above it make DENSITY boxes overflow their cells
     };
     const Case cases[] = {
-        {"COLOR", false, false}, {"GRAY", false, false},   {"SCATTER", false, false},
-        {"DENSITY", false, false}, {"COLOR", true, false}, {"DENSITY", true, true},
-        {"GRAY", false, true},
+        {"COLOR", false, false, Counts::Whole, 0},       {"GRAY", false, false, Counts::Whole, 0},
+        {"SCATTER", false, false, Counts::Whole, 0},     {"DENSITY", false, false, Counts::Whole, 0},
+        {"COLOR", true, false, Counts::Whole, 0},        {"DENSITY", true, true, Counts::Whole, 0},
+        {"GRAY", false, true, Counts::Whole, 0},         {"COLOR", true, false, Counts::Fractions, 0},
+        {"DENSITY", true, false, Counts::Fractions, 0},  {"GRAY", false, false, Counts::ZerosAndNaN, 0},
+        {"SCATTER", false, true, Counts::ZerosAndNaN, 0}, {"COLOR", false, false, Counts::Short, 0},
+        {"DENSITY", false, false, Counts::Short, 0},     {"DENSITY", false, false, Counts::Whole, 20},
+        {"COLOR", false, true, Counts::Whole, 20},
     };
     // 300 x 200 cells over the plot: at 600 pixels a page a cell is a third
     // of a pixel, at 1800 about one, at 5000 several.
     for (const Case& c : cases) {
         for (const int pageWidth : {600, 1800, 5000}) {
-            SCOPED_TRACE(c.mode + (c.zLog ? " log" : "") + (c.window ? " window " : " ") + std::to_string(pageWidth));
-            auto s = MakeSpectrum2D(
-                0, 299, 1, 0, 199, 1, [](int ix, int iy) { return static_cast<double>((ix * 7 + iy * 13) % 50); },
-                c.mode, c.zLog);
+            SCOPED_TRACE(c.mode + (c.zLog ? " log" : "") + (c.window ? " window " : " ") + "counts " +
+                         std::to_string(static_cast<int>(c.counts)) + " z to " + std::to_string(c.zTo) + " at " +
+                         std::to_string(pageWidth));
+            auto s = CaseSpectrum(c.mode, c.zLog, c.counts);
             if (c.window) {
                 s->DisplayWindow.XFrom = 40.3;
                 s->DisplayWindow.XTo = 250.6;
                 s->DisplayWindow.YFrom = 20.2;
                 s->DisplayWindow.YTo = 150.8;
+            }
+            if (c.zTo != 0) {
+                s->DisplayWindow.ZFrom = 1;
+                s->DisplayWindow.ZTo = c.zTo;
             }
             const QImage cells = PaintMap(*s, pageWidth, MapCellFill::Cells);
             const QImage raster = PaintMap(*s, pageWidth, MapCellFill::Raster);
