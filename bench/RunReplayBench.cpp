@@ -1,17 +1,25 @@
 // Replay of a list-mode file through the list-mode step: 10 million events of
 // 8 16-bit values, 12 conditions (8 windows, 4 combinations), 20 1D and 4 2D
-// spectra, the standard analysis (coordinates are the raw values). Beside it
-// a plain loop that reads the same file with the same buffer size, converts
-// the values and does the same evaluation and binning in straight code. The
-// file is written once into the temporary folder and read warm from the page
-// cache. Both report events per second; the step should reach the plain
-// loop's rate.
+// spectra, the shipped DAn_Standard module (coordinates are the raw values).
+// The step is driven as a command file drives it: STARTACQUISITION and a
+// pending WAIT (until the run's end, or on an event count past it), and once
+// with no WAIT. Beside it a plain loop that reads the same file with the same
+// buffer size, converts the values and does the same evaluation and binning
+// in straight code. The reading alone is measured the same way: the step
+// with only the 8 coordinates (no condition, no spectrum) and a WAIT pending,
+// beside a plain read and decode into an event array. The file is written
+// once into the temporary folder and read warm from the page cache. All
+// report events per second.
 #include "app/document/DocumentRunThreads.h"
 #include "app/document/VarnexDoc.h"
+#include "app/commands/WaitCommands.h"
 #include "app/interpreter/VarnexCommand.h"
+#include "app/loader/ListModeModuleEntries.h"
+#include "app/loader/ModuleLoader.h"
 #include "engine/listmode/VarnexListMode.h"
 #include "engine/runs/ListModeStep.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
+#include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include "tests/support/FakeListModeHost.h"
 #include "tests/support/FakeListModeModules.h"
@@ -37,7 +45,10 @@ constexpr int kSpectra1D = 20;
 constexpr int kSpectra2D = 4;
 
 struct Quiet : Prompter {
-    int Show(const PromptRequest& r) override { return DefaultAnswer(r.type); }
+    int Show(const PromptRequest& r) override {
+        std::fprintf(stderr, "%s\n", r.text.c_str());
+        return DefaultAnswer(r.type);
+    }
 };
 
 // Values 0 .. 4095 from a small generator of the benchmark's own.
@@ -54,6 +65,10 @@ const std::string& ReplayFile() {
                .string();
     FakeListModeHost host;
     FakeListModeModules modules;
+    // The simulator's user header ("VSIM", version 1, 8 channels, a seed), so
+    // that the shipped DAq module reads the file as one of its recordings.
+    for (std::uint32_t word : {0x4D495356u, 1u, static_cast<std::uint32_t>(kValues), 7u, 0u})
+        for (int b = 0; b < 4; ++b) modules.userHeaderToWrite.push_back(static_cast<std::uint8_t>(word >> (8 * b)));
     CVarnexListMode lm;
     lm.SetOwnerDocument(&host);
     lm.SetModuleEntries(&modules);
@@ -100,12 +115,25 @@ std::vector<Spectrum> Spectra() {
     return s;
 }
 
+// What the loader needs of the program: no run is shown anywhere.
+struct LoaderHost : IModuleLoaderHost {
+    int RunState() override { return 0; }
+};
+
+// The document's set-up: the whole analysis, or only the coordinates.
+enum class SetUp { Analysis, CoordinatesOnly };
+
 class BenchDocument {
 public:
-    BenchDocument() : m_previous(SetPrompter(&m_quiet)) {
+    explicit BenchDocument(SetUp setUp) : m_previous(SetPrompter(&m_quiet)), m_loader(m_loaderHost) {
+        // The module finds the utilities library beside it, in the program folder.
+        SetProgramFolder(VARNEX_BIN_DIR);
+        const std::string bin = std::string(VARNEX_BIN_DIR) + "/";
+        if (!m_loader.LoadDAnModule(bin + "DAn_Standard_x64.dll") ||
+            !m_loader.LoadDAqModule(bin + "DAq_Simulator_x64.dll"))
+            std::abort();
         m_doc = std::make_unique<CVarnexDoc>();
-        m_doc->ListModeModules = std::make_unique<FakeListModeModules>();
-        m_doc->ListMode.SetModuleEntries(m_doc->ListModeModules.get());
+        BindListModeModules(*m_doc, &m_loader);
         auto interpreter = CVarnexCommand::Create();
         interpreter->TargetDocument = m_doc.get();
         auto run = [&](std::string line) { interpreter->Execute(line); };
@@ -113,27 +141,34 @@ public:
         std::string coordinates = "COORDINATE c0";
         for (int i = 1; i < kValues; ++i) coordinates += ",c" + std::to_string(i);
         run(coordinates);
-        const auto conditions = Conditions();
-        for (int i = 0; i < kConditions; ++i) {
-            const Condition& c = conditions[static_cast<std::size_t>(i)];
-            if (c.coordinate >= 0)
-                run("CONDITION c" + std::to_string(c.coordinate) + "," + std::to_string(c.low) + "," +
-                    std::to_string(c.high) + ",g" + std::to_string(i));
-            else
-                run("CONDITION g" + std::to_string(c.a) + ",and,g" + std::to_string(c.b) + ",g" + std::to_string(i));
+        if (setUp == SetUp::Analysis) {
+            const auto conditions = Conditions();
+            for (int i = 0; i < kConditions; ++i) {
+                const Condition& c = conditions[static_cast<std::size_t>(i)];
+                if (c.coordinate >= 0)
+                    run("CONDITION c" + std::to_string(c.coordinate) + "," + std::to_string(c.low) + "," +
+                        std::to_string(c.high) + ",g" + std::to_string(i));
+                else
+                    run("CONDITION g" + std::to_string(c.a) + ",and,g" + std::to_string(c.b) + ",g" +
+                        std::to_string(i));
+            }
+            int n = 0;
+            for (const Spectrum& s : Spectra()) {
+                const std::string gate = s.gate < 0 ? "always" : "g" + std::to_string(s.gate);
+                const std::string range = "0,4095," + std::to_string(static_cast<int>(s.bin));
+                if (s.y < 0)
+                    run("DEFINE1DIMENSIONALSPECTRUM " + range + ",c" + std::to_string(s.x) + ",,none," + gate + ",S" +
+                        std::to_string(n++));
+                else
+                    run("DEFINE2DIMENSIONALSPECTRUM " + range + ",c" + std::to_string(s.x) + ",," + range + ",c" +
+                        std::to_string(s.y) + ",,none," + gate + ",S" + std::to_string(n++));
+            }
+            if (m_doc->Spectra.size() != kSpectra1D + kSpectra2D || m_doc->Conditions.size() != kConditions)
+                std::abort();
+        } else if (!m_doc->Spectra.empty() || !m_doc->Conditions.empty() ||
+                   m_doc->Coordinates.size() != static_cast<std::size_t>(kValues)) {
+            std::abort();
         }
-        int n = 0;
-        for (const Spectrum& s : Spectra()) {
-            const std::string gate = s.gate < 0 ? "always" : "g" + std::to_string(s.gate);
-            const std::string range = "0,4095," + std::to_string(static_cast<int>(s.bin));
-            if (s.y < 0)
-                run("DEFINE1DIMENSIONALSPECTRUM " + range + ",c" + std::to_string(s.x) + ",,none," + gate + ",S" +
-                    std::to_string(n++));
-            else
-                run("DEFINE2DIMENSIONALSPECTRUM " + range + ",c" + std::to_string(s.x) + ",," + range + ",c" +
-                    std::to_string(s.y) + ",,none," + gate + ",S" + std::to_string(n++));
-        }
-        if (m_doc->Spectra.size() != kSpectra1D + kSpectra2D || m_doc->Conditions.size() != kConditions) std::abort();
         m_host = std::make_unique<CDocumentRunHost>(*m_doc);
         m_step = std::make_unique<CListModeStep>(*m_host);
     }
@@ -141,11 +176,14 @@ public:
         m_step.reset();
         m_host.reset();
         m_doc.reset();
+        WaitMode = WAITMODE_NONE;
         SetPrompter(m_previous);
     }
 
-    // One whole replay through the step, as the acquisition thread runs it.
-    std::uint64_t Replay(const std::string& path) {
+    // One whole replay through the step, as the acquisition thread runs it,
+    // with the WAIT of the given mode pending from the start on (none: 0).
+    // False when the wait did not end with the run.
+    bool Replay(const std::string& path, std::int32_t wait, std::uint64_t& events) {
         CVarnexListMode& lm = m_doc->ListMode;
         NewRunRequest req;
         req.FileName = path;
@@ -155,13 +193,17 @@ public:
         RequestListModeStart(m_doc->ListModeStatus);
         m_step->RunListModeStep(nullptr);
         if (m_doc->ListModeStatus != LM_STATUS_RUNNING) std::abort();
+        // WAIT on the line after STARTACQUISITION; an event count beyond the
+        // file, so that the run's end ends it.
+        m_doc->WaitEventTarget = static_cast<std::int64_t>(kEvents) * 4;
+        WaitMode = wait;
         CArchive* ar = lm.OpenRunArchive();
         while (m_doc->ListModeStatus == LM_STATUS_RUNNING) m_step->RunListModeStep(ar);
-        const auto events = static_cast<std::uint64_t>(m_doc->EventCounter.load());
+        events += static_cast<std::uint64_t>(m_doc->EventCounter.load());
         lm.CloseRunArchive();
         m_doc->ListModeStatus = LM_STATUS_STOPPED;
         m_step->RunListModeStep(nullptr);
-        return events;
+        return WaitMode.load() == WAITMODE_NONE;
     }
     double Total(std::size_t spectrum) const {
         const CDoubleArray& c = m_doc->Spectra[spectrum]->Counts;
@@ -173,20 +215,35 @@ public:
 private:
     Quiet m_quiet;
     Prompter* m_previous;
+    LoaderHost m_loaderHost;
+    CModuleLoader m_loader;
     std::unique_ptr<CVarnexDoc> m_doc;
     std::unique_ptr<CDocumentRunHost> m_host;
     std::unique_ptr<CListModeStep> m_step;
 };
 
-void StepReplay(benchmark::State& state) {
+void RunStep(benchmark::State& state, SetUp setUp, std::int32_t wait, const char* label) {
     const std::string& path = ReplayFile();
-    BenchDocument doc;
+    BenchDocument doc(setUp);
     std::uint64_t events = 0;
-    for (auto _ : state) events += doc.Replay(path);
+    bool waitsEnded = true;
+    for (auto _ : state) waitsEnded = doc.Replay(path, wait, events) && waitsEnded;
     if (events != kEvents * state.iterations()) state.SkipWithError("wrong event count");
+    if (!waitsEnded) state.SkipWithError("the WAIT did not end with the run");
     state.SetItemsProcessed(static_cast<std::int64_t>(events));
-    state.counters["S0 total"] = doc.Total(0) / static_cast<double>(state.iterations());
-    state.SetLabel("list-mode step");
+    if (setUp == SetUp::Analysis) state.counters["S0 total"] = doc.Total(0) / static_cast<double>(state.iterations());
+    state.SetLabel(label);
+}
+
+void StepReplay(benchmark::State& state) { RunStep(state, SetUp::Analysis, WAITMODE_NONE, "list-mode step, no WAIT"); }
+void StepReplayWaitingForTheEnd(benchmark::State& state) {
+    RunStep(state, SetUp::Analysis, WAITMODE_RUN, "list-mode step, WAIT pending");
+}
+void StepReplayWaitingForEvents(benchmark::State& state) {
+    RunStep(state, SetUp::Analysis, WAITMODE_EVENTS, "list-mode step, WAIT on an event count pending");
+}
+void StepReadWaitingForTheEnd(benchmark::State& state) {
+    RunStep(state, SetUp::CoordinatesOnly, WAITMODE_RUN, "list-mode step, reading alone, WAIT pending");
 }
 
 // The same work in straight code: read, convert, evaluate, bin.
@@ -273,8 +330,55 @@ void PlainReplay(benchmark::State& state) {
     state.SetLabel("plain loop");
 }
 
+// Reading alone in straight code: read, convert into an event array.
+void PlainRead(benchmark::State& state) {
+    const std::string& path = ReplayFile();
+    std::vector<std::uint8_t> buffer(CVarnexListMode::kRunBufferSize);
+    std::uint64_t events = 0;
+    double sum = 0;
+    for (auto _ : state) {
+        CLMFFile file;
+        if (!file.Open(path, CLMFFile::modeRead)) std::abort();
+        std::uint32_t word = 0;
+        std::uint64_t userHeader = 0;
+        CVarnexListMode::SeekLMFUserHeader(file, word, userHeader);
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ::lseek(fd, static_cast<off_t>(file.Position() + userHeader), SEEK_SET);
+        constexpr std::size_t record = kValues * 2;
+        std::size_t have = 0;
+        double ev[kValues];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer.data() + have, buffer.size() - have);
+            if (got <= 0) break;
+            have += static_cast<std::size_t>(got);
+            std::size_t at = 0;
+            for (; at + record <= have; at += record) {
+                for (int i = 0; i < kValues; ++i) {
+                    std::uint16_t v;
+                    std::memcpy(&v, buffer.data() + at + 2 * i, 2);
+                    ev[i] = v;
+                }
+                benchmark::DoNotOptimize(ev);
+                ++events;
+            }
+            sum += ev[0];
+            std::memmove(buffer.data(), buffer.data() + at, have - at);
+            have -= at;
+        }
+        ::close(fd);
+    }
+    benchmark::DoNotOptimize(sum);
+    if (events != kEvents * state.iterations()) state.SkipWithError("wrong event count");
+    state.SetItemsProcessed(static_cast<std::int64_t>(events));
+    state.SetLabel("plain read and decode");
+}
+
 }  // namespace
 
 BENCHMARK(StepReplay)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(StepReplayWaitingForTheEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(StepReplayWaitingForEvents)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PlainReplay)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(StepReadWaitingForTheEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();

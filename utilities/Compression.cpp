@@ -1,5 +1,6 @@
 #include "utilities/Compression.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -41,8 +42,26 @@ CCompressionObject::CCompressionObject(Format format, const char* name) : m_form
 
 CCompressionObject::~CCompressionObject() = default;
 
-std::vector<std::uint8_t> CompressBytes(CCompressionObject::Format format, const std::uint8_t* bytes,
-                                        std::size_t count) {
+namespace {
+
+constexpr std::size_t kSmallBlockBytes = 1024;
+
+// The compressor of the calling thread, made once: blocks are compressed on
+// several threads at a time (a document's arrays while it is saved).
+libdeflate_compressor* ThreadCompressor() {
+    struct Owner {
+        libdeflate_compressor* compressor = libdeflate_alloc_compressor(kCompressionLevel);
+        ~Owner() {
+            if (compressor) libdeflate_free_compressor(compressor);
+        }
+    };
+    thread_local Owner owner;
+    return owner.compressor;
+}
+
+// zlib itself, for small blocks: libdeflate stores those uncompressed,
+// zlib still makes them smaller.
+std::vector<std::uint8_t> ZlibCompress(CCompressionObject::Format format, const std::uint8_t* bytes, std::size_t count) {
     const char* name = format == CCompressionObject::Format::zlib ? "Compress" : "Deflate";
     z_stream zs{};
     const int bits = format == CCompressionObject::Format::zlib ? MAX_WBITS : -MAX_WBITS;
@@ -74,6 +93,31 @@ std::vector<std::uint8_t> CompressBytes(CCompressionObject::Format format, const
     const std::size_t produced = outDone;
     deflateEnd(&zs);
     if (rc != Z_STREAM_END) throw CCompressionError(Failure(name, "compression failed"));
+    out.resize(produced);
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> CompressBytes(CCompressionObject::Format format, const std::uint8_t* bytes,
+                                        std::size_t count) {
+    if (count < kSmallBlockBytes) return ZlibCompress(format, bytes, count);
+    const bool zlib = format == CCompressionObject::Format::zlib;
+    const char* name = zlib ? "Compress" : "Deflate";
+    libdeflate_compressor* compressor = ThreadCompressor();
+    if (!compressor) throw CCompressionError(std::string("Memory allocation error in ") + name + "!");
+    std::vector<std::uint8_t> out;
+    try {
+        out.resize(zlib ? libdeflate_zlib_compress_bound(compressor, count)
+                        : libdeflate_deflate_compress_bound(compressor, count));
+    } catch (const std::bad_alloc&) {
+        throw CCompressionError(std::string("Memory allocation error in ") + name + "!");
+    } catch (const std::length_error&) {
+        throw CCompressionError(std::string("Memory allocation error in ") + name + "!");
+    }
+    const std::size_t produced = zlib ? libdeflate_zlib_compress(compressor, bytes, count, out.data(), out.size())
+                                      : libdeflate_deflate_compress(compressor, bytes, count, out.data(), out.size());
+    if (produced == 0) throw CCompressionError(Failure(name, "compression failed"));
     out.resize(produced);
     return out;
 }

@@ -1,7 +1,11 @@
 // The two compression objects that numeric array records store their value
-// blocks through, on zlib.
+// blocks through.
 //
-// CCompressObject writes a zlib stream, CDeflateObject raw deflate. Both
+// CCompressObject writes a zlib stream, CDeflateObject raw deflate, both
+// made by libdeflate at kCompressionLevel (the same streams that zlib reads
+// and writes, made several times faster; blocks below 1 KB by zlib, which
+// makes them smaller), safe to use on several threads at once, each with
+// its own object. Reading goes through zlib. Both
 // decompress zlib, raw deflate and gzip input alike (the form is recognised
 // from the first bytes), so a block written by either object reads back
 // through either one. Decompression is always bounded: output past the
@@ -24,6 +28,10 @@ class CCompressionError : public std::runtime_error {
 public:
     explicit CCompressionError(const std::string& text) : std::runtime_error(text) {}
 };
+
+// The compression level of every block written: of the levels that keep a
+// document's save short, the one with the smallest files.
+constexpr int kCompressionLevel = 3;
 
 // Default bound of Decompress when the caller gives none: 256 MiB.
 constexpr std::size_t kDefaultDecompressLimit = std::size_t{256} << 20;

@@ -42,6 +42,9 @@ int MatrixCount(int nx, int ny) {
 // box and the Error flag.
 struct ValueBlockFailure {};
 
+// What an empty array compresses (no byte of it is read).
+const std::uint8_t kNoValues = 0;
+
 // Both compression objects or neither: when either cannot be made, records
 // are stored raw and compressed records cannot be read.
 bool CreateCompressionObjects(std::unique_ptr<CCompressObject>& compress, std::unique_ptr<CDeflateObject>& deflate) {
@@ -255,39 +258,46 @@ void CDoubleArray::Serialize(CArchive& ar) {
         Load(ar);
 }
 
-void CDoubleArray::Store(CArchive& ar) {
+void CDoubleArray::Store(CArchive& ar) { StorePrepared(ar, PrepareValueBlock(CompressionModeForFileName(ar.GetFileName()))); }
+
+CDoubleArray::PreparedBlock CDoubleArray::PrepareValueBlock(int compressionMode) const {
+    PreparedBlock block;
+    if (compressionMode != 1 && compressionMode != 2) return block;
+    const std::size_t valueBytes = static_cast<std::size_t>(std::max(Size, 0)) * sizeof(double);
+    try {
+        // Both objects or neither, as loading needs them: without them the
+        // values are stored raw.
+        std::unique_ptr<CCompressObject> compress;
+        std::unique_ptr<CDeflateObject> deflate;
+        if (!CreateCompressionObjects(compress, deflate)) return block;
+        block.Bytes = CompressBytes(compressionMode == 1 ? CCompressionObject::Format::zlib
+                                                         : CCompressionObject::Format::rawDeflate,
+                                    Data ? reinterpret_cast<const std::uint8_t*>(Data) : &kNoValues, valueBytes);
+        if (block.Bytes.size() > UINT32_MAX) throw CCompressionError("block too large");
+        block.Mode = compressionMode;
+    } catch (const CCompressionError&) {
+        block = {};  // store the values raw instead
+    } catch (const std::bad_alloc&) {
+        block = {};
+    }
+    return block;
+}
+
+void CDoubleArray::StorePrepared(CArchive& ar, const PreparedBlock& block) {
     Error = 0;
     LastLoadFailure = loadOk;
-    CompressionMode = CompressionModeForFileName(ar.GetFileName());
+    CompressionMode = block.Mode;
     Version = CurrentVersion;
     ar << Version << static_cast<std::int32_t>(Size) << static_cast<std::int32_t>(SizeX)
        << static_cast<std::int32_t>(SizeY);
-
-    const std::size_t valueBytes = static_cast<std::size_t>(std::max(Size, 0)) * sizeof(double);
-    const auto* values = reinterpret_cast<const std::uint8_t*>(Data);
-
-    std::unique_ptr<CCompressObject> compress;
-    std::unique_ptr<CDeflateObject> deflate;
-    if (!CreateCompressionObjects(compress, deflate)) CompressionMode = 0;
-
-    if (CompressionMode == 1 || CompressionMode == 2) {
-        CCompressionObject& object = CompressionMode == 1 ? static_cast<CCompressionObject&>(*compress)
-                                                          : static_cast<CCompressionObject&>(*deflate);
-        try {
-            long n = 0;
-            const std::uint8_t* block = object.Compress(values, static_cast<long>(valueBytes), &n);
-            if (static_cast<std::uint64_t>(n) > UINT32_MAX) throw CCompressionError("block too large");
-            ar << static_cast<std::int32_t>(CompressionMode) << static_cast<DWORD>(n);
-            ar.Write(block, static_cast<std::size_t>(n));
-            return;
-        } catch (const CCompressionError&) {
-            CompressionMode = 0;  // store the values raw instead
-        } catch (const std::bad_alloc&) {
-            CompressionMode = 0;
-        }
+    if (block.Mode == 1 || block.Mode == 2) {
+        ar << static_cast<std::int32_t>(block.Mode) << static_cast<DWORD>(block.Bytes.size());
+        ar.Write(block.Bytes.data(), block.Bytes.size());
+        return;
     }
+    const std::size_t valueBytes = static_cast<std::size_t>(std::max(Size, 0)) * sizeof(double);
     ar << static_cast<std::int32_t>(0);
-    if (valueBytes) ar.Write(values, valueBytes);
+    if (valueBytes) ar.Write(Data, valueBytes);
 }
 
 void CDoubleArray::Load(CArchive& ar) {

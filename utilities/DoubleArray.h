@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/Archive.h"
 
@@ -93,6 +94,19 @@ public:
     // Storing and loading through an archive (Serialize splits by direction).
     void Store(CArchive& ar);
     void Load(CArchive& ar);
+
+    // The value block of a record, compressed before it is stored: made on
+    // any thread (one array each) by PrepareValueBlock for a compression
+    // mode, then stored by StorePrepared, which writes the record Store
+    // writes in an archive of that mode. Mode 0 (raw, or compression not
+    // available or failed) holds no bytes: the values are written as they
+    // are then.
+    struct PreparedBlock {
+        int Mode = 0;
+        std::vector<std::uint8_t> Bytes;
+    };
+    PreparedBlock PrepareValueBlock(int compressionMode) const;
+    void StorePrepared(CArchive& ar, const PreparedBlock& block);
 
     bool HasError() const { return Error != 0; }
     // Why the last load failed. A newer record or a value block that the

@@ -15,19 +15,12 @@
 #pragma once
 
 #include "app/commands/WaitCheck.h"
+#include "engine/runs/WaitModes.h"
 
 #include <cstdint>
 #include <string>
 
 class CVarnexDoc;
-
-enum : std::int32_t {
-    WAITMODE_NONE = 0,
-    WAITMODE_RUN = 1,     // until the run is no longer running
-    WAITMODE_TIME = 2,    // until the current time has passed WaitTimeTarget
-    WAITMODE_EVENTS = 3,  // until EventCounter has passed WaitEventTarget, or the run stops
-    WAITMODE_ENDING = -1, // ended; the user-interface thread is restoring the window
-};
 
 // The longest wait in seconds that WAIT accepts.
 inline constexpr std::int64_t kMaxWaitSeconds = 1782000000;

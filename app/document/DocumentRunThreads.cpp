@@ -29,6 +29,7 @@ CDocumentRunHost::CDocumentRunHost(CVarnexDoc& doc) : m_doc(doc) {
     m_data.ForcedStop = &doc.ForcedStop;
     m_data.RunsEnded = &doc.RunsEnded;
     m_data.WaitMode = &WaitMode;
+    m_data.WaitEventTarget = &doc.WaitEventTarget;
     m_data.Lock = &doc.DocumentLock();
     m_data.ListMode = &doc.ListMode;
     m_data.Spectra = &doc.Spectra;

@@ -30,7 +30,10 @@
 
 #include <optional>
 #include <algorithm>
+#include <atomic>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -184,7 +187,8 @@ ICommandHistory* FrameHistory() {
 
 // ---- storing -------------------------------------------------------------------------
 
-// Points every spectrum at a copy of its counts for the life of the scope.
+// Points every spectrum at a copy of its counts for the life of the scope,
+// and, for a compressed form, at its value block compressed beforehand.
 class CountsSnapshot {
 public:
     explicit CountsSnapshot(CVarnexDoc& doc) : m_doc(doc) {
@@ -196,14 +200,58 @@ public:
     }
     ~CountsSnapshot() {
         for (auto& s : m_doc.Spectra)
-            if (s) s->StoreCountsFrom = nullptr;
+            if (s) {
+                s->StoreCountsFrom = nullptr;
+                s->StoreCountsBlock = nullptr;
+            }
     }
     CountsSnapshot(const CountsSnapshot&) = delete;
     CountsSnapshot& operator=(const CountsSnapshot&) = delete;
 
+    // Compresses the copies for the compression mode, on several threads
+    // (the copies are the snapshot's own: no lock is needed), largest first
+    // so that the big ones do not end up last on one thread. The spectra's
+    // records then write the blocks in their order.
+    void Compress(int mode) {
+        if (mode != 1 && mode != 2) return;
+        m_blocks.assign(m_copies.size(), {});
+        std::vector<std::size_t> order(m_copies.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return m_copies[a]->GetSize() > m_copies[b]->GetSize();
+        });
+        std::atomic<std::size_t> next{0};
+        auto work = [&] {
+            for (std::size_t k = next++; k < order.size(); k = next++) {
+                try {
+                    m_blocks[order[k]] = m_copies[order[k]]->PrepareValueBlock(mode);
+                } catch (...) {
+                    m_blocks[order[k]] = {};  // its values are stored raw
+                }
+            }
+        };
+        const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+        const std::size_t helpers = std::min({cores, kMaxCompressThreads, order.size()}) - (order.empty() ? 0 : 1);
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < helpers; ++i) {
+            try {
+                threads.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;  // fewer helpers: this thread does the rest
+            }
+        }
+        work();
+        for (std::thread& t : threads) t.join();
+        std::size_t i = 0;
+        for (auto& s : m_doc.Spectra)
+            if (s) s->StoreCountsBlock = &m_blocks[i++];
+    }
+
 private:
+    static constexpr std::size_t kMaxCompressThreads = 8;
     CVarnexDoc& m_doc;
     std::vector<std::unique_ptr<CDoubleArray>> m_copies;
+    std::vector<CDoubleArray::PreparedBlock> m_blocks;
 };
 
 void StoreDocument(CVarnexDoc& doc, CArchive& ar) {
@@ -230,6 +278,7 @@ void StoreDocument(CVarnexDoc& doc, CArchive& ar) {
         WriteObjects(ar, doc.Conditions);
         snapshot.emplace(doc);
     }
+    snapshot->Compress(CDoubleArray::CompressionModeForFileName(ar.GetFileName()));
     WriteObjects(ar, doc.Spectra);
     snapshot.reset();
     const CVarnexDoc::LockGuard guard = doc.Lock();

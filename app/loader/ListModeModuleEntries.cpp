@@ -147,6 +147,15 @@ void CListModeModuleEntries::AnalysisProcessEvent(CDoubleArray* eventData, CDoub
     if (e && e->AnalysisProcessEvent) e->AnalysisProcessEvent(eventData, parameters, weighParameters, preEventData);
 }
 
+namespace {
+void NoAnalysis(CDoubleArray*, CDoubleArray*, CDoubleArray*, LMFPreEventData*) {}
+}  // namespace
+
+IListModeModules::AnalysisEventEntry CListModeModuleEntries::AnalysisProcessEventEntry() {
+    auto* e = DAn(m_loader);
+    return e && e->AnalysisProcessEvent ? e->AnalysisProcessEvent : &NoAnalysis;
+}
+
 bool CListModeModuleEntries::HasDAqModule() const { return m_loader && m_loader->DAqModule; }
 bool CListModeModuleEntries::HasDAnModule() const { return m_loader && m_loader->DAnModule; }
 

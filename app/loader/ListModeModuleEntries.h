@@ -35,6 +35,7 @@ public:
     int AnalysisInitialize(CDoubleArray* eventData, CDoubleArray* parameters, CDoubleArray* weighParameters) override;
     void AnalysisProcessEvent(CDoubleArray* eventData, CDoubleArray* parameters, CDoubleArray* weighParameters,
                               LMFPreEventData* preEventData) override;
+    AnalysisEventEntry AnalysisProcessEventEntry() override;
     bool HasDAqModule() const override;
     bool HasDAnModule() const override;
 

@@ -66,6 +66,16 @@ public:
         ++m_handedOut;
         return true;
     }
+    // As Next, but only from the block decoded already: false when it is
+    // used up (Next then decodes the next one) without touching anything.
+    [[gnu::always_inline]] bool NextDecoded(const double*& values, std::uint64_t& stamp) {
+        if (m_row == m_rows) return false;
+        values = m_blockData + m_row * m_values;
+        stamp = m_stamps[m_row];
+        ++m_row;
+        ++m_handedOut;
+        return true;
+    }
     // The records of the current block not handed out yet, after which Next
     // decodes the next block: for a caller that takes a whole block at once.
     std::size_t TakeBlock(const double*& values, const std::uint64_t*& stamps) {

@@ -105,6 +105,12 @@ public:
     }
     virtual void AnalysisProcessEvent(CDoubleArray* eventData, CDoubleArray* parameters,
                                       CDoubleArray* weighParameters, LMFPreEventData* preEventData) {}
+    // The DAn module's event entry itself, for the list-mode step, which
+    // calls it for every event and asks again at every batch and whenever the
+    // document changed; nullptr: call AnalysisProcessEvent instead.
+    using AnalysisEventEntry = void (*)(CDoubleArray* eventData, CDoubleArray* parameters,
+                                        CDoubleArray* weighParameters, LMFPreEventData* preEventData);
+    virtual AnalysisEventEntry AnalysisProcessEventEntry() { return nullptr; }
     // Whether a DAq and a DAn module are loaded.
     virtual bool HasDAqModule() const { return true; }
     virtual bool HasDAnModule() const { return true; }

@@ -38,6 +38,7 @@ CVarnexListMode::CVarnexListMode() : PreEventData(new LMFPreEventData) {}
 CVarnexListMode::~CVarnexListMode() {
     // A recording that nobody ended still keeps its events: the buffered
     // ones are written out before the file is closed.
+    m_decodedReader = nullptr;
     m_blockReader.reset();  // its thread reads the file
     try {
         if (m_runArchive) m_runArchive->Close();
@@ -54,6 +55,8 @@ CDoubleArray* CVarnexListMode::Parameters() { return m_host ? &m_host->GetParame
 
 void CVarnexListMode::DropBlockReader() noexcept {
     if (!m_blockReader) return;
+    m_decodedReader = nullptr;
+    m_decodedArchive = nullptr;
     m_recordsBeforeReader += m_blockReader->HandedOut();
     m_blockReader.reset();
 }
@@ -391,6 +394,8 @@ int CVarnexListMode::ReadLMFEvent(CArchive* ar) {
                     PreEventData->Word3 = stamp;
                 }
                 std::memcpy(EventData.GetData(), values, n * sizeof(double));
+                m_decodedReader = m_blockReader.get();
+                m_decodedArchive = ar;
                 return 1;
             }
             // Any other archive copies the record into RecordBuffer.

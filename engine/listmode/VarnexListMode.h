@@ -30,6 +30,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +101,25 @@ public:
     // reads ahead and decodes many records at a time; any other archive is
     // read record by record.
     int ReadLMFEvent(CArchive* ar);
+    // ReadLMFEvent's common case, inline for the list-mode step: the next
+    // record that the run's block reader has decoded already, into EventData
+    // and PreEventData as ReadLMFEvent puts it there. False when the record
+    // must come from ReadLMFEvent (no reader yet, its block used up, another
+    // archive, a layout or an event array that changed since).
+    [[gnu::always_inline]] bool TakeDecodedEvent(CArchive* ar) {
+        CLMFBlockReader* const reader = m_decodedReader;
+        if (!reader || ar != m_decodedArchive || static_cast<std::uint64_t>(EventData.GetSize()) < ValuesPerEvent ||
+            RecordBuffer.empty() || RecordBuffer.size() != m_stampBytes + RecordBytes ||
+            !reader->HasLayout(DataFormat, m_stampBytes, static_cast<std::size_t>(ValuesPerEvent)))
+            return false;
+        const double* values = nullptr;
+        std::uint64_t stamp = 0;
+        if (!reader->NextDecoded(values, stamp)) return false;
+        PreEventData->Word1 = PreEventData->Word2 = 0;
+        PreEventData->Word3 = m_stampBytes == 4 ? static_cast<std::uint32_t>(stamp) : (m_stampBytes == 8 ? stamp : 0);
+        CopyEventValues(EventData.GetData(), values, static_cast<std::size_t>(ValuesPerEvent));
+        return true;
+    }
     // Zeroes the document's event counter and positions the file at the
     // first event record (an absolute position in every layout).
     bool RewindLMF();
@@ -179,6 +199,34 @@ private:
     // The event count the file's header states.
     std::uint64_t m_headerEventCount = 0;
     void DropBlockReader() noexcept;
+    // The block reader that TakeDecodedEvent takes from, and the archive it
+    // belongs to: set by ReadLMFEvent once it handed out a record of it,
+    // cleared when the reader goes.
+    CLMFBlockReader* m_decodedReader = nullptr;
+    CArchive* m_decodedArchive = nullptr;
+    // n values (a handful) without a call to the library's copy.
+    [[gnu::always_inline]] static void CopyEventValues(double* out, const double* in, std::size_t n) {
+        if (n < 4) {
+            for (std::size_t i = 0; i < n; ++i) std::memcpy(out + i, in + i, sizeof(double));
+            return;
+        }
+        // Runs of four, the last one ending at n (overlapping the one before).
+        for (std::size_t i = 0; i + 4 < n; i += 4) std::memcpy(out + i, in + i, 4 * sizeof(double));
+        std::memcpy(out + n - 4, in + n - 4, 4 * sizeof(double));
+    }
+
+public:
+    // n values set to 0.0, as CopyEventValues copies them.
+    [[gnu::always_inline]] static void ClearEventValues(double* out, std::size_t n) {
+        if (n < 4) {
+            for (std::size_t i = 0; i < n; ++i) std::memset(out + i, 0, sizeof(double));
+            return;
+        }
+        for (std::size_t i = 0; i + 4 < n; i += 4) std::memset(out + i, 0, 4 * sizeof(double));
+        std::memset(out + n - 4, 0, 4 * sizeof(double));
+    }
+
+private:
     std::size_t m_stampBytes = 0;
     // With a RAW module: where its records begin (after what it read as its
     // header); UINT64_MAX otherwise.

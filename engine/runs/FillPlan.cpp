@@ -108,30 +108,28 @@ void CFillPlan::BuildGates(const RunDocumentData& data, std::size_t eventSize) {
 }
 
 void CFillPlan::EvaluateConditions(const double* event) const {
+    // Without a branch on the outcome: the outcomes of random events cannot
+    // be predicted, and the hit count taking 0 or 1 is the same count.
     for (const Gate& g : m_gates) {
-        bool result;
+        std::int32_t result;
         if (g.Kind == 0) {
-            result = false;
+            result = 0;
             if (g.Coordinate >= 0) {
                 const double x = event[g.Coordinate];
-                result = g.Low <= x && x <= g.High;  // false for NaN
+                result = static_cast<std::int32_t>(g.Low <= x) & static_cast<std::int32_t>(x <= g.High);  // 0 for NaN
             }
         } else {
-            const std::int32_t a = *g.A, b = *g.B;
+            const std::int32_t a = *g.A != 0, b = *g.B != 0;
             switch (g.Kind) {
-            case CVarnexDocCondition::kAnd: result = a != 0 && b != 0; break;
-            case CVarnexDocCondition::kOr: result = a != 0 || b != 0; break;
-            case CVarnexDocCondition::kXor: result = (a ^ b) != 0; break;
-            case CVarnexDocCondition::kNot: result = b == 0; break;
-            default: result = a == 0 || b == 0; break;  // kNand
+            case CVarnexDocCondition::kAnd: result = a & b; break;
+            case CVarnexDocCondition::kOr: result = a | b; break;
+            case CVarnexDocCondition::kXor: result = (*g.A ^ *g.B) != 0; break;
+            case CVarnexDocCondition::kNot: result = b ^ 1; break;
+            default: result = (a & b) ^ 1; break;  // kNand
             }
         }
-        if (result) {
-            *g.Value = 1;
-            ++*g.Hits;
-        } else {
-            *g.Value = 0;
-        }
+        *g.Value = result;
+        *g.Hits += static_cast<std::uint32_t>(result);
     }
 }
 

@@ -73,6 +73,10 @@ public:
     // Evaluates every condition for the current event, in index order.
     void EvaluateConditions(const double* event) const;
 
+    // Whether the plan has any condition to evaluate or spectrum to fill.
+    bool HasGates() const { return !m_gates.empty(); }
+    bool HasTargets() const { return !m_targets.empty(); }
+
     const std::vector<Target>& Targets() const { return m_targets; }
     const std::vector<Item>& Items() const { return m_items; }
 

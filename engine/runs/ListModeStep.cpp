@@ -1,5 +1,7 @@
 #include "engine/runs/ListModeStep.h"
 
+#include "engine/runs/WaitModes.h"
+
 #include "engine/listmode/ListModeFlags.h"
 #include "engine/listmode/VarnexListMode.h"
 #include "engine/records/VarnexDocCondition.h"
@@ -163,12 +165,18 @@ void CListModeStep::Start() {
     m_host.SetRunState(2);
 }
 
-void CListModeStep::EnsurePlan() {
-    RunDocumentData& d = m_host.Data();
+[[gnu::always_inline]] inline void CListModeStep::EnsurePlan(RunDocumentData& d, IListModeModules& modules) {
     const std::size_t eventSize = static_cast<std::size_t>(d.ListMode->EventData.GetSize());
     const std::uint64_t generation = d.Lock->Generation();
-    if (m_plan.IsBuiltFor(generation, eventSize)) return;
+    if (m_plan.IsBuiltFor(generation, eventSize)) [[likely]]
+        return;
+    RebuildPlan(d, modules, eventSize, generation);
+}
+
+void CListModeStep::RebuildPlan(RunDocumentData& d, IListModeModules& modules, std::size_t eventSize,
+                                std::uint64_t generation) {
     m_plan.Build(d, eventSize, generation);
+    m_analysis = modules.AnalysisProcessEventEntry();
     ++m_planBuilds;
 }
 
@@ -179,60 +187,62 @@ void CListModeStep::Publish(Counters& c) {
     c.SpectrumDelta = 0;
 }
 
-void CListModeStep::Batch(CArchive* archive) {
-    RunDocumentData& d = m_host.Data();
-    if (d.ListModeStatus->load() != LM_STATUS_RUNNING) return;  // a request came in: the next step
-    CDocumentLock::YieldingGuard guard(*d.Lock);
-    m_host.SetModifiedFlag();
-    EnsurePlan();
-
-    Counters counters;
-    counters.Events = d.EventCounter->load();
-    int done = 0;
-    for (; done < kBatchSize; ++done) {
-        // A pending WAIT may end before this event (time, event count or the
-        // run's end); the command file then goes on at once.
-        const std::int32_t wait = d.WaitMode->load(std::memory_order_relaxed);
-        if (wait != 0) {
-            Publish(counters);
-            m_host.CheckWaitEnded();
-            if (d.WaitMode->load() != wait) break;
-        }
-        const EventResult r = OneEvent(archive, counters);
-        if (r == EventResult::Done) continue;
-        if (r == EventResult::Ended)
-            AdvanceListModeStatus(*d.ListModeStatus, LM_STATUS_RUNNING, LM_STATUS_STOP);
-        break;  // Idle or a request: the next pass
+bool CListModeStep::CheckWait(RunDocumentData& d, std::int32_t wait, Counters& counters, WaitWatch& watch) {
+    if (wait != WAITMODE_NONE) {
+        Publish(counters);
+        m_host.CheckWaitEnded();
+        if (d.WaitMode->load() != wait) return false;
     }
-    Publish(counters);
-    m_lastBatchFull = done == kBatchSize;
+    watch.Mode = wait;
+    watch.CheckAt = std::numeric_limits<std::int64_t>::max();
+    if (wait == WAITMODE_EVENTS) {
+        if (!d.WaitEventTarget) {
+            watch.CheckAt = counters.Events + 1;
+        } else {
+            // Over once EventCounter passes the target (compared without
+            // sign): checked exactly before the event that passes it.
+            watch.Target = d.WaitEventTarget->load(std::memory_order_relaxed);
+            const auto target = static_cast<std::uint64_t>(watch.Target);
+            const std::int64_t next = counters.Events + kWaitCheckEvents;
+            if (target < static_cast<std::uint64_t>(next)) watch.CheckAt = static_cast<std::int64_t>(target) + 1;
+            else watch.CheckAt = next;
+        }
+    } else if (wait > 0 && wait != WAITMODE_RUN) {
+        // A time, or a wait of another kind: its condition is not in the
+        // counters.
+        watch.CheckAt = counters.Events + kWaitCheckEvents;
+    }
+    // A wait until the run's end cannot end while the batch runs: the run
+    // stays running until its end, which ends the batch.
+    return true;
 }
 
-CListModeStep::EventResult CListModeStep::OneEvent(CArchive* archive, Counters& c) {
-    RunDocumentData& d = m_host.Data();
-    CVarnexListMode& lm = *d.ListMode;
-    const std::int32_t status = d.ListModeStatus->load(std::memory_order_acquire);
+// Inlined into the batch: its loop is the run's per-event path. p is the
+// batch's own copy of the document's pointers (which never change): kept in
+// registers across the module's call, where d would be read again.
+[[gnu::always_inline]] inline CListModeStep::EventResult CListModeStep::OneEvent(
+    const RunDocumentData& p, RunDocumentData& d, IListModeModules& modules,
+    IListModeModules::AnalysisEventEntry& analysis, CArchive* archive, Counters& c) {
+    CVarnexListMode& lm = *p.ListMode;
+    const std::int32_t status = p.ListModeStatus->load(std::memory_order_acquire);
     if (status == LM_STATUS_START || status == LM_STATUS_PAUSE) return EventResult::Idle;
     if (status != LM_STATUS_RUNNING) return EventResult::Request;
 
-    if (d.ClearEventDataNow->load(std::memory_order_relaxed)) {
-        double* ev = lm.EventData.GetData();
-        for (int i = 0, n = lm.EventData.GetSize(); i < n; ++i) ev[i] = 0.0;
-    }
+    if (p.ClearEventDataNow->load(std::memory_order_relaxed) && lm.EventData.GetSize() > 0)
+        CVarnexListMode::ClearEventValues(lm.EventData.GetData(), static_cast<std::size_t>(lm.EventData.GetSize()));
     if (static_cast<std::uint64_t>(c.Events) == EndOfRun(lm.StartEvent, lm.EventCount)) return EventResult::Ended;
 
     const std::int32_t flags = lm.ListModeFlags.load(std::memory_order_relaxed);
-    IListModeModules& modules = m_host.Modules();
     std::int64_t n = 0;
     if (flags & LM_HARDWARE) {
-        n = modules.DAqOnlineReadEvent((flags & LM_WRITEFILE) ? archive : nullptr, &lm.EventData, d.Parameters,
+        n = modules.DAqOnlineReadEvent((flags & LM_WRITEFILE) ? archive : nullptr, &lm.EventData, p.Parameters,
                                        lm.PreEventData);
         if (n == -1) return EventResult::Idle;  // nothing ready yet
         if (n <= 0) return EventResult::Ended;
-        if (archive && (flags & LM_WRITEFILE) && d.ForceLMFFlushAfterEvent->load(std::memory_order_relaxed))
+        if (archive && (flags & LM_WRITEFILE) && p.ForceLMFFlushAfterEvent->load(std::memory_order_relaxed))
             archive->Flush();
-    } else if (flags & LM_FILEREAD) {
-        n = lm.ReadLMFEvent(archive);
+    } else if (flags & LM_FILEREAD) [[likely]] {
+        n = lm.TakeDecodedEvent(archive) ? 1 : lm.ReadLMFEvent(archive);
         if (n == 0) return EventResult::Ended;
     } else {
         return EventResult::Ended;
@@ -243,28 +253,75 @@ CListModeStep::EventResult CListModeStep::OneEvent(CArchive* archive, Counters& 
         c.SpectrumDelta += n;
         return EventResult::Done;
     }
-    if (!(flags & LM_NOANALYSIS))
-        modules.AnalysisProcessEvent(&lm.EventData, d.Parameters, d.WeighParameters, lm.PreEventData);
+    if (!(flags & LM_NOANALYSIS)) {
+        if (analysis)
+            analysis(&lm.EventData, p.Parameters, p.WeighParameters, lm.PreEventData);
+        else
+            modules.AnalysisProcessEvent(&lm.EventData, p.Parameters, p.WeighParameters, lm.PreEventData);
+    }
     c.Events += n;
     c.SpectrumDelta += n;
 
     // A module's call may have given the lock up (a command line, a box):
     // the arrays may have changed meanwhile.
-    EnsurePlan();
+    if (!m_plan.IsBuiltFor(p.Lock->Generation(), static_cast<std::size_t>(lm.EventData.GetSize()))) [[unlikely]] {
+        EnsurePlan(d, modules);
+        analysis = m_analysis;
+    }
     const double* event = lm.EventData.GetData();
-    m_plan.EvaluateConditions(event);
-    m_plan.Fill(event, d.WeighParameters->GetData(), static_cast<std::size_t>(d.WeighParameters->GetSize()),
-                d.DistortionDivisor->load(std::memory_order_relaxed), d.DistortionHalf->load(std::memory_order_relaxed));
+    if (m_plan.HasGates()) m_plan.EvaluateConditions(event);
+    if (m_plan.HasTargets())
+        m_plan.Fill(event, p.WeighParameters->GetData(), static_cast<std::size_t>(p.WeighParameters->GetSize()),
+                    p.DistortionDivisor->load(std::memory_order_relaxed),
+                    p.DistortionHalf->load(std::memory_order_relaxed));
     return EventResult::Done;
+}
+
+void CListModeStep::Batch(CArchive* archive) {
+    RunDocumentData& d = m_host.Data();
+    if (d.ListModeStatus->load() != LM_STATUS_RUNNING) return;  // a request came in: the next step
+    CDocumentLock::YieldingGuard guard(*d.Lock);
+    m_host.SetModifiedFlag();
+    IListModeModules& modules = m_host.Modules();
+    EnsurePlan(d, modules);
+    m_analysis = modules.AnalysisProcessEventEntry();
+    IListModeModules::AnalysisEventEntry analysis = m_analysis;
+    const RunDocumentData p = d;
+
+    Counters counters;
+    counters.Events = d.EventCounter->load();
+    WaitWatch watch;
+    int done = 0;
+    for (; done < kBatchSize; ++done) {
+        // A pending WAIT may end before this event (time, event count or the
+        // run's end); the command file then goes on at once.
+        const std::int32_t wait = p.WaitMode->load(std::memory_order_relaxed);
+        if (wait != watch.Mode || (wait != WAITMODE_NONE && counters.Events >= watch.CheckAt) ||
+            (wait == WAITMODE_EVENTS && p.WaitEventTarget &&
+             p.WaitEventTarget->load(std::memory_order_relaxed) != watch.Target)) [[unlikely]] {
+            if (!CheckWait(d, wait, counters, watch)) break;
+        }
+        const EventResult r = OneEvent(p, d, modules, analysis, archive, counters);
+        if (r == EventResult::Done) [[likely]]
+            continue;
+        if (r == EventResult::Ended)
+            AdvanceListModeStatus(*d.ListModeStatus, LM_STATUS_RUNNING, LM_STATUS_STOP);
+        break;  // Idle or a request: the next pass
+    }
+    Publish(counters);
+    m_lastBatchFull = done == kBatchSize;
 }
 
 bool CListModeStep::ProcessEvent(CArchive* archive) {
     RunDocumentData& d = m_host.Data();
     CDocumentLock::YieldingGuard guard(*d.Lock);
-    EnsurePlan();
+    IListModeModules& modules = m_host.Modules();
+    EnsurePlan(d, modules);
+    m_analysis = modules.AnalysisProcessEventEntry();
+    IListModeModules::AnalysisEventEntry analysis = m_analysis;
     Counters c;
     c.Events = d.EventCounter->load();
-    const EventResult r = OneEvent(archive, c);
+    const EventResult r = OneEvent(d, d, modules, analysis, archive, c);
     Publish(c);
     return r == EventResult::Done || r == EventResult::Idle;
 }

@@ -6,10 +6,15 @@
 // The batch holds the document lock (a yielding hold: a module's blocking
 // call gives it up for its wait). The spectra are filled through a fill plan
 // that is rebuilt under the lock whenever the lock's generation changed. The
-// event counters and the modified flag are published once per batch (and
-// before a pending WAIT is checked), so the other threads see whole batches.
+// event counters and the modified flag are published once per batch, and
+// before each check of a pending WAIT, so the other threads see whole
+// batches. A pending WAIT is watched before every event by a load of the
+// wait word; the full check runs at the start of a batch, whenever the word
+// changed, exactly at the event a wait on an event count waits for, and every
+// kWaitCheckEvents events otherwise (a time, or a target that may move).
 #pragma once
 
+#include "engine/listmode/ListModeHost.h"
 #include "engine/runs/FillPlan.h"
 #include "engine/runs/RunHost.h"
 
@@ -27,6 +32,7 @@ inline constexpr const char* kRunNoSource = "no LM_HARDWARE nor LM_FILEREAD dete
 class CListModeStep {
 public:
     static constexpr int kBatchSize = 10000;
+    static constexpr std::int64_t kWaitCheckEvents = 256;
 
     explicit CListModeStep(IRunHost& host) : m_host(host) {}
     CListModeStep(const CListModeStep&) = delete;
@@ -54,10 +60,23 @@ private:
     void Rewind();
     void EndRun();
     void Start();
+    // What a batch keeps of a pending WAIT: the wait word and the event
+    // target it last checked, and the event count of its next full check.
+    struct WaitWatch {
+        std::int32_t Mode = 0;
+        std::int64_t Target = 0;
+        std::int64_t CheckAt = 0;
+    };
+
     void Batch(CArchive* archive);
-    EventResult OneEvent(CArchive* archive, Counters& counters);
+    EventResult OneEvent(const RunDocumentData& p, RunDocumentData& d, IListModeModules& modules,
+                         IListModeModules::AnalysisEventEntry& analysis, CArchive* archive, Counters& counters);
+    // The full check of a pending WAIT before an event; false when the wait
+    // changed or ended there (the batch then ends).
+    bool CheckWait(RunDocumentData& d, std::int32_t wait, Counters& counters, WaitWatch& watch);
     void Publish(Counters& counters);
-    void EnsurePlan();
+    void EnsurePlan(RunDocumentData& d, IListModeModules& modules);
+    void RebuildPlan(RunDocumentData& d, IListModeModules& modules, std::size_t eventSize, std::uint64_t generation);
 
     IRunHost& m_host;
     CFillPlan m_plan;
@@ -69,4 +88,7 @@ private:
     bool m_startRefused = false;
     bool m_daqFinalized = false;
     std::uint64_t m_planBuilds = 0;
+    // The DAn module's event entry (nullptr: through the modules' call),
+    // taken with the plan.
+    IListModeModules::AnalysisEventEntry m_analysis = nullptr;
 };

@@ -37,8 +37,11 @@ struct RunDocumentData {
     // Raised each time a run has ended (its word back to idle); may be
     // nullptr where nobody asks.
     std::atomic<std::uint64_t>* RunsEnded = nullptr;
-    // The pending WAIT of the command language (0 none).
+    // The pending WAIT of the command language (0 none; WaitModes.h), and
+    // the event count that a wait on events waits to pass; nullptr where
+    // nobody tells it: the step then checks such a wait before every event.
     std::atomic<std::int32_t>* WaitMode = nullptr;
+    std::atomic<std::int64_t>* WaitEventTarget = nullptr;
 
     CDocumentLock* Lock = nullptr;
     CVarnexListMode* ListMode = nullptr;

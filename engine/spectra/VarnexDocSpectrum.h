@@ -122,6 +122,9 @@ public:
     // under the document lock, so that the record can be compressed and
     // written outside it while a run goes on filling Counts.
     CDoubleArray* StoreCountsFrom = nullptr;
+    // With StoreCountsFrom: its value block compressed beforehand (on
+    // another thread) for the archive being written, or nullptr.
+    const CDoubleArray::PreparedBlock* StoreCountsBlock = nullptr;
 
     // The record's fields.
     BYTE WrongVersion = 0;

@@ -181,7 +181,9 @@ void CVarnexDocSpectrum::SerializeTail(CArchive& ar) {
     // bytes after it are out of step and the record is refused before
     // anything more is read; a block that was read but not decoded leaves
     // the values at 0.0 and the record goes on.
-    if (ar.IsStoring() && StoreCountsFrom)
+    if (ar.IsStoring() && StoreCountsFrom && StoreCountsBlock)
+        StoreCountsFrom->StorePrepared(ar, *StoreCountsBlock);
+    else if (ar.IsStoring() && StoreCountsFrom)
         StoreCountsFrom->Serialize(ar);
     else
         Counts.Serialize(ar);

@@ -147,4 +147,46 @@ TEST(Compression, ErrorsNameTheObject) {
     EXPECT_THROW(deflate.Compress(junk.data(), -1, nullptr), CCompressionError);
 }
 
+// Blocks of the writers of older files (zlib itself at its default level, in
+// both forms) decode, and the blocks written now decode through zlib's own
+// inflate, which is what older programs read them with.
+TEST(Compression, OlderBlocksDecodeAndNewOnesDecodeThroughZlib) {
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{70000}, std::size_t{3} << 20}) {
+        SCOPED_TRACE(size);
+        const Bytes data = Sample(size);
+        CCompressObject zlibObject;
+        CDeflateObject deflateObject;
+        for (const bool zlibForm : {true, false}) {
+            // An older file's block.
+            z_stream zs{};
+            ASSERT_EQ(deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, zlibForm ? MAX_WBITS : -MAX_WBITS, 8,
+                                   Z_DEFAULT_STRATEGY),
+                      Z_OK);
+            Bytes old(deflateBound(&zs, static_cast<uLong>(data.size())));
+            zs.next_in = const_cast<Bytef*>(data.data());
+            zs.avail_in = static_cast<uInt>(data.size());
+            zs.next_out = old.data();
+            zs.avail_out = static_cast<uInt>(old.size());
+            ASSERT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+            old.resize(zs.total_out);
+            deflateEnd(&zs);
+            EXPECT_EQ(Decompressed(zlibForm ? static_cast<CCompressionObject&>(zlibObject) : deflateObject, old), data);
+
+            // A block written now, through zlib's inflate.
+            const Bytes now = Compressed(zlibForm ? static_cast<CCompressionObject&>(zlibObject) : deflateObject, data);
+            z_stream in{};
+            ASSERT_EQ(inflateInit2(&in, zlibForm ? MAX_WBITS : -MAX_WBITS), Z_OK);
+            Bytes out(data.size() + 16);
+            in.next_in = const_cast<Bytef*>(now.data());
+            in.avail_in = static_cast<uInt>(now.size());
+            in.next_out = out.data();
+            in.avail_out = static_cast<uInt>(out.size());
+            EXPECT_EQ(inflate(&in, Z_FINISH), Z_STREAM_END);
+            out.resize(in.total_out);
+            inflateEnd(&in);
+            EXPECT_EQ(out, data);
+        }
+    }
+}
+
 }  // namespace

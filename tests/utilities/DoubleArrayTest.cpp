@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Prompt.h"
@@ -861,6 +862,58 @@ TEST(DoubleArrayRecord, EmptyArrayRoundTripsInEveryMode) {
         EXPECT_EQ(back.GetSize(), 0) << name;
         EXPECT_EQ(back.Data, nullptr) << name;
     }
+}
+
+// A block compressed beforehand (on any thread) stores the very record that
+// Store writes into an archive of its mode, for every mode and size; blocks
+// made on several threads at once are the ones made on one.
+TEST(DoubleArrayRecord, APreparedBlockStoresTheRecordThatStoreWrites) {
+    std::vector<CDoubleArray> arrays;
+    arrays.emplace_back();  // empty
+    arrays.push_back(FromValues({1.5, -2, 0, 1e300}));
+    arrays.emplace_back(300, 200);  // a matrix with a pattern of small counts
+    for (int i = 0; i < 300 * 200; ++i) arrays.back()[i] = (i * 7919) % 13 < 3 ? (i % 97) : 0;
+    const char* names[] = {"a.qdf", "a.qdfz", "a.qdfd"};
+    for (CDoubleArray& a : arrays) {
+        for (int mode = 0; mode < 3; ++mode) {
+            SCOPED_TRACE(std::to_string(a.GetSize()) + " values, mode " + std::to_string(mode));
+            const Bytes stored = StoreArray(a, names[mode]);
+            const CDoubleArray::PreparedBlock block = a.PrepareValueBlock(mode);
+            EXPECT_EQ(block.Mode, mode);
+            EXPECT_EQ(block.Bytes.empty(), mode == 0);
+            CMemoryStream s;
+            CArchive ar(s, CArchive::store, "any.name");
+            a.StorePrepared(ar, block);
+            EXPECT_EQ(s.Bytes(), stored);
+            EXPECT_EQ(a.GetCompressionMode(), mode);
+            CDoubleArray back;
+            LoadArray(back, s.Bytes());
+            EXPECT_EQ(Values(back), Values(a));
+        }
+    }
+    std::vector<CDoubleArray::PreparedBlock> alone, together(arrays.size() * 2);
+    for (CDoubleArray& a : arrays)
+        for (int mode : {1, 2}) alone.push_back(a.PrepareValueBlock(mode));
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k < together.size(); ++k)
+        threads.emplace_back([&, k] { together[k] = arrays[k / 2].PrepareValueBlock(k % 2 ? 2 : 1); });
+    for (std::thread& t : threads) t.join();
+    for (std::size_t k = 0; k < together.size(); ++k) EXPECT_EQ(together[k].Bytes, alone[k].Bytes) << k;
+}
+
+// Without the compression component a prepared block is a raw one, as Store
+// then writes.
+TEST(DoubleArrayRecord, APreparedBlockWithoutTheComponentIsRaw) {
+    CDoubleArray a = FromValues({1, 2, 3});
+    SetCompressionComponentsAvailable(false);
+    const CDoubleArray::PreparedBlock block = a.PrepareValueBlock(1);
+    SetCompressionComponentsAvailable(true);
+    EXPECT_EQ(block.Mode, 0);
+    EXPECT_TRUE(block.Bytes.empty());
+    CMemoryStream s;
+    CArchive ar(s, CArchive::store, "a.qdfz");
+    a.StorePrepared(ar, block);
+    EXPECT_EQ(s.Bytes(), StoreArray(a, "a.qdf"));
 }
 
 }  // namespace

@@ -281,6 +281,39 @@ TEST_F(DocumentFileTest, EveryKindOfObjectSavesAndOpensBackInAllThreeForms) {
     EXPECT_LT(fs::file_size(folder.File("all.qdfd")), fs::file_size(folder.File("all.qdf")));
 }
 
+// The counts of many spectra of different sizes, compressed on several
+// threads with the largest first, are written in the spectra's own order:
+// each opens back with its own counts.
+TEST_F(DocumentFileTest, ManySpectraOfDifferentSizesOpenBackWithTheirOwnCounts) {
+    doc.CreateCoordinate()->Name = "x";
+    doc.CreateCoordinate()->Name = "y";
+    std::vector<std::vector<double>> written;
+    for (int k = 0; k < 40; ++k) {
+        CVarnexDocSpectrum* s = doc.CreateSpectrum();
+        const int channels = k % 7 == 3 ? 511 : 9 + 37 * k;
+        if (k % 10 == 5)
+            ASSERT_TRUE(DefineSpectrum2D(doc, s, k, 0, 255, 1, 0, 127, 1, "x", "y", "ALWAYS", "two" + std::to_string(k),
+                                         "", false, "", "", "none"));
+        else
+            ASSERT_TRUE(DefineSpectrum1D(doc, s, k, 0, channels, 1, "x", "ALWAYS", "one" + std::to_string(k), false,
+                                         false, "", "none"));
+        for (int i = 0; i < s->Counts.GetSize(); ++i) s->Counts.SetAt(i, (i * (k + 3)) % 11 == 0 ? k * 1000 + i : 0);
+        written.emplace_back(s->Counts.GetData(), s->Counts.GetData() + s->Counts.GetSize());
+    }
+    for (const char* name : {"many.qdfz", "many.qdfd", "many.qdf"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Save(name));
+        ASSERT_TRUE(doc.OnNewDocument());
+        ASSERT_TRUE(Open(name));
+        ASSERT_EQ(doc.Spectra.size(), written.size());
+        for (std::size_t k = 0; k < written.size(); ++k) {
+            const CDoubleArray& c = doc.Spectra[k]->Counts;
+            EXPECT_EQ(std::vector<double>(c.GetData(), c.GetData() + c.GetSize()), written[k]) << k;
+        }
+        EXPECT_TRUE(prompter.Texts().empty());
+    }
+}
+
 TEST_F(DocumentFileTest, WithoutAWindowTheFileStillCarriesOneViewAndOneHistoryRecord) {
     frame.activeView = nullptr;
     frame.hasCommandBar = false;

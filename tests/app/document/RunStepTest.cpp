@@ -8,12 +8,17 @@
 #include "support/FakeListModeModules.h"
 #include "support/LMFFixtureWriter.h"
 
+#include "app/commands/WaitCommands.h"
 #include "app/document/DocumentRunThreads.h"
 #include "app/interpreter/VarnexCommand.h"
+#include "engine/records/VarnexDocCondition.h"
 #include "engine/runs/ListModeStep.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 
+#include <atomic>
 #include <deque>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -41,7 +46,11 @@ public:
         calls.push_back("AnalysisInitialize");
         return initializeResult;
     }
-    void AnalysisProcessEvent(CDoubleArray*, CDoubleArray*, CDoubleArray*, LMFPreEventData*) override { ++processed; }
+    std::function<void()> onProcess;
+    void AnalysisProcessEvent(CDoubleArray*, CDoubleArray*, CDoubleArray*, LMFPreEventData*) override {
+        ++processed;
+        if (onProcess) onProcess();
+    }
 };
 
 struct StepRig : DocumentFixture {
@@ -90,6 +99,21 @@ struct StepRig : DocumentFixture {
         return t;
     }
 };
+
+// A pending WAIT set as the WAIT line sets it, and none left behind.
+struct PendingWait {
+    PendingWait(CVarnexDoc& doc, std::int32_t mode, std::int64_t eventTarget = 0, std::int64_t timeTarget = 0) {
+        doc.WaitEventTarget = eventTarget;
+        doc.WaitTimeTarget = timeTarget;
+        WaitMode = mode;
+    }
+    ~PendingWait() { WaitMode = WAITMODE_NONE; }
+    PendingWait(const PendingWait&) = delete;
+    PendingWait& operator=(const PendingWait&) = delete;
+};
+
+std::atomic<std::int64_t> g_clock{1000};
+std::int64_t TestClock() { return g_clock.load(); }
 
 TEST(RunStep, ABatchIsTenThousandEventsAndOnlyAFullOneGoesOnWithoutSleeping) {
     StepRig r;
@@ -229,6 +253,178 @@ TEST(RunStep, StartEventsAreCountedButNotAnalysed) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(r.doc.Spectra[0]->Counts.GetAt(i), 0) << i;
     for (int i = 5; i < 10; ++i) EXPECT_EQ(r.doc.Spectra[0]->Counts.GetAt(i), 1) << i;
     r.doc.ListMode.AbandonRunArchive();
+}
+
+// The step checks a WAIT on an event count only now and then, but always
+// exactly before the event that passes its target: the wait ends with
+// EventCounter one past the target, the batch ends there, and the run goes on
+// to the same counts as without the wait. Targets around the batch size and
+// the check spacing, and one moved by a second WAIT while the first is
+// pending.
+TEST(RunStep, AWaitOnAnEventCountEndsExactlyAfterItsEvent) {
+    constexpr int kEvents = 30000;
+    const struct {
+        const char* name;
+        std::int64_t target;
+        std::int64_t movedTo;  // -1: not moved
+        std::int64_t movedAt;  // -1: after the first batch, else at this event
+    } cases[] = {
+        {"zero", 0, -1, -1},
+        {"one", 1, -1, -1},
+        {"check spacing", 255, -1, -1},
+        {"check spacing + 1", 256, -1, -1},
+        {"batch - 1", 9999, -1, -1},
+        {"batch", 10000, -1, -1},
+        {"batch + 1", 10001, -1, -1},
+        {"second batch", 12345, -1, -1},
+        {"moved nearer", 25000, 10007, -1},
+        {"moved further", 10003, 10700, -1},
+        {"moved nearer inside a batch", 25000, 5003, 5000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StepRig r;
+        r.PrepareFile(kEvents);
+        r.Start();
+        CArchive* ar = r.doc.ListMode.OpenRunArchive();
+        PendingWait wait(r.doc, WAITMODE_EVENTS, c.target);
+        std::int64_t expected = c.target + 1;
+        if (c.movedAt >= 0) {
+            r.modules->onProcess = [&r, &c] {
+                if (r.modules->processed == c.movedAt) r.doc.WaitEventTarget = c.movedTo;
+            };
+            expected = c.movedTo + 1;
+        } else if (c.movedTo >= 0) {
+            r.step->RunListModeStep(ar);  // a whole batch under the first target
+            ASSERT_EQ(WaitMode.load(), WAITMODE_EVENTS);
+            ASSERT_EQ(r.doc.EventCounter.load(), 10000);
+            r.doc.WaitEventTarget = c.movedTo;
+            expected = c.movedTo + 1;
+        }
+        for (int i = 0; i < 10 && WaitMode.load() == WAITMODE_EVENTS; ++i) r.step->RunListModeStep(ar);
+        EXPECT_EQ(WaitMode.load(), WAITMODE_NONE);
+        EXPECT_EQ(r.doc.EventCounter.load(), expected);
+        EXPECT_EQ(r.doc.SpectrumEventCount.load(), expected);
+        EXPECT_EQ(r.Total(), static_cast<double>(expected));
+        EXPECT_FALSE(r.step->LastBatchFull()) << "the batch ends with the wait";
+        while (r.doc.ListModeStatus == LM_STATUS_RUNNING) r.step->RunListModeStep(ar);
+        EXPECT_EQ(r.doc.EventCounter.load(), kEvents);
+        EXPECT_EQ(r.doc.SpectrumEventCount.load(), kEvents);
+        EXPECT_EQ(r.Total(), kEvents);
+        EXPECT_EQ(r.modules->processed, kEvents);
+        r.doc.ListMode.AbandonRunArchive();
+    }
+}
+
+// Whatever WAIT is pending (none, the run's end, an event count or a time
+// past the run, one being ended), the run fills the same counts and counters,
+// batch for batch, and only a wait that ends cuts a batch short.
+TEST(RunStep, APendingWaitLeavesTheCountsAndTheBatchesAsTheyAre) {
+    constexpr int kEvents = 25000;
+    const WaitClock previous = SetWaitClock(&TestClock);
+    g_clock = 1000;
+    const struct {
+        const char* name;
+        std::int32_t mode;
+    } cases[] = {{"none", WAITMODE_NONE},
+                 {"run", WAITMODE_RUN},
+                 {"events", WAITMODE_EVENTS},
+                 {"time", WAITMODE_TIME},
+                 {"ending", WAITMODE_ENDING}};
+    std::vector<double> firstCounts;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StepRig r;
+        r.Run("CONDITION a,10,49,low");
+        r.Run("DEFINE1DIMENSIONALSPECTRUM 0,100,1,b,,none,low,B");
+        r.PrepareFile(kEvents);
+        r.Start();
+        CArchive* ar = r.doc.ListMode.OpenRunArchive();
+        PendingWait wait(r.doc, c.mode, 1000000, 5000);
+        std::vector<std::int64_t> batches;
+        while (r.doc.ListModeStatus == LM_STATUS_RUNNING) {
+            r.step->RunListModeStep(ar);
+            batches.push_back(r.doc.EventCounter.load());
+        }
+        EXPECT_EQ(batches, (std::vector<std::int64_t>{10000, 20000, 25000}));
+        EXPECT_EQ(WaitMode.load(), c.mode) << "nothing ends the wait while the run goes on";
+        EXPECT_EQ(r.doc.SpectrumEventCount.load(), kEvents);
+        EXPECT_EQ(r.doc.Conditions[0]->Hits, 10000u);  // 40 of every 100
+        std::vector<double> counts;
+        for (const auto& s : r.doc.Spectra)
+            counts.insert(counts.end(), s->Counts.GetData(), s->Counts.GetData() + s->Counts.GetSize());
+        if (firstCounts.empty())
+            firstCounts = counts;
+        else
+            EXPECT_EQ(counts, firstCounts);
+        r.doc.ListMode.AbandonRunArchive();
+    }
+    SetWaitClock(previous);
+}
+
+// A WAIT on a time ends during a batch soon after its second has passed,
+// without waiting for the batch's end.
+TEST(RunStep, AWaitOnATimeEndsInsideTheBatch) {
+    const WaitClock previous = SetWaitClock(&TestClock);
+    g_clock = 1000;
+    StepRig r;
+    r.PrepareFile(30000);
+    r.Start();
+    CArchive* ar = r.doc.ListMode.OpenRunArchive();
+    PendingWait wait(r.doc, WAITMODE_TIME, 0, 1000);
+    r.step->RunListModeStep(ar);
+    EXPECT_EQ(WaitMode.load(), WAITMODE_TIME);
+    EXPECT_EQ(r.doc.EventCounter.load(), 10000);
+    g_clock = 1001;
+    r.step->RunListModeStep(ar);
+    EXPECT_EQ(WaitMode.load(), WAITMODE_NONE);
+    EXPECT_EQ(r.doc.EventCounter.load(), 10000) << "checked before the batch's first event";
+    g_clock = 1000;
+    WaitMode = WAITMODE_TIME;
+    r.step->RunListModeStep(ar);
+    ASSERT_EQ(r.doc.EventCounter.load(), 20000);
+    // The clock passes the target while the step runs: a module's event call
+    // moves it on at the 100th event of the batch.
+    r.modules->onProcess = [&r] {
+        if (r.modules->processed == 20100) g_clock = 1001;
+    };
+    r.step->RunListModeStep(ar);
+    EXPECT_EQ(WaitMode.load(), WAITMODE_NONE);
+    EXPECT_GT(r.doc.EventCounter.load(), 20100);
+    EXPECT_LT(r.doc.EventCounter.load(), 21000);
+    r.doc.ListMode.AbandonRunArchive();
+    SetWaitClock(previous);
+}
+
+// With the setting "clear the event-data array" every slot of the event
+// array is 0.0 when an event is read, the ones behind the file's values too,
+// whatever the number of coordinates; without it a module's value stays.
+TEST(RunStep, ClearingTheEventDataZeroesEverySlotBeforeEachEvent) {
+    for (const bool clear : {true, false}) {
+        for (int coordinates = 3; coordinates <= 10; ++coordinates) {
+            SCOPED_TRACE((clear ? "clearing, " : "keeping, ") + std::to_string(coordinates) + " coordinates");
+            StepRig r;
+            for (int k = 2; k < coordinates; ++k) r.Run("COORDINATE x" + std::to_string(k));
+            ASSERT_EQ(r.doc.Coordinates.size(), static_cast<std::size_t>(coordinates));
+            r.PrepareFile(3000);
+            r.Start();
+            r.doc.ClearEventDataNow = clear;
+            CArchive* ar = r.doc.ListMode.OpenRunArchive();
+            int leftOver = 0;
+            r.modules->onProcess = [&r, &leftOver] {
+                CDoubleArray& ev = r.doc.ListMode.EventData;
+                for (int k = 2; k < ev.GetSize(); ++k) {
+                    if (ev[k] != 0.0) ++leftOver;
+                    ev[k] = 7.0;  // what the module computes
+                }
+            };
+            r.step->RunListModeStep(ar);
+            EXPECT_EQ(r.doc.EventCounter.load(), 3000);
+            EXPECT_EQ(leftOver, clear ? 0 : (3000 - 1) * (coordinates - 2));
+            EXPECT_EQ(r.Total(), 3000);
+            r.doc.ListMode.AbandonRunArchive();
+        }
+    }
 }
 
 }  // namespace

@@ -114,6 +114,10 @@ void StartReading(Rig& r, const std::string& path, int coordinates, std::uint64_
     ASSERT_NE(r.lm->OpenRunArchive(), nullptr);
 }
 
+// One record as the list-mode step takes it: from the block decoded already
+// when it can, else through ReadLMFEvent.
+int ReadLikeTheStep(CVarnexListMode& lm, CArchive* ar) { return lm.TakeDecodedEvent(ar) ? 1 : lm.ReadLMFEvent(ar); }
+
 // ---------------------------------------------------------------- round trips
 
 struct FormatMode {
@@ -148,7 +152,8 @@ TEST_P(ListModeRoundTrip, EventsWrittenAreReadBackExactly) {
     CArchive* ar = r.lm->GetRunArchive();
     for (int k = 0; k < kEvents; ++k) {
         SCOPED_TRACE(k);
-        ASSERT_EQ(r.lm->ReadLMFEvent(ar), 1);
+        // Every record after the first comes from the decoded block.
+        ASSERT_EQ(ReadLikeTheStep(*r.lm, ar), 1);
         const auto expected = EventValues(format, k);
         for (int i = 0; i < 5; ++i) {
             const double got = r.lm->EventData[i];
@@ -757,7 +762,7 @@ TEST(ListModeReading, ALayoutChangedBetweenStartsReadsTheRestInTheNewLayout) {
             const std::vector<double>& want = withStamp ? stamped : plain;
             int wrong = 0;
             for (int k = from; k < to; ++k) {
-                ASSERT_EQ(r.lm->ReadLMFEvent(ar), 1) << k;
+                ASSERT_EQ(ReadLikeTheStep(*r.lm, ar), 1) << k;
                 const std::vector<double> got(r.lm->EventData.GetData(), r.lm->EventData.GetData() + want.size());
                 if (got != want || r.lm->PreEventData->Word3 != (withStamp ? stamp : 0)) ++wrong;
             }
@@ -792,6 +797,17 @@ TEST(ListModeReading, ReadingWithoutDocumentArchiveOrBufferGivesNoEvent) {
     EXPECT_EQ(r.lm->ReadLMFEvent(ar), 0);
     r.lm->SetOwnerDocument(&r.host);
     EXPECT_EQ(r.lm->ReadLMFEvent(ar), 1);
+    // The second record lies decoded, but not for an event array that
+    // shrank meanwhile, nor for another archive.
+    r.SetCoordinates(1);
+    EXPECT_FALSE(r.lm->TakeDecodedEvent(ar));
+    EXPECT_EQ(r.lm->ReadLMFEvent(ar), 0);
+    r.SetCoordinates(2);
+    CMemoryStream other;
+    CArchive otherArchive(other, CArchive::load);
+    EXPECT_FALSE(r.lm->TakeDecodedEvent(&otherArchive));
+    EXPECT_TRUE(r.lm->TakeDecodedEvent(ar));
+    EXPECT_FALSE(r.lm->TakeDecodedEvent(ar)) << "the file's two records are used up";
 }
 
 struct BadFileCase {
