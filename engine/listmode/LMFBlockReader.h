@@ -76,6 +76,18 @@ public:
         ++m_handedOut;
         return true;
     }
+    // The records of the current block not handed out yet, left in place: a
+    // caller that goes through them hands each out with HandOutDecoded, so
+    // that the reader's position stays that of the last record it used.
+    std::size_t PeekDecoded(const double*& values, const std::uint64_t*& stamps) const {
+        values = m_blockData + m_row * m_values;
+        stamps = m_stamps.data() + m_row;
+        return m_rows - m_row;
+    }
+    [[gnu::always_inline]] void HandOutDecoded() {
+        ++m_row;
+        ++m_handedOut;
+    }
     // The records of the current block not handed out yet, after which Next
     // decodes the next block: for a caller that takes a whole block at once.
     std::size_t TakeBlock(const double*& values, const std::uint64_t*& stamps) {

@@ -107,18 +107,33 @@ public:
     // must come from ReadLMFEvent (no reader yet, its block used up, another
     // archive, a layout or an event array that changed since).
     [[gnu::always_inline]] bool TakeDecodedEvent(CArchive* ar) {
+        CLMFBlockReader* const reader = DecodedReader(ar);
+        if (!reader) return false;
+        const double* values = nullptr;
+        std::uint64_t stamp = 0;
+        if (!reader->NextDecoded(values, stamp)) return false;
+        PutDecodedEvent(values, stamp, m_stampBytes, static_cast<std::size_t>(ValuesPerEvent));
+        return true;
+    }
+    // The run's block reader when the records it decoded already may go
+    // into EventData as they are (what TakeDecodedEvent checks first), else
+    // null. Holds while the layout and the event array stay as they are.
+    [[gnu::always_inline]] CLMFBlockReader* DecodedReader(CArchive* ar) const {
         CLMFBlockReader* const reader = m_decodedReader;
         if (!reader || ar != m_decodedArchive || static_cast<std::uint64_t>(EventData.GetSize()) < ValuesPerEvent ||
             RecordBuffer.empty() || RecordBuffer.size() != m_stampBytes + RecordBytes ||
             !reader->HasLayout(DataFormat, m_stampBytes, static_cast<std::size_t>(ValuesPerEvent)))
-            return false;
-        const double* values = nullptr;
-        std::uint64_t stamp = 0;
-        if (!reader->NextDecoded(values, stamp)) return false;
+            return nullptr;
+        return reader;
+    }
+    std::size_t StampBytes() const { return m_stampBytes; }
+    // One decoded record into EventData and PreEventData, as ReadLMFEvent
+    // puts it there; EventData holds at least values slots.
+    [[gnu::always_inline]] void PutDecodedEvent(const double* values, std::uint64_t stamp, std::size_t stampBytes,
+                                                std::size_t valueCount) {
         PreEventData->Word1 = PreEventData->Word2 = 0;
-        PreEventData->Word3 = m_stampBytes == 4 ? static_cast<std::uint32_t>(stamp) : (m_stampBytes == 8 ? stamp : 0);
-        CopyEventValues(EventData.GetData(), values, static_cast<std::size_t>(ValuesPerEvent));
-        return true;
+        PreEventData->Word3 = stampBytes == 4 ? static_cast<std::uint32_t>(stamp) : (stampBytes == 8 ? stamp : 0);
+        CopyEventValues(EventData.GetData(), values, valueCount);
     }
     // Zeroes the document's event counter and positions the file at the
     // first event record (an absolute position in every layout).

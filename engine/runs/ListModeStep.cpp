@@ -9,6 +9,7 @@
 #include "platform/Document.h"
 #include "platform/Prompt.h"
 
+#include <algorithm>
 #include <ctime>
 #include <limits>
 
@@ -277,6 +278,96 @@ bool CListModeStep::CheckWait(RunDocumentData& d, std::int32_t wait, Counters& c
     return EventResult::Done;
 }
 
+// The batch's path for a file run whose next records are decoded already.
+// Per event it keeps what may change with any event: the run's status, the
+// wait word (and target), the clear setting, and after the module's call the
+// lock's generation and the event array's size. The layout, the flags, the
+// start event and the end of the run are taken once: a change of them comes
+// with another generation or a request, which ends the run of events.
+[[gnu::always_inline]] inline int CListModeStep::DecodedRun(const RunDocumentData& p, RunDocumentData& d,
+                                                           IListModeModules& modules,
+                                                           IListModeModules::AnalysisEventEntry& analysis,
+                                                           CArchive* archive, Counters& c, const WaitWatch& watch,
+                                                           int max) {
+    CVarnexListMode& lm = *p.ListMode;
+    const std::int32_t flags = lm.ListModeFlags.load(std::memory_order_relaxed);
+    if ((flags & (LM_HARDWARE | LM_FILEREAD)) != LM_FILEREAD) return 0;
+    if (static_cast<std::uint64_t>(c.Events) < lm.StartEvent) return 0;
+    CLMFBlockReader* const reader = lm.DecodedReader(archive);
+    if (!reader) return 0;
+    const double* values = nullptr;
+    const std::uint64_t* stamps = nullptr;
+    std::uint64_t limit = reader->PeekDecoded(values, stamps);
+    limit = std::min<std::uint64_t>(limit, static_cast<std::uint64_t>(max));
+    // The event that ends the run goes through OneEvent, which ends it.
+    const std::uint64_t end = EndOfRun(lm.StartEvent, lm.EventCount);
+    const auto events = static_cast<std::uint64_t>(c.Events);
+    if (events >= end) return 0;
+    limit = std::min(limit, end - events);
+    // The event at which the pending WAIT gets its full check goes through
+    // the batch's loop.
+    if (watch.Mode != WAITMODE_NONE) {
+        if (watch.CheckAt <= c.Events) return 0;
+        limit = std::min(limit, static_cast<std::uint64_t>(watch.CheckAt - c.Events));
+    }
+    const std::size_t valueCount = static_cast<std::size_t>(lm.ValuesPerEvent);
+    const std::size_t stampBytes = lm.StampBytes();
+    const bool analyse = !(flags & LM_NOANALYSIS);
+    const bool watchTarget = watch.Mode == WAITMODE_EVENTS && p.WaitEventTarget;
+    const std::uint64_t generation = p.Lock->Generation();
+    const std::size_t eventSize = static_cast<std::size_t>(lm.EventData.GetSize());
+    if (!m_plan.IsBuiltFor(generation, eventSize)) return 0;
+    const bool gates = m_plan.HasGates();
+    const bool targets = m_plan.HasTargets();
+
+    const int n = static_cast<int>(limit);
+    int i = 0;
+    for (; i < n; ++i) {
+        if (p.ListModeStatus->load(std::memory_order_acquire) != LM_STATUS_RUNNING) break;
+        if (i > 0) {
+            if (p.WaitMode->load(std::memory_order_relaxed) != watch.Mode) break;
+            if (watchTarget && p.WaitEventTarget->load(std::memory_order_relaxed) != watch.Target) break;
+        }
+        double* event = lm.EventData.GetData();
+        if (p.ClearEventDataNow->load(std::memory_order_relaxed))
+            CVarnexListMode::ClearEventValues(event, eventSize);
+        lm.PutDecodedEvent(values + static_cast<std::size_t>(i) * valueCount, stamps[i], stampBytes, valueCount);
+        reader->HandOutDecoded();
+        if (analyse) {
+            if (analysis)
+                analysis(&lm.EventData, p.Parameters, p.WeighParameters, lm.PreEventData);
+            else
+                modules.AnalysisProcessEvent(&lm.EventData, p.Parameters, p.WeighParameters, lm.PreEventData);
+        }
+        ++c.Events;
+        ++c.SpectrumDelta;
+        const bool same = p.Lock->Generation() == generation &&
+                          static_cast<std::size_t>(lm.EventData.GetSize()) == eventSize;
+        if (!same) [[unlikely]] {
+            // As OneEvent after a call that gave the lock up: this event
+            // goes through the plan laid out anew, the next ones through the
+            // batch's loop.
+            EnsurePlan(d, modules);
+            analysis = m_analysis;
+            event = lm.EventData.GetData();
+            if (m_plan.HasGates()) m_plan.EvaluateConditions(event);
+            if (m_plan.HasTargets())
+                m_plan.Fill(event, p.WeighParameters->GetData(),
+                            static_cast<std::size_t>(p.WeighParameters->GetSize()),
+                            p.DistortionDivisor->load(std::memory_order_relaxed),
+                            p.DistortionHalf->load(std::memory_order_relaxed));
+            return i + 1;
+        }
+        event = lm.EventData.GetData();
+        if (gates) m_plan.EvaluateConditions(event);
+        if (targets)
+            m_plan.Fill(event, p.WeighParameters->GetData(), static_cast<std::size_t>(p.WeighParameters->GetSize()),
+                        p.DistortionDivisor->load(std::memory_order_relaxed),
+                        p.DistortionHalf->load(std::memory_order_relaxed));
+    }
+    return i;
+}
+
 void CListModeStep::Batch(CArchive* archive) {
     RunDocumentData& d = m_host.Data();
     if (d.ListModeStatus->load() != LM_STATUS_RUNNING) return;  // a request came in: the next step
@@ -300,6 +391,11 @@ void CListModeStep::Batch(CArchive* archive) {
             (wait == WAITMODE_EVENTS && p.WaitEventTarget &&
              p.WaitEventTarget->load(std::memory_order_relaxed) != watch.Target)) [[unlikely]] {
             if (!CheckWait(d, wait, counters, watch)) break;
+        }
+        const int ran = DecodedRun(p, d, modules, analysis, archive, counters, watch, kBatchSize - done);
+        if (ran > 0) [[likely]] {
+            done += ran - 1;
+            continue;
         }
         const EventResult r = OneEvent(p, d, modules, analysis, archive, counters);
         if (r == EventResult::Done) [[likely]]

@@ -71,6 +71,13 @@ private:
     void Batch(CArchive* archive);
     EventResult OneEvent(const RunDocumentData& p, RunDocumentData& d, IListModeModules& modules,
                          IListModeModules::AnalysisEventEntry& analysis, CArchive* archive, Counters& counters);
+    // A file run's events taken straight from the records its block reader
+    // decoded already, at most max of them, with the checks that cannot
+    // change within the run made once; returns how many it processed (0:
+    // the next event goes through OneEvent).
+    int DecodedRun(const RunDocumentData& p, RunDocumentData& d, IListModeModules& modules,
+                   IListModeModules::AnalysisEventEntry& analysis, CArchive* archive, Counters& counters,
+                   const WaitWatch& watch, int max);
     // The full check of a pending WAIT before an event; false when the wait
     // changed or ended there (the batch then ends).
     bool CheckWait(RunDocumentData& d, std::int32_t wait, Counters& counters, WaitWatch& watch);

@@ -428,3 +428,53 @@ TEST(RunStep, ClearingTheEventDataZeroesEverySlotBeforeEachEvent) {
 }
 
 }  // namespace
+
+// What the module's event call changes reaches the very next event, though
+// the step takes a file's records in runs: a stop or pause request ends the
+// batch after that event, a spectrum defined there is filled from that event
+// on, and an event array grown there is the next record's array.
+TEST(RunStep, WhatTheEventCallChangesHoldsFromTheNextEvent) {
+    constexpr int kEvents = 30000;
+    constexpr int kAt = 5003;
+    const struct {
+        const char* name;
+        std::function<void(StepRig&)> change;
+        std::int64_t counted;  // after the first step
+    } cases[] = {
+        {"stop", [](StepRig& r) { r.doc.ListModeStatus = LM_STATUS_STOP; }, kAt},
+        {"pause", [](StepRig& r) { r.doc.ListModeStatus = LM_STATUS_PAUSE; }, kAt},
+        {"spectrum defined", [](StepRig& r) { r.Run("DEFINE1DIMENSIONALSPECTRUM 0,100,1,b,,none,always,B"); },
+         10000},
+        {"event array grown", [](StepRig& r) { r.doc.ListMode.EventData.SetSize(6); }, 10000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StepRig r;
+        r.PrepareFile(kEvents);
+        r.Start();
+        CArchive* ar = r.doc.ListMode.OpenRunArchive();
+        std::vector<double> seen;
+        r.modules->onProcess = [&] {
+            if (r.modules->processed == kAt) c.change(r);
+            if (r.modules->processed == kAt + 1) seen.assign(r.doc.ListMode.EventData.GetData(),
+                                                             r.doc.ListMode.EventData.GetData() +
+                                                                 r.doc.ListMode.EventData.GetSize());
+        };
+        r.step->RunListModeStep(ar);
+        EXPECT_EQ(r.doc.EventCounter.load(), c.counted);
+        EXPECT_EQ(r.modules->processed, c.counted);
+        EXPECT_EQ(r.Total(), static_cast<double>(c.counted));
+        if (r.doc.Spectra.size() > 1) {
+            double b = 0;
+            for (int i = 0; i < r.doc.Spectra[1]->Counts.GetSize(); ++i) b += r.doc.Spectra[1]->Counts.GetAt(i);
+            EXPECT_EQ(b, 10000 - kAt + 1);
+        }
+        if (c.counted > kAt) {
+            // The record after the change: both values are its index mod 100.
+            ASSERT_GE(seen.size(), 2u);
+            EXPECT_EQ(seen[0], kAt % 100);
+            EXPECT_EQ(seen[1], kAt % 100);
+        }
+        r.doc.ListMode.AbandonRunArchive();
+    }
+}
