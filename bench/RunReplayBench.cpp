@@ -246,6 +246,42 @@ void StepReadWaitingForTheEnd(benchmark::State& state) {
     RunStep(state, SetUp::CoordinatesOnly, WAITMODE_RUN, "list-mode step, reading alone, WAIT pending");
 }
 
+// Reads the replay file in straight code and hands each decoded event
+// (kValues values) to onEvent; returns the number of events read.
+template <class OnEvent>
+std::uint64_t ReadPlainEvents(const std::string& path, std::vector<std::uint8_t>& buffer, OnEvent&& onEvent) {
+    CLMFFile file;
+    if (!file.Open(path, CLMFFile::modeRead)) std::abort();
+    std::uint32_t word = 0;
+    std::uint64_t userHeader = 0;
+    CVarnexListMode::SeekLMFUserHeader(file, word, userHeader);
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ::lseek(fd, static_cast<off_t>(file.Position() + userHeader), SEEK_SET);
+    constexpr std::size_t record = kValues * 2;
+    std::size_t have = 0;
+    std::uint64_t events = 0;
+    double ev[kValues];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer.data() + have, buffer.size() - have);
+        if (got <= 0) break;
+        have += static_cast<std::size_t>(got);
+        std::size_t at = 0;
+        for (; at + record <= have; at += record) {
+            for (int i = 0; i < kValues; ++i) {
+                std::uint16_t v;
+                std::memcpy(&v, buffer.data() + at + 2 * i, 2);
+                ev[i] = v;
+            }
+            onEvent(ev);
+            ++events;
+        }
+        std::memmove(buffer.data(), buffer.data() + at, have - at);
+        have -= at;
+    }
+    ::close(fd);
+    return events;
+}
+
 // The same work in straight code: read, convert, evaluate, bin.
 void PlainReplay(benchmark::State& state) {
     const std::string& path = ReplayFile();
@@ -276,51 +312,26 @@ void PlainReplay(benchmark::State& state) {
     std::uint64_t events = 0;
     for (auto _ : state) {
         for (auto& t : targets) std::fill(t.counts.begin(), t.counts.end(), 0.0);
-        CLMFFile file;
-        if (!file.Open(path, CLMFFile::modeRead)) std::abort();
-        std::uint32_t word = 0;
-        std::uint64_t userHeader = 0;
-        CVarnexListMode::SeekLMFUserHeader(file, word, userHeader);
-        const int fd = ::open(path.c_str(), O_RDONLY);
-        ::lseek(fd, static_cast<off_t>(file.Position() + userHeader), SEEK_SET);
-        constexpr std::size_t record = kValues * 2;
-        std::size_t have = 0;
-        double ev[kValues];
         int value[kConditions];
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer.data() + have, buffer.size() - have);
-            if (got <= 0) break;
-            have += static_cast<std::size_t>(got);
-            std::size_t at = 0;
-            for (; at + record <= have; at += record) {
-                for (int i = 0; i < kValues; ++i) {
-                    std::uint16_t v;
-                    std::memcpy(&v, buffer.data() + at + 2 * i, 2);
-                    ev[i] = v;
-                }
-                for (int c = 0; c < kConditions; ++c) {
-                    const Condition& k = conditions[static_cast<std::size_t>(c)];
-                    value[c] = k.coordinate >= 0 ? (ev[k.coordinate] >= k.low && ev[k.coordinate] <= k.high)
-                                                 : (value[k.a] && value[k.b]);
-                }
-                for (Target& t : targets) {
-                    if (t.s.gate >= 0 && !value[t.s.gate]) continue;
-                    const int ix = channel(t, ev[t.s.x], t.nx);
-                    if (ix < 0) continue;
-                    int index = ix;
-                    if (t.s.y >= 0) {
-                        const int iy = channel(t, ev[t.s.y], t.ny);
-                        if (iy < 0) continue;
-                        index += iy * t.nx;
-                    }
-                    t.counts[static_cast<std::size_t>(index)] += 1.0;
-                }
-                ++events;
+        events += ReadPlainEvents(path, buffer, [&](const double* ev) {
+            for (int c = 0; c < kConditions; ++c) {
+                const Condition& k = conditions[static_cast<std::size_t>(c)];
+                value[c] = k.coordinate >= 0 ? (ev[k.coordinate] >= k.low && ev[k.coordinate] <= k.high)
+                                             : (value[k.a] && value[k.b]);
             }
-            std::memmove(buffer.data(), buffer.data() + at, have - at);
-            have -= at;
-        }
-        ::close(fd);
+            for (Target& t : targets) {
+                if (t.s.gate >= 0 && !value[t.s.gate]) continue;
+                const int ix = channel(t, ev[t.s.x], t.nx);
+                if (ix < 0) continue;
+                int index = ix;
+                if (t.s.y >= 0) {
+                    const int iy = channel(t, ev[t.s.y], t.ny);
+                    if (iy < 0) continue;
+                    index += iy * t.nx;
+                }
+                t.counts[static_cast<std::size_t>(index)] += 1.0;
+            }
+        });
     }
     if (events != kEvents * state.iterations()) state.SkipWithError("wrong event count");
     state.SetItemsProcessed(static_cast<std::int64_t>(events));
@@ -335,39 +346,8 @@ void PlainRead(benchmark::State& state) {
     const std::string& path = ReplayFile();
     std::vector<std::uint8_t> buffer(CVarnexListMode::kRunBufferSize);
     std::uint64_t events = 0;
-    double sum = 0;
-    for (auto _ : state) {
-        CLMFFile file;
-        if (!file.Open(path, CLMFFile::modeRead)) std::abort();
-        std::uint32_t word = 0;
-        std::uint64_t userHeader = 0;
-        CVarnexListMode::SeekLMFUserHeader(file, word, userHeader);
-        const int fd = ::open(path.c_str(), O_RDONLY);
-        ::lseek(fd, static_cast<off_t>(file.Position() + userHeader), SEEK_SET);
-        constexpr std::size_t record = kValues * 2;
-        std::size_t have = 0;
-        double ev[kValues];
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer.data() + have, buffer.size() - have);
-            if (got <= 0) break;
-            have += static_cast<std::size_t>(got);
-            std::size_t at = 0;
-            for (; at + record <= have; at += record) {
-                for (int i = 0; i < kValues; ++i) {
-                    std::uint16_t v;
-                    std::memcpy(&v, buffer.data() + at + 2 * i, 2);
-                    ev[i] = v;
-                }
-                benchmark::DoNotOptimize(ev);
-                ++events;
-            }
-            sum += ev[0];
-            std::memmove(buffer.data(), buffer.data() + at, have - at);
-            have -= at;
-        }
-        ::close(fd);
-    }
-    benchmark::DoNotOptimize(sum);
+    for (auto _ : state)
+        events += ReadPlainEvents(path, buffer, [](const double* ev) { benchmark::DoNotOptimize(ev); });
     if (events != kEvents * state.iterations()) state.SkipWithError("wrong event count");
     state.SetItemsProcessed(static_cast<std::int64_t>(events));
     state.SetLabel("plain read and decode");

@@ -6,6 +6,7 @@
 #include "support/FakeMainFrame.h"
 #include "support/FakeVarnexView.h"
 #include "support/FakeWorkerThreads.h"
+#include "support/GuiThreadApp.h"
 #include "support/ScratchFolder.h"
 #include "app/commands/WaitCommands.h"
 #include "app/document/VarnexDoc.h"
@@ -42,27 +43,6 @@ const std::string k5053 =
 const std::vector<std::string> kEnterLook = {"HideToolBars", "HideCommandBar", "ShowWaitMenu"};
 const std::vector<std::string> kRestoreLook = {"ToggleRememberedToolBars", "ToggleRememberedCommandBar",
                                                "RestoreMainMenu"};
-
-// The application object as far as the hand-over to the user-interface
-// thread needs it: registering it makes the test's thread that thread.
-class GuiThreadApp : public CVarnexBridgeApp {
-public:
-    GuiThreadApp() { SetVarnexApp(this); }
-    ~GuiThreadApp() override { SetVarnexApp(nullptr); }
-    void* GetAppMainWnd() override { return nullptr; }
-    void* GetAppActiveView() override { return nullptr; }
-    CVarnexDoc* GetAppActiveDocument() override { return nullptr; }
-    CVarnexDoc* GetAppDocument() override { return nullptr; }
-    int SendExecuteCommand(void*, std::string&) override { return 0; }
-    std::string* GetApplicationPathString() override { return &path; }
-    bool GetClearEventDataArray() override { return false; }
-    void SetClearEventDataArray(bool) override {}
-    CDoubleArray* GetDocumentParameters(CVarnexDoc*) override { return nullptr; }
-    CDoubleArray* GetDocumentWeighParameters(CVarnexDoc*) override { return nullptr; }
-    CDoubleArray* GetDocumentEventData(CVarnexDoc*) override { return nullptr; }
-    int GetDocumentListModeStatus(CVarnexDoc*) override { return -1; }
-    std::string path;
-};
 
 // Records WaitMode at every step of the restore, so the order can be checked.
 class WaitFrame : public FakeMainFrame {

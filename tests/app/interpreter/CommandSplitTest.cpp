@@ -23,7 +23,7 @@ std::vector<std::string> UsedTokens(const SplitLine& s) {
 
 class SplitTable : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(SplitTable, CutsAsDocumented) {
+TEST_P(SplitTable, CutsTheLineIntoTokensAndAComment) {
     const SplitCase& c = GetParam();
     const SplitLine s = SplitCommandLine(c.line);
     EXPECT_EQ(UsedTokens(s), c.tokens);

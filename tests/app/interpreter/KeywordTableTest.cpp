@@ -93,7 +93,7 @@ TEST_P(AbbreviationTable, OrderDecidesAmbiguousPrefixes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Documented, AbbreviationTable,
+    ShortForms, AbbreviationTable,
     ::testing::Values(Abbreviation{"EX", "EXECUTECOMMANDFILE"}, Abbreviation{"EXI", "EXIT"},
                       Abbreviation{"PA", "PAUSEACQUISITION"}, Abbreviation{"PAR", "PARAMETER"},
                       Abbreviation{"PR", "PREVIOUSSPECTRUM"}, Abbreviation{"PRI", "PRINT"},

@@ -319,7 +319,7 @@ TEST_F(LMFHeaderTest, DamagedHeadersGiveAStatusAndAMessage) {
     }
 }
 
-TEST_F(LMFHeaderTest, WriterProducesTheDocumentedBytes) {
+TEST_F(LMFHeaderTest, WriterProducesTheHeaderBytesOfTheFormat) {
     LMFFixtureHeader h = BothBlocks();
     h.headerSize = 77;  // the writer stores what it is given
     LMFHeaderRecord rec;
