@@ -325,18 +325,18 @@ bool CListModeStep::CheckWait(RunDocumentData& d, std::int32_t wait, Counters& c
     const std::size_t valueCount = static_cast<std::size_t>(lm.ValuesPerEvent);
     const std::uint64_t stampMask = lm.StampMask();
     const bool analyse = !(flags & LM_NOANALYSIS);
+    // The module's own entry, else its call through the modules.
+    const IListModeModules::AnalysisEventEntry entry = analyse ? analysis : nullptr;
+    const bool throughModules = analyse && !analysis;
+    CDoubleArray* const parameters = p.Parameters;
+    CDoubleArray* const weighParameters = p.WeighParameters;
     const bool clear = p.ClearEventDataNow->load(std::memory_order_relaxed);
     const bool gates = m_plan.HasGates();
     const bool targets = m_plan.HasTargets();
+    const bool planned = gates || targets;
     const std::atomic<std::uint64_t>& generationWord = p.Lock->GenerationWord();
     const std::atomic<std::int32_t>& waitWord = *p.WaitMode;
-    // Without an event-count wait the target compared is a word of its own
-    // that never changes, so that the check after each event has no branch
-    // of its own for it.
-    static const std::atomic<std::int64_t> kNoTarget{0};
     const bool watchTarget = watch.Mode == WAITMODE_EVENTS && p.WaitEventTarget;
-    const std::atomic<std::int64_t>& targetWord = watchTarget ? *p.WaitEventTarget : kNoTarget;
-    const std::int64_t target = watchTarget ? watch.Target : 0;
     const std::int32_t waitMode = watch.Mode;
     CDoubleArray& eventData = lm.EventData;
 
@@ -347,12 +347,10 @@ bool CListModeStep::CheckWait(RunDocumentData& d, std::int32_t wait, Counters& c
         if (clear) CVarnexListMode::ClearEventValues(event, eventSize);
         lm.PutDecodedEvent(values, stamps[i] & stampMask, valueCount);
         reader->HandOutDecoded();
-        if (analyse) {
-            if (analysis)
-                analysis(&eventData, p.Parameters, p.WeighParameters, lm.PreEventData);
-            else
-                modules.AnalysisProcessEvent(&eventData, p.Parameters, p.WeighParameters, lm.PreEventData);
-        }
+        if (entry)
+            entry(&eventData, parameters, weighParameters, lm.PreEventData);
+        else if (throughModules)
+            modules.AnalysisProcessEvent(&eventData, parameters, weighParameters, lm.PreEventData);
         ++i;
         if (generationWord.load(std::memory_order_acquire) != generation ||
             static_cast<std::size_t>(eventData.GetSize()) != eventSize) [[unlikely]] {
@@ -370,20 +368,23 @@ bool CListModeStep::CheckWait(RunDocumentData& d, std::int32_t wait, Counters& c
                             p.DistortionHalf->load(std::memory_order_relaxed));
             break;
         }
-        event = eventData.GetData();
-        if (gates) m_plan.EvaluateConditions(event);
-        if (targets)
-            m_plan.Fill(event, p.WeighParameters->GetData(), static_cast<std::size_t>(p.WeighParameters->GetSize()),
-                        p.DistortionDivisor->load(std::memory_order_relaxed),
-                        p.DistortionHalf->load(std::memory_order_relaxed));
+        if (planned) {
+            event = eventData.GetData();
+            if (gates) m_plan.EvaluateConditions(event);
+            if (targets)
+                m_plan.Fill(event, weighParameters->GetData(), static_cast<std::size_t>(weighParameters->GetSize()),
+                            p.DistortionDivisor->load(std::memory_order_relaxed),
+                            p.DistortionHalf->load(std::memory_order_relaxed));
+        }
         if (i == n) break;
         values += valueCount;
         // What the module's call or another thread changed before the next
-        // event, in one test.
+        // event: a request, another wait, another target.
         const bool changed = (status.load(std::memory_order_acquire) != LM_STATUS_RUNNING) |
-                             (waitWord.load(std::memory_order_relaxed) != waitMode) |
-                             (targetWord.load(std::memory_order_relaxed) != target);
+                             (waitWord.load(std::memory_order_relaxed) != waitMode);
         if (changed) [[unlikely]]
+            break;
+        if (watchTarget && p.WaitEventTarget->load(std::memory_order_relaxed) != watch.Target) [[unlikely]]
             break;
     }
     c.Events += i;
