@@ -380,9 +380,9 @@ bool CListModeStep::CheckWait(RunDocumentData& d, std::int32_t wait, Counters& c
         values += valueCount;
         // What the module's call or another thread changed before the next
         // event: a request, another wait, another target.
-        const bool changed = (status.load(std::memory_order_acquire) != LM_STATUS_RUNNING) |
-                             (waitWord.load(std::memory_order_relaxed) != waitMode);
-        if (changed) [[unlikely]]
+        const int changed = static_cast<int>(status.load(std::memory_order_acquire) != LM_STATUS_RUNNING) |
+                            static_cast<int>(waitWord.load(std::memory_order_relaxed) != waitMode);
+        if (changed != 0) [[unlikely]]
             break;
         if (watchTarget && p.WaitEventTarget->load(std::memory_order_relaxed) != watch.Target) [[unlikely]]
             break;
