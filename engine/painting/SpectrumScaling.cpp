@@ -1,10 +1,12 @@
 #include "engine/painting/SpectrumScaling.h"
 
 #include "engine/painting/PageLayout.h"
+#include "engine/painting/PaintMemo.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 bool IsAutomaticAxis(double from, double to) { return to <= from; }
 
@@ -102,6 +104,16 @@ void ScanZRange(const CVarnexDocSpectrum& s, std::int32_t x0, std::int32_t y0, d
     }
 }
 
+struct ZRangeKey {
+    std::uint64_t stamp = 0;
+    std::int32_t x0 = 0, y0 = 0, channelsX = 0, channelsY = 0, size = 0;
+    bool operator==(const ZRangeKey&) const = default;
+};
+PaintMemo<ZRangeKey, std::pair<double, double>, 8>& ZRanges() {
+    static thread_local PaintMemo<ZRangeKey, std::pair<double, double>, 8> memo;
+    return memo;
+}
+
 // Scale and offset of one axis over length page units.
 void AxisScale(double from, double to, bool logarithmic, double length, double& scale, std::int32_t& offset) {
     double origin = logarithmic ? std::log10(from) : from;
@@ -176,7 +188,16 @@ void AutoScaleWindow(CVarnexDocSpectrum& s, bool autoX, bool autoY, bool autoZ) 
 
     if (s.Type == SPECTRUM_2D) {
         if (autoZ) {
-            ScanZRange(s, FirstScanChannel(s, w.XFrom, 1), FirstScanChannel(s, w.YFrom, 2), w.ZFrom, w.ZTo);
+            const std::int32_t x0 = FirstScanChannel(s, w.XFrom, 1), y0 = FirstScanChannel(s, w.YFrom, 2);
+            const ZRangeKey key{s.PaintCountsStamp, x0, y0, s.ChannelsX, s.ChannelsY, s.Counts.GetSize()};
+            std::pair<double, double>* kept = key.stamp ? ZRanges().Find(key) : nullptr;
+            if (kept) {
+                w.ZFrom = kept->first;
+                w.ZTo = kept->second;
+            } else {
+                ScanZRange(s, x0, y0, w.ZFrom, w.ZTo);
+                if (key.stamp) ZRanges().Put(key, {w.ZFrom, w.ZTo});
+            }
         }
         if (s.LogFlags & LOGFLAG_Z) {
             w.ZFrom = PositiveOrFloor(w.ZFrom);
