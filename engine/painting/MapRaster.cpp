@@ -219,7 +219,14 @@ void ScanExtremes(const CVarnexDocSpectrum& s, const std::vector<std::int32_t>& 
         lo[lane] = c < lo[lane] ? c : lo[lane];
         hi[lane] = c > hi[lane] ? c : hi[lane];
     };
+    // Every channel of both axes, each once: the cells of a scan of them all.
+    const bool whole = run && xs.front() == 0 && static_cast<std::int32_t>(xs.size()) == s.ChannelsX &&
+                       ys.front() == 0 && static_cast<std::int32_t>(ys.size()) == s.ChannelsY &&
+                       ys.back() == s.ChannelsY - 1 && std::is_sorted(ys.begin(), ys.end()) &&
+                       std::adjacent_find(ys.begin(), ys.end()) == ys.end();
+    const bool kept = whole && KeptWholeCountsRange(s, lo[0], hi[0]);
     for (const std::int32_t iy : ys) {
+        if (kept) break;
         const std::int64_t base = static_cast<std::int64_t>(s.ChannelsX) * iy;
         if (run && base + xs.back() < size) {
             const double* p = counts + base + xs.front();
@@ -234,6 +241,7 @@ void ScanExtremes(const CVarnexDocSpectrum& s, const std::vector<std::int32_t>& 
         }
     }
     double smallest = std::min({lo[0], lo[1], lo[2], lo[3]}), largest = std::max({hi[0], hi[1], hi[2], hi[3]});
+    if (whole && !kept) KeepWholeCountsRange(s, smallest, largest);
     if (smallest == 0.0 || largest == 0.0) {
         // The sign of the last zero met.
         double zero = 0.0;

@@ -584,7 +584,9 @@ TEST(DataPlot2D, AMapUnderTheSameCountsStampIsTheOneWorkedOutBefore) {
         for (const int width : {400, 1500}) {
             SCOPED_TRACE(std::string(mode) + " " + std::to_string(width));
             auto s = MakeSpectrum2D(
-                0, 149, 1, 0, 99, 1, [](int ix, int iy) { return double((ix * 7 + iy * 13) % 40); }, mode, false);
+                0, 149, 1, 0, 99, 1,
+                [](int ix, int iy) { return (ix * 5 + iy * 3) % 17 == 0 ? -0.0 : double((ix * 7 + iy * 13) % 40); },
+                mode, false);
             const auto paint = [&](MapCellFill how) {
                 auto dc = std::make_unique<CRecordingDC>();
                 MapPageOn(*dc, width);
