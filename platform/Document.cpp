@@ -40,7 +40,7 @@ std::function<void()> CDocumentLock::SetWaitHook(std::function<void()> hook) {
     return previous ? *previous : std::function<void()>();
 }
 
-void CDocumentLock::Acquire(bool countChange) {
+void CDocumentLock::Acquire(bool countChange, bool countHold) {
     if (!m_mutex.try_lock()) {
         // Someone else holds it. While waiting, the hook serves what the
         // holder may be waiting for (a call sent to this thread); the waiter
@@ -64,6 +64,7 @@ void CDocumentLock::Acquire(bool countChange) {
     if (m_depth++ == 0) {
         m_owner.store(std::this_thread::get_id());
         if (countChange) m_generation.fetch_add(1, std::memory_order_acq_rel);
+        if (countHold) m_holds.fetch_add(1, std::memory_order_acq_rel);
     }
 }
 
@@ -80,6 +81,7 @@ bool CDocumentLock::try_lock() {
     if (m_depth++ == 0) {
         m_owner.store(std::this_thread::get_id());
         m_generation.fetch_add(1, std::memory_order_acq_rel);
+        m_holds.fetch_add(1, std::memory_order_acq_rel);
     }
     return true;
 }

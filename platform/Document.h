@@ -31,6 +31,11 @@ class CArchive;
 // plan when they differ. A YieldingGuard lets commands that wait for the
 // lock go first, so the gap between two batches is theirs.
 //
+// Holds: every outermost hold of any kind, but the painter's own, raises
+// Holds(). Counts change only under a hold, so a painter that finds Holds()
+// where it was at its last copy (taken as an outermost hold) knows that no
+// count has changed since and may keep what it worked out from them.
+//
 // Blocking calls: a thread that holds the lock through a YieldingGuard gives
 // it up for the length of a ReleaseForBlockingCall scope (a call sent to the
 // user-interface thread, a message box) and takes it again afterwards, so the
@@ -85,6 +90,26 @@ public:
         CDocumentLock& m_lock;
     };
 
+    // The painter's hold while it copies what a page shows and hands its
+    // display fields back: it reads the counts and writes only fields that
+    // painting computes, so it counts neither a structure change nor a hold
+    // (Holds). Outermost tells whether the caller held the lock before.
+    class PaintingGuard {
+    public:
+        explicit PaintingGuard(CDocumentLock& lock) : m_lock(lock) {
+            m_lock.Acquire(false, false);
+            m_outermost = m_lock.m_depth == 1;
+        }
+        ~PaintingGuard() { m_lock.unlock(); }
+        PaintingGuard(const PaintingGuard&) = delete;
+        PaintingGuard& operator=(const PaintingGuard&) = delete;
+        bool Outermost() const { return m_outermost; }
+
+    private:
+        CDocumentLock& m_lock;
+        bool m_outermost = false;
+    };
+
     // Gives up the calling thread's yielding hold (all its levels) for the
     // life of the scope; nothing when the thread holds no lock that way.
     class ReleaseForBlockingCall {
@@ -106,7 +131,14 @@ public:
     bool HeldByCaller() const;
     // Raised by every outermost lock() (and by NoteStructureChange).
     std::uint64_t Generation() const { return m_generation.load(std::memory_order_acquire); }
-    void NoteStructureChange() { m_generation.fetch_add(1, std::memory_order_acq_rel); }
+    void NoteStructureChange() {
+        m_generation.fetch_add(1, std::memory_order_acq_rel);
+        m_holds.fetch_add(1, std::memory_order_acq_rel);
+    }
+    // Raised by every outermost hold of any kind but a PaintingGuard, and
+    // by NoteStructureChange: whoever changes a count holds the lock, so
+    // while this stays where it was, no count has changed.
+    std::uint64_t Holds() const { return m_holds.load(std::memory_order_acquire); }
     // The owner and generation words themselves, for a check made inline by
     // code in another library (BridgeDirectFillGate).
     const std::atomic<std::thread::id>& OwnerWord() const { return m_owner; }
@@ -126,7 +158,7 @@ public:
     static std::function<void()> SetWaitHook(std::function<void()> hook);
 
 private:
-    void Acquire(bool countChange);
+    void Acquire(bool countChange, bool countHold = true);
 
     std::recursive_mutex m_mutex;
     std::atomic<std::thread::id> m_owner{};
@@ -134,6 +166,7 @@ private:
     // Each lock counts in a range of its own, so that generations of two
     // documents (one made where the other was) never compare equal.
     std::atomic<std::uint64_t> m_generation{FirstGeneration()};
+    std::atomic<std::uint64_t> m_holds{FirstGeneration()};
     static std::uint64_t FirstGeneration();
     int m_depth = 0;  // touched only by the owner
 };

@@ -1,6 +1,7 @@
 #include "utilities/DoubleArray.h"
 
 #include <algorithm>
+#include <utility>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -238,6 +239,19 @@ const CDoubleArray& CDoubleArray::operator=(const CDoubleArray& other) {
     SizeX = other.SizeX;
     SizeY = other.SizeY;
     return *this;
+}
+
+void CDoubleArray::Swap(CDoubleArray& other) noexcept {
+    std::swap(Data, other.Data);
+    std::swap(Error, other.Error);
+    std::swap(Version, other.Version);
+    std::swap(Size, other.Size);
+    std::swap(MaxSize, other.MaxSize);
+    std::swap(GrowBy, other.GrowBy);
+    std::swap(SizeX, other.SizeX);
+    std::swap(SizeY, other.SizeY);
+    std::swap(CompressionMode, other.CompressionMode);
+    std::swap(LastLoadFailure, other.LastLoadFailure);
 }
 
 // -------------------------------------------------------------- archive ---

@@ -41,6 +41,9 @@ public:
     // when other is not longer than this array.
     virtual const CDoubleArray& operator=(const CDoubleArray& other);
 
+    // Exchanges the whole contents (values, sizes, record state) with other.
+    void Swap(CDoubleArray& other) noexcept;
+
     int GetSize() const { return Size; }
     int GetSizeX() const { return SizeX; }
     int GetSizeY() const { return SizeY; }

@@ -6,6 +6,9 @@
 #include "engine/records/VarnexDocCoordinateSet.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 
+#include <atomic>
+#include <vector>
+
 namespace {
 
 std::unique_ptr<CVarnexDocCondition> CopyCondition(const CVarnexDocCondition& c) {
@@ -26,17 +29,27 @@ std::unique_ptr<CVarnexDocCondition> CopyCondition(const CVarnexDocCondition& c)
     return copy;
 }
 
-// Everything a picture of the spectrum shows: its whole copy (definition,
-// counts, calibration, fit, cursors) and the page-only fields the arithmetic
-// copy leaves out (pictures, overlays, labels).
-std::unique_ptr<CVarnexDocSpectrum> CopyForPainting(const CVarnexDocSpectrum& s) {
-    auto copy = std::make_unique<CVarnexDocSpectrum>();
-    AssignSpectrum(*copy, s);
-    copy->Pictures = s.Pictures;
-    copy->OverlaySpectra = s.OverlaySpectra;
-    copy->OverlayColours = s.OverlayColours;
-    copy->SuppressLabels = s.SuppressLabels;
-    return copy;
+// Counts handed on from the snapshots taken on this thread: whose copy they
+// are, and the lock's hold count when they were copied.
+struct KeptCounts {
+    const void* lock = nullptr;
+    const CVarnexDocSpectrum* original = nullptr;
+    std::uint64_t holds = 0;
+    const double* values = nullptr;
+    int size = 0;
+    std::uint64_t stamp = 0;
+    CDoubleArray counts;
+};
+// A page shows up to four pictures, each with overlays.
+constexpr std::size_t kKeptCounts = 8;
+std::vector<std::unique_ptr<KeptCounts>>& Kept() {
+    static thread_local std::vector<std::unique_ptr<KeptCounts>> kept;
+    return kept;
+}
+
+std::uint64_t NewCountsStamp() {
+    static std::atomic<std::uint64_t> stamps{0};
+    return stamps.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 // The fields a paint computes on a spectrum.
@@ -69,8 +82,46 @@ bool NameAt(const std::vector<std::optional<std::string>>& names, std::int32_t i
 
 }  // namespace
 
+// Everything a picture of the spectrum shows: its whole copy (definition,
+// counts, calibration, fit, cursors) and the page-only fields the arithmetic
+// copy leaves out (pictures, overlays, labels).
+CPageSnapshot::Copied CPageSnapshot::CopyForPainting(const CVarnexDocSpectrum& s) const {
+    Copied c;
+    c.original = &s;
+    c.copy = std::make_unique<CVarnexDocSpectrum>();
+    CVarnexDocSpectrum& copy = *c.copy;
+    AssignSpectrumExceptCounts(copy, s);
+    copy.Pictures = s.Pictures;
+    copy.OverlaySpectra = s.OverlaySpectra;
+    copy.OverlayColours = s.OverlayColours;
+    copy.SuppressLabels = s.SuppressLabels;
+    c.values = s.Counts.GetData();
+    c.size = s.Counts.GetSize();
+    auto& kept = Kept();
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        KeptCounts& k = **it;
+        if (k.lock != m_lock || k.original != &s) continue;
+        // Nobody else has held the lock since those were copied, and the
+        // array is still the one they were copied from.
+        if (m_keep && k.holds == m_holds && k.values == c.values && k.size == c.size) {
+            copy.Counts.Swap(k.counts);
+            copy.PaintCountsStamp = k.stamp;
+            kept.erase(it);
+            return c;
+        }
+        kept.erase(it);
+        break;
+    }
+    copy.Counts = s.Counts;
+    copy.PaintCountsStamp = NewCountsStamp();
+    return c;
+}
+
 CPageSnapshot::CPageSnapshot(CVarnexDoc& doc) {
-    CDocumentLock::ReadingGuard hold(doc.DocumentLock());
+    CDocumentLock::PaintingGuard hold(doc.DocumentLock());
+    m_lock = &doc.DocumentLock();
+    m_holds = doc.DocumentLock().Holds();
+    m_keep = hold.Outermost();
     m_generation = doc.DocumentLock().Generation();
     m_distortionDivisor = doc.DistortionDivisor.load();
     m_coordinateNames = Names(doc.Coordinates);
@@ -85,9 +136,8 @@ CPageSnapshot::CPageSnapshot(CVarnexDoc& doc) {
         if (doc.Spectra[i].get() == current) number = static_cast<std::int32_t>(i);
     if (number < 0) {
         // Not in the list (a document being built): painted all the same.
-        m_unlistedPage = CopyForPainting(*current);
-        m_unlistedOriginal = current;
-        m_page = m_unlistedPage.get();
+        m_unlisted = CopyForPainting(*current);
+        m_page = m_unlisted.copy.get();
     } else {
         CopySpectrum(doc, number);
         m_page = m_spectra[number].copy.get();
@@ -104,15 +154,34 @@ CPageSnapshot::CPageSnapshot(CVarnexDoc& doc) {
         for (const std::uint16_t overlay : s->OverlaySpectra) CopySpectrum(doc, overlay);
 }
 
-CPageSnapshot::~CPageSnapshot() = default;
+CPageSnapshot::~CPageSnapshot() {
+    if (!m_keep) return;
+    // The counts go on to the next snapshot, which takes them when the lock
+    // has not been held since this one was taken.
+    auto& kept = Kept();
+    std::erase_if(kept, [&](const std::unique_ptr<KeptCounts>& k) { return k->lock == m_lock && k->holds != m_holds; });
+    const auto keep = [&](const Copied& c) {
+        if (!c.copy) return;
+        auto k = std::make_unique<KeptCounts>();
+        k->lock = m_lock;
+        k->original = c.original;
+        k->holds = m_holds;
+        k->values = c.values;
+        k->size = c.size;
+        k->stamp = c.copy->PaintCountsStamp;
+        k->counts.Swap(c.copy->Counts);
+        if (kept.size() >= kKeptCounts) kept.erase(kept.begin());
+        kept.push_back(std::move(k));
+    };
+    for (const auto& [number, entry] : m_spectra) keep(entry);
+    keep(m_unlisted);
+}
 
 void CPageSnapshot::CopySpectrum(CVarnexDoc& doc, std::int32_t number) {
     if (number < 0 || static_cast<std::size_t>(number) >= doc.Spectra.size()) return;
     const CVarnexDocSpectrum* original = doc.Spectra[static_cast<std::size_t>(number)].get();
     if (!original || m_spectra.count(number)) return;
-    Copied& entry = m_spectra[number];
-    entry.original = original;
-    entry.copy = CopyForPainting(*original);
+    m_spectra[number] = CopyForPainting(*original);
 }
 
 bool CPageSnapshot::GetCoordinateName(std::int32_t index, std::string& name) const {
@@ -141,14 +210,15 @@ CVarnexDocSpectrum* CPageSnapshot::GetSpectrum(std::int32_t number) const {
 }
 
 bool CPageSnapshot::WriteBack(CVarnexDoc& doc) const {
-    CDocumentLock::ReadingGuard hold(doc.DocumentLock());
+    // Only display fields are written: the counts handed on stay valid.
+    CDocumentLock::PaintingGuard hold(doc.DocumentLock());
     if (doc.DocumentLock().Generation() != m_generation) return false;
     for (const auto& [number, entry] : m_spectra) {
         if (static_cast<std::size_t>(number) >= doc.Spectra.size()) continue;
         CVarnexDocSpectrum* target = doc.Spectra[static_cast<std::size_t>(number)].get();
         if (target == entry.original) CopyDisplayFields(*target, *entry.copy);
     }
-    if (m_unlistedPage && doc.CurrentSpectrum == m_unlistedOriginal)
-        CopyDisplayFields(*doc.CurrentSpectrum, *m_unlistedPage);
+    if (m_unlisted.copy && doc.CurrentSpectrum == m_unlisted.original)
+        CopyDisplayFields(*doc.CurrentSpectrum, *m_unlisted.copy);
     return true;
 }

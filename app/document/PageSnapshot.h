@@ -6,6 +6,12 @@
 // a run goes on filling the spectra while the page is drawn, however slow
 // the device (window, bitmap, printer page, clipboard picture).
 //
+// A copy of counts that cannot have changed since the last snapshot on
+// this thread (no hold of the document lock other than the painter's own
+// began in between: Holds) takes that snapshot's copy over instead of
+// copying them again, with its counts stamp, so that painting finds what it
+// worked out from those counts kept (PaintMemo).
+//
 // Painting computes display fields (automatic axes, the shown window, the
 // scales, the sums in the title box) that the rest of the program reads
 // from the document's spectra; WriteBack hands them over afterwards, again
@@ -54,16 +60,21 @@ private:
     struct Copied {
         const CVarnexDocSpectrum* original = nullptr;
         std::unique_ptr<CVarnexDocSpectrum> copy;
+        const double* values = nullptr;  // the original's counts at the copy
+        int size = 0;
     };
     void CopySpectrum(CVarnexDoc& doc, std::int32_t number);
+    Copied CopyForPainting(const CVarnexDocSpectrum& s) const;
 
     std::map<std::int32_t, Copied> m_spectra;
     CVarnexDocSpectrum* m_page = nullptr;
-    std::unique_ptr<CVarnexDocSpectrum> m_unlistedPage;  // a current spectrum outside the list
-    const CVarnexDocSpectrum* m_unlistedOriginal = nullptr;
+    Copied m_unlisted;  // a current spectrum outside the list
     std::vector<std::optional<std::string>> m_coordinateNames;
     std::vector<std::optional<std::string>> m_coordinateSetNames;
     std::vector<std::unique_ptr<CVarnexDocCondition>> m_conditions;
     std::int32_t m_distortionDivisor = 0;
     std::uint64_t m_generation = 0;
+    const void* m_lock = nullptr;
+    std::uint64_t m_holds = 0;
+    bool m_keep = false;  // copied under an outermost hold: the counts may be handed on
 };

@@ -6,6 +6,14 @@
 // longest it waited is the longest hold of the lock by the paint
 // (counter lock_wait_max_ms).
 //
+// "Changed" paints follow a write of one count (under the lock, as a run's
+// batch writes), so every paint copies the counts and works everything out
+// from them again; the probe thread runs beside them. "Unchanged" paints
+// repaint counts that nobody wrote in between (a window uncovered, a scroll
+// with no run going): no probe runs then, as its holds of the lock could
+// have written; the longest hold of the lock by the paint itself is timed
+// instead (counter lock_hold_max_ms).
+//
 // The "Before" runs paint the way the view did before painting went off the
 // lock: every cell filled on its own, contour lines smoothed and traced on
 // every paint, and the lock held for the whole paint.
@@ -25,10 +33,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -92,7 +102,14 @@ private:
     std::thread m_thread;
 };
 
-void Paint(benchmark::State& state, bool before) {
+enum class Run { Changed, Unchanged, Before };
+
+double MsSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+void Paint(benchmark::State& state, Run run) {
+    const bool before = run == Run::Before;
     TestApplication();
     CVarnexDoc& doc = BenchDocument();
     CVarnexDocSpectrum& s = *doc.CurrentSpectrum;
@@ -102,11 +119,16 @@ void Paint(benchmark::State& state, bool before) {
     CPageState page = PageOfWidth(width);
     QImage image(page.ClientRect.Width(), page.ClientRect.Height(), QImage::Format_RGB32);
     const MapCellFill previous = SetMapCellFill(before ? MapCellFill::Cells : MapCellFill::Automatic);
-    double worstWait = 0;
+    double worstWait = 0, worstHold = 0;
     {
-        LockProbe probe(doc.DocumentLock());
+        std::optional<LockProbe> probe;
+        if (run != Run::Unchanged) probe.emplace(doc.DocumentLock());
         for (auto _ : state) {
             if (before) ClearContourCache();
+            if (run == Run::Changed) {
+                auto hold = doc.Lock();
+                s.Counts[0] += 1.0;
+            }
             CQtImageDC dc(image);
             if (before) {
                 CDocumentLock::ReadingGuard hold(doc.DocumentLock());
@@ -114,21 +136,29 @@ void Paint(benchmark::State& state, bool before) {
                 PaintPageSnapshot(page, dc, snapshot);
                 snapshot.WriteBack(doc);
             } else {
+                auto t = Clock::now();
                 const CPageSnapshot snapshot(doc);
+                worstHold = std::max(worstHold, MsSince(t));
                 PaintPageSnapshot(page, dc, snapshot);
+                t = Clock::now();
                 snapshot.WriteBack(doc);
+                worstHold = std::max(worstHold, MsSince(t));
             }
             benchmark::DoNotOptimize(image.constBits());
         }
-        worstWait = probe.MaxWaitMs();
+        if (probe) worstWait = probe->MaxWaitMs();
     }
     SetMapCellFill(previous);
-    state.counters["lock_wait_max_ms"] = worstWait;
+    if (run == Run::Unchanged)
+        state.counters["lock_hold_max_ms"] = worstHold;
+    else
+        state.counters["lock_wait_max_ms"] = worstWait;
     state.counters["pixels"] = static_cast<double>(image.width()) * image.height();
 }
 
-void BM_PaintAfter(benchmark::State& state) { Paint(state, false); }
-void BM_PaintBefore(benchmark::State& state) { Paint(state, true); }
+void BM_PaintChanged(benchmark::State& state) { Paint(state, Run::Changed); }
+void BM_PaintUnchanged(benchmark::State& state) { Paint(state, Run::Unchanged); }
+void BM_PaintBefore(benchmark::State& state) { Paint(state, Run::Before); }
 
 void BM_PlainFill(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
@@ -141,10 +171,20 @@ void BM_PlainFill(benchmark::State& state) {
     state.counters["pixels"] = static_cast<double>(image.width()) * image.height();
 }
 
-// The copy alone: what the lock is held for.
+// The copy alone: what the lock is held for, after a count was written
+// (state.range(0) 1) and with nothing written since the last copy.
 void BM_Snapshot(benchmark::State& state) {
     CVarnexDoc& doc = BenchDocument();
+    const bool changed = state.range(0) != 0;
     for (auto _ : state) {
+        if (changed) {
+            state.PauseTiming();
+            {
+                auto hold = doc.Lock();
+                doc.CurrentSpectrum->Counts[0] += 1.0;
+            }
+            state.ResumeTiming();
+        }
         const CPageSnapshot snapshot(doc);
         benchmark::DoNotOptimize(snapshot.Page());
     }
@@ -159,8 +199,9 @@ void Modes(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
-BENCHMARK(BM_PaintAfter)->Apply(Modes);
+BENCHMARK(BM_PaintChanged)->Apply(Modes);
+BENCHMARK(BM_PaintUnchanged)->Apply(Modes);
 BENCHMARK(BM_PaintBefore)->Apply(Modes)->Iterations(3);
 BENCHMARK(BM_PlainFill)->Arg(1100)->Arg(2970)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Snapshot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Snapshot)->ArgName("changed")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

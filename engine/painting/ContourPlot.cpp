@@ -5,6 +5,7 @@
 #include "engine/painting/DataPlot.h"
 
 #include "engine/kernels/SpectrumArithmetic.h"
+#include "engine/painting/PaintMemo.h"
 #include "engine/painting/SpectrumScaling.h"
 #include "engine/smoothing/SpectrumSmoothing.h"
 
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -110,9 +112,20 @@ std::uint64_t HashCounts(const CDoubleArray& counts) {
     return h;
 }
 
+// The hash of a copy's counts, kept for its counts stamp.
+std::uint64_t CountsHashOf(const CVarnexDocSpectrum& s) {
+    if (s.PaintCountsStamp == 0) return HashCounts(s.Counts);
+    static thread_local PaintMemo<std::pair<std::uint64_t, std::int32_t>, std::uint64_t, 8> hashes;
+    const std::pair<std::uint64_t, std::int32_t> key{s.PaintCountsStamp, s.Counts.GetSize()};
+    if (const std::uint64_t* kept = hashes.Find(key)) return *kept;
+    const std::uint64_t h = HashCounts(s.Counts);
+    hashes.Put(key, h);
+    return h;
+}
+
 ContourKey KeyOf(const CVarnexDocSpectrum& s, std::int32_t n) {
     ContourKey k;
-    k.countsHash = HashCounts(s.Counts);
+    k.countsHash = CountsHashOf(s);
     k.channelsX = s.ChannelsX;
     k.channelsY = s.ChannelsY;
     k.xMin = s.XMin;

@@ -275,8 +275,10 @@ void PaintFrame(CDeviceContext& dc, const CVarnexDocSpectrum& s, COLORREF backgr
     PainterState keep(dc);
     dc.SelectObject(CPen(PS_INSIDEFRAME, 3, GetQelColor(dc, AXISFRAME)));
     dc.SelectObject(CBrush(background));
-    dc.Rectangle(FRAME_LEFT, FrameTop(s), FRAME_RIGHT, FRAME_BOTTOM);
+    dc.Rectangle(FrameRect(s));
 }
+
+CRect FrameRect(const CVarnexDocSpectrum& s) { return CRect(FRAME_LEFT, FrameTop(s), FRAME_RIGHT, FRAME_BOTTOM); }
 
 void PaintAxes(const PaintingHost& host, CDeviceContext& dc, CVarnexDocSpectrum& s, COLORREF background) {
     PainterState keep(dc);

@@ -12,6 +12,8 @@ class PaintingHost;
 
 // The frame rectangle, filled with the background.
 void PaintFrame(CDeviceContext& dc, const CVarnexDocSpectrum& spectrum, COLORREF background);
+// The page rectangle PaintFrame fills (and outlines).
+CRect FrameRect(const CVarnexDocSpectrum& spectrum);
 // Ticks, grid, labels and titles; a logarithmic z scale stores its units per
 // decade in ZScale.
 void PaintAxes(const PaintingHost& host, CDeviceContext& dc, CVarnexDocSpectrum& spectrum, COLORREF background);

@@ -1,5 +1,6 @@
 #include "engine/painting/MapRaster.h"
 
+#include "engine/painting/PaintMemo.h"
 #include "engine/painting/SpectrumScaling.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 
@@ -61,6 +62,12 @@ public:
         m_first = lo - kMargin;
         for (std::int32_t v = m_first; v <= hi + kMargin; ++v) m_device.push_back(Map(v));
     }
+    // The mapping over the clip, as a key of what was rasterised with it.
+    std::vector<std::int32_t> AsKey() const {
+        std::vector<std::int32_t> key{m_first};
+        key.insert(key.end(), m_device.begin(), m_device.end());
+        return key;
+    }
     std::int32_t operator()(std::int32_t v) const {
         const std::int64_t i = static_cast<std::int64_t>(v) - m_first;
         return i >= 0 && i < static_cast<std::int64_t>(m_device.size()) ? m_device[static_cast<std::size_t>(i)] : Map(v);
@@ -95,6 +102,24 @@ std::vector<std::uint32_t>& ColourTable() {
     static thread_local std::vector<std::uint32_t> table;
     table.assign(kColourTableSize, kUnknown);
     return table;
+}
+
+// The pixels of the last few maps, kept with all they were made of (a page
+// shows up to four), so that a repaint of the same counts in the same place
+// hands the block over again.
+struct BlockKey {
+    int kind = 0;
+    std::uint64_t stamp = 0;
+    std::int32_t channelsX = 0, size = 0, width = 0, height = 0;
+    std::vector<std::int32_t> xs, ys, dx, dy;
+    std::vector<std::uint32_t> colours;
+    double zFrom = 0, zScale = 0, kx = 0, ky = 0;
+    bool logZ = false, usable = false;
+    bool operator==(const BlockKey&) const = default;
+};
+PaintMemo<BlockKey, std::vector<std::uint32_t>, 4>& KeptBlocks() {
+    static thread_local PaintMemo<BlockKey, std::vector<std::uint32_t>, 4> blocks;
+    return blocks;
 }
 
 // One step of a walk over an axis with a readable channel: the channel and
@@ -145,9 +170,46 @@ void DeviceRange(const DeviceAxis& axis, std::int32_t origin, std::int32_t pixel
 // The counts the cell path compares, in its order: the extremes of every
 // readable cell of the shown window. The value comparisons do not depend on
 // the order, except between 0 and -0, where the last zero met is taken.
+struct ExtremesKey {
+    std::uint64_t stamp = 0;
+    std::int32_t channelsX = 0, size = 0;
+    std::vector<std::int32_t> xs, ys;
+    bool operator==(const ExtremesKey&) const = default;
+};
+struct PairOfExtremes {
+    double smallest = 0, largest = 0;
+    bool added = false;
+};
+
+void ScanExtremes(const CVarnexDocSpectrum& s, const std::vector<std::int32_t>& xs, const std::vector<std::int32_t>& ys,
+                  PairOfExtremes& pair);
+
 void AddExtremes(const CVarnexDocSpectrum& s, const std::vector<std::int32_t>& xs, const std::vector<std::int32_t>& ys,
                  Extremes& extremes) {
     if (xs.empty() || ys.empty()) return;
+    static thread_local PaintMemo<ExtremesKey, PairOfExtremes, 4> memo;
+    PairOfExtremes pair;
+    if (s.PaintCountsStamp == 0) {
+        ScanExtremes(s, xs, ys, pair);
+    } else {
+        ExtremesKey key{s.PaintCountsStamp, s.ChannelsX, s.Counts.GetSize(), xs, ys};
+        if (const PairOfExtremes* kept = memo.Find(key)) {
+            pair = *kept;
+        } else {
+            ScanExtremes(s, xs, ys, pair);
+            memo.Put(std::move(key), pair);
+        }
+    }
+    // Added as the pair the cells leave, smallest first, each lands where
+    // adding every cell after what was there leaves it.
+    if (pair.added) {
+        extremes.Add(pair.smallest);
+        extremes.Add(pair.largest);
+    }
+}
+
+void ScanExtremes(const CVarnexDocSpectrum& s, const std::vector<std::int32_t>& xs, const std::vector<std::int32_t>& ys,
+                  PairOfExtremes& pair) {
     const double* counts = s.Counts.GetData();
     const std::int64_t size = s.Counts.GetSize();
     const bool run = xs.back() - xs.front() == static_cast<std::int32_t>(xs.size()) - 1 &&
@@ -157,7 +219,14 @@ void AddExtremes(const CVarnexDocSpectrum& s, const std::vector<std::int32_t>& x
         lo[lane] = c < lo[lane] ? c : lo[lane];
         hi[lane] = c > hi[lane] ? c : hi[lane];
     };
+    // Every channel of both axes, each once: the cells of a scan of them all.
+    const bool whole = run && xs.front() == 0 && static_cast<std::int32_t>(xs.size()) == s.ChannelsX &&
+                       ys.front() == 0 && static_cast<std::int32_t>(ys.size()) == s.ChannelsY &&
+                       ys.back() == s.ChannelsY - 1 && std::is_sorted(ys.begin(), ys.end()) &&
+                       std::adjacent_find(ys.begin(), ys.end()) == ys.end();
+    const bool kept = whole && KeptWholeCountsRange(s, lo[0], hi[0]);
     for (const std::int32_t iy : ys) {
+        if (kept) break;
         const std::int64_t base = static_cast<std::int64_t>(s.ChannelsX) * iy;
         if (run && base + xs.back() < size) {
             const double* p = counts + base + xs.front();
@@ -172,6 +241,7 @@ void AddExtremes(const CVarnexDocSpectrum& s, const std::vector<std::int32_t>& x
         }
     }
     double smallest = std::min({lo[0], lo[1], lo[2], lo[3]}), largest = std::max({hi[0], hi[1], hi[2], hi[3]});
+    if (whole && !kept) KeepWholeCountsRange(s, smallest, largest);
     if (smallest == 0.0 || largest == 0.0) {
         // The sign of the last zero met.
         double zero = 0.0;
@@ -188,12 +258,9 @@ void AddExtremes(const CVarnexDocSpectrum& s, const std::vector<std::int32_t>& x
         if (smallest == 0.0) smallest = zero;
         if (largest == 0.0) largest = zero;
     }
-    // Added as the pair the cells leave, smallest first, each lands where
-    // adding every cell after what was there leaves it.
-    if (smallest <= largest) {
-        extremes.Add(smallest);
-        extremes.Add(largest);
-    }
+    pair.smallest = smallest;
+    pair.largest = largest;
+    pair.added = smallest <= largest;
 }
 
 struct RowOfCells {
@@ -327,7 +394,35 @@ void RasterTiles(const CVarnexDocSpectrum& s, CDeviceContext& dc, const DeviceAx
         return r;
     };
 
-    std::vector<std::uint32_t>& block = Block(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::vector<std::uint32_t>* keptBlock = nullptr;
+    if (s.PaintCountsStamp != 0) {
+        BlockKey key;
+        key.kind = 1;
+        key.stamp = s.PaintCountsStamp;
+        key.channelsX = s.ChannelsX;
+        key.size = s.Counts.GetSize();
+        key.width = width;
+        key.height = height;
+        for (const std::vector<Step>* steps : {&xSteps, &ySteps}) {
+            std::vector<std::int32_t>& to = steps == &xSteps ? key.xs : key.ys;
+            to.reserve(steps->size() * 3);
+            for (const Step& st : *steps) to.insert(to.end(), {st.channel, st.d0, st.d1});
+        }
+        key.colours = argb;
+        key.zFrom = zFrom;
+        key.zScale = zScale;
+        key.logZ = logZ;
+        key.usable = scatter;
+        bool found = false;
+        keptBlock = &KeptBlocks().Place(key, found);
+        if (found && keptBlock->size() == pixels) {
+            dc.SetDeviceArgbPixels(CPoint(clip.left, clip.top), width, height, *keptBlock);
+            return;
+        }
+        keptBlock->resize(pixels);
+    }
+    std::vector<std::uint32_t>& block = keptBlock ? *keptBlock : Block(pixels);
     const auto stride = static_cast<std::size_t>(width);
     std::vector<std::int32_t> runOf(stride);
     for (std::size_t r = 0; r < runs.size(); ++r)
@@ -377,15 +472,14 @@ void RasterDensity(const CVarnexDocSpectrum& s, CDeviceContext& dc, const Device
     const SpectrumWindow& w = s.ShownWindow;
     const bool logZ = (s.LogFlags & LOGFLAG_Z) != 0;
     const std::int32_t width = clip.Width(), height = clip.Height();
-    std::vector<std::uint32_t>& block = Block(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    std::fill(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(width) * height, kNone);
     const mapcells::DensityScale density = mapcells::DensitySpan(w, logZ);
+    const double kx = density.usable ? s.XScale * s.XBin / density.s : 0.0;
+    const double ky = density.usable ? s.YScale * s.YBin / density.s : 0.0;
+    struct Centre {
+        std::int32_t channel, page;
+    };
+    std::vector<Centre> xs, ys;
     if (density.usable) {
-        const double kx = s.XScale * s.XBin / density.s, ky = s.YScale * s.YBin / density.s;
-        struct Centre {
-            std::int32_t channel, page;
-        };
-        std::vector<Centre> xs, ys;
         mapcells::WalkAxis(s, 1, [&](double x) {
             const std::int32_t ix = s.ValueToChannel(x - s.XBin / 2, 1);
             if (ix >= 0 && ix < s.ChannelsX) xs.push_back({ix, WorldToLogical(s, 1, x - s.XBin / 2)});
@@ -394,6 +488,38 @@ void RasterDensity(const CVarnexDocSpectrum& s, CDeviceContext& dc, const Device
             const std::int32_t iy = s.ValueToChannel(y - s.YBin / 2, 2);
             if (iy >= 0 && iy < s.ChannelsY) ys.push_back({iy, WorldToLogical(s, 2, y - s.YBin / 2)});
         });
+    }
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::vector<std::uint32_t>* keptBlock = nullptr;
+    if (s.PaintCountsStamp != 0) {
+        BlockKey key;
+        key.kind = 2;
+        key.stamp = s.PaintCountsStamp;
+        key.channelsX = s.ChannelsX;
+        key.size = s.Counts.GetSize();
+        key.width = width;
+        key.height = height;
+        for (const Centre& c : xs) key.xs.insert(key.xs.end(), {c.channel, c.page});
+        for (const Centre& c : ys) key.ys.insert(key.ys.end(), {c.channel, c.page});
+        key.dx = dx.AsKey();
+        key.dy = dy.AsKey();
+        key.colours = {Argb(ink)};
+        key.zFrom = w.ZFrom;
+        key.kx = kx;
+        key.ky = ky;
+        key.logZ = logZ;
+        key.usable = density.usable;
+        bool found = false;
+        keptBlock = &KeptBlocks().Place(key, found);
+        if (found && keptBlock->size() == pixels) {
+            dc.SetDeviceArgbPixels(CPoint(clip.left, clip.top), width, height, *keptBlock);
+            return;
+        }
+        keptBlock->resize(pixels);
+    }
+    std::vector<std::uint32_t>& block = keptBlock ? *keptBlock : Block(pixels);
+    std::fill(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(pixels), kNone);
+    if (density.usable) {
         LogTable log10Of(logZ);
         const double* counts = s.Counts.GetData();
         const std::int64_t size = s.Counts.GetSize();

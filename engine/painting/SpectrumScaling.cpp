@@ -1,10 +1,12 @@
 #include "engine/painting/SpectrumScaling.h"
 
 #include "engine/painting/PageLayout.h"
+#include "engine/painting/PaintMemo.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 bool IsAutomaticAxis(double from, double to) { return to <= from; }
 
@@ -58,6 +60,34 @@ std::int32_t FirstScanChannel(const CVarnexDocSpectrum& s, double from, std::int
     return c > 0 ? c : 0;
 }
 
+struct WholeRangeKey {
+    std::uint64_t stamp = 0;
+    std::int32_t channelsX = 0, channelsY = 0, size = 0;
+    bool operator==(const WholeRangeKey&) const = default;
+};
+PaintMemo<WholeRangeKey, std::pair<double, double>, 8>& WholeRanges() {
+    static thread_local PaintMemo<WholeRangeKey, std::pair<double, double>, 8> memo;
+    return memo;
+}
+
+}  // namespace
+
+bool KeptWholeCountsRange(const CVarnexDocSpectrum& s, double& lo, double& hi) {
+    if (s.PaintCountsStamp == 0) return false;
+    const auto* kept = WholeRanges().Find({s.PaintCountsStamp, s.ChannelsX, s.ChannelsY, s.Counts.GetSize()});
+    if (!kept) return false;
+    lo = kept->first;
+    hi = kept->second;
+    return true;
+}
+
+void KeepWholeCountsRange(const CVarnexDocSpectrum& s, double lo, double hi) {
+    if (s.PaintCountsStamp == 0) return;
+    WholeRanges().Put({s.PaintCountsStamp, s.ChannelsX, s.ChannelsY, s.Counts.GetSize()}, {lo, hi});
+}
+
+namespace {
+
 // The smallest and largest count from channel (x0, y0) to the last of both
 // axes, the first met of equal ones (HUGE_VAL and -HUGE_VAL when none can be
 // read; NaN is never taken). The rows are compared four values at a time:
@@ -72,7 +102,9 @@ void ScanZRange(const CVarnexDocSpectrum& s, std::int32_t x0, std::int32_t y0, d
         from = base + x0;
         to = std::min<std::int64_t>(base + s.ChannelsX, size);
     };
-    for (std::int32_t iy = y0; iy < s.ChannelsY && x0 < s.ChannelsX; ++iy) {
+    const bool whole = x0 == 0 && y0 == 0;
+    const bool kept = whole && KeptWholeCountsRange(s, l[0], h[0]);
+    for (std::int32_t iy = y0; !kept && iy < s.ChannelsY && x0 < s.ChannelsX; ++iy) {
         std::int64_t i = 0, end = 0;
         row(iy, i, end);
         for (; i + 4 <= end; i += 4)
@@ -89,6 +121,7 @@ void ScanZRange(const CVarnexDocSpectrum& s, std::int32_t x0, std::int32_t y0, d
     }
     lo = std::min({l[0], l[1], l[2], l[3]});
     hi = std::max({h[0], h[1], h[2], h[3]});
+    if (whole && !kept) KeepWholeCountsRange(s, lo, hi);
     if (lo != 0.0 && hi != 0.0) return;
     for (std::int32_t iy = y0; iy < s.ChannelsY && x0 < s.ChannelsX; ++iy) {
         std::int64_t i = 0, end = 0;
@@ -100,6 +133,16 @@ void ScanZRange(const CVarnexDocSpectrum& s, std::int32_t x0, std::int32_t y0, d
                 return;
             }
     }
+}
+
+struct ZRangeKey {
+    std::uint64_t stamp = 0;
+    std::int32_t x0 = 0, y0 = 0, channelsX = 0, channelsY = 0, size = 0;
+    bool operator==(const ZRangeKey&) const = default;
+};
+PaintMemo<ZRangeKey, std::pair<double, double>, 8>& ZRanges() {
+    static thread_local PaintMemo<ZRangeKey, std::pair<double, double>, 8> memo;
+    return memo;
 }
 
 // Scale and offset of one axis over length page units.
@@ -176,7 +219,16 @@ void AutoScaleWindow(CVarnexDocSpectrum& s, bool autoX, bool autoY, bool autoZ) 
 
     if (s.Type == SPECTRUM_2D) {
         if (autoZ) {
-            ScanZRange(s, FirstScanChannel(s, w.XFrom, 1), FirstScanChannel(s, w.YFrom, 2), w.ZFrom, w.ZTo);
+            const std::int32_t x0 = FirstScanChannel(s, w.XFrom, 1), y0 = FirstScanChannel(s, w.YFrom, 2);
+            const ZRangeKey key{s.PaintCountsStamp, x0, y0, s.ChannelsX, s.ChannelsY, s.Counts.GetSize()};
+            std::pair<double, double>* kept = key.stamp ? ZRanges().Find(key) : nullptr;
+            if (kept) {
+                w.ZFrom = kept->first;
+                w.ZTo = kept->second;
+            } else {
+                ScanZRange(s, x0, y0, w.ZFrom, w.ZTo);
+                if (key.stamp) ZRanges().Put(key, {w.ZFrom, w.ZTo});
+            }
         }
         if (s.LogFlags & LOGFLAG_Z) {
             w.ZFrom = PositiveOrFloor(w.ZFrom);

@@ -38,6 +38,13 @@ void PrepareScaling(CVarnexDocSpectrum& spectrum);
 // logarithmic axis over a flat range shows the decade around its value.
 void AutoScaleWindow(CVarnexDocSpectrum& spectrum, bool autoX, bool autoY, bool autoZ);
 
+// The smallest and largest of every readable count of a painting copy (NaN
+// never taken; of 0 and -0 whichever a scan in four lanes keeps), as a scan
+// of them all left it for the copy's counts stamp: the z window's scan and
+// the map's extremes read the counts once between them.
+bool KeptWholeCountsRange(const CVarnexDocSpectrum& spectrum, double& lo, double& hi);
+void KeepWholeCountsRange(const CVarnexDocSpectrum& spectrum, double lo, double hi);
+
 // Page coordinate of a world value; axis 1 is x, 2 is y. A logarithmic axis
 // draws values <= 0 at 10^-1. Results beyond the 32-bit range saturate.
 std::int32_t WorldToLogical(const CVarnexDocSpectrum& spectrum, std::int32_t axis, double value);

@@ -2,6 +2,7 @@
 
 #include "engine/kernels/SpectrumSums.h"
 #include "engine/painting/AxisNumberText.h"
+#include "engine/painting/PaintMemo.h"
 #include "engine/painting/PainterState.h"
 #include "engine/painting/PaintingHost.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
@@ -49,6 +50,27 @@ void PaintTitleAndBar(const CVarnexDocSpectrum& s, CDeviceContext& dc, COLORREF 
     Write(dc, " " + TitleBoxDateText() + " ", l.dateLine, kRightAligned);
 }
 
+// The sums of a map's counts are kept for its counts stamp with all the
+// binning they depend on.
+struct SumKey {
+    std::uint64_t stamp = 0;
+    std::int32_t channelsX = 0, channelsY = 0, size = 0;
+    double xMin = 0, xMax = 0, xBin = 0, yMin = 0, yMax = 0, yBin = 0, slackX = 0, slackY = 0;
+    double xFrom = 0, xTo = 0, yFrom = 0, yTo = 0;
+    bool operator==(const SumKey&) const = default;
+};
+
+double KeptSum2D(const CVarnexDocSpectrum& s, double xFrom, double xTo, double yFrom, double yTo) {
+    static thread_local PaintMemo<SumKey, double, 8> sums;
+    const SumKey key{s.PaintCountsStamp, s.ChannelsX, s.ChannelsY, s.Counts.GetSize(), s.XMin, s.XMax, s.XBin,
+                     s.YMin, s.YMax, s.YBin, s.SlackX, s.SlackY, xFrom, xTo, yFrom, yTo};
+    if (key.stamp == 0) return SumCounts2D(s, true, xFrom, xTo, yFrom, yTo);
+    if (const double* kept = sums.Find(key)) return *kept;
+    const double sum = SumCounts2D(s, true, xFrom, xTo, yFrom, yTo);
+    sums.Put(key, sum);
+    return sum;
+}
+
 }  // namespace
 
 std::string TitleBoxDateText() {
@@ -81,9 +103,9 @@ void PaintTitleBox(CVarnexDocSpectrum& s, CDeviceContext& dc, const PaintingHost
         s.TotalCounts = SumCounts1D(s, true, s.XMin, s.XMax);
         s.CountsInDisplay = wholeX ? s.TotalCounts : SumCounts1D(s, true, shown.XFrom, shown.XTo);
     } else if (s.Type == SPECTRUM_2D) {
-        s.TotalCounts = SumCounts2D(s, true, s.XMin, s.XMax, s.YMin, s.YMax);
-        s.CountsInDisplay = wholeX && wholeY ? s.TotalCounts
-                                             : SumCounts2D(s, true, shown.XFrom, shown.XTo, shown.YFrom, shown.YTo);
+        s.TotalCounts = KeptSum2D(s, s.XMin, s.XMax, s.YMin, s.YMax);
+        s.CountsInDisplay =
+            wholeX && wholeY ? s.TotalCounts : KeptSum2D(s, shown.XFrom, shown.XTo, shown.YFrom, shown.YTo);
     }
     Write(dc, "Total " + FormatAxisNumber(s.TotalCounts), CRect(950, 2000, 2910, 2050), kLeftAligned);
     Write(dc, "counts in display " + FormatAxisNumber(s.CountsInDisplay), CRect(950, 2045, 2910, 2095),

@@ -125,6 +125,10 @@ public:
     // With StoreCountsFrom: its value block compressed beforehand (on
     // another thread) for the archive being written, or nullptr.
     const CDoubleArray::PreparedBlock* StoreCountsBlock = nullptr;
+    // On a painting copy: names its counts. Two copies with one stamp hold
+    // the same counts, so what was worked out from the counts of one holds
+    // for the other. 0 (every spectrum of a document): no such promise.
+    std::uint64_t PaintCountsStamp = 0;
 
     // The record's fields.
     BYTE WrongVersion = 0;
@@ -256,6 +260,8 @@ void SetDisplayWindowFromText(CVarnexDocSpectrum& spectrum, int n, std::span<con
 void AssignSpectrumDefinition(CVarnexDocSpectrum& target, const CVarnexDocSpectrum& source);
 // Deep copy of the definition, counts, calibration, fit and cursors.
 CVarnexDocSpectrum& AssignSpectrum(CVarnexDocSpectrum& target, const CVarnexDocSpectrum& source);
+// AssignSpectrum but for the counts, which stay as they were.
+void AssignSpectrumExceptCounts(CVarnexDocSpectrum& target, const CVarnexDocSpectrum& source);
 
 // True when the text equals the "%d" form of its own integer value.
 bool IsPlainInteger(const std::string& text);

@@ -364,8 +364,14 @@ void AssignSpectrumDefinition(CVarnexDocSpectrum& t, const CVarnexDocSpectrum& s
 
 CVarnexDocSpectrum& AssignSpectrum(CVarnexDocSpectrum& t, const CVarnexDocSpectrum& s) {
     if (&t == &s) return t;
-    AssignSpectrumDefinition(t, s);
+    AssignSpectrumExceptCounts(t, s);
     t.Counts = s.Counts;
+    return t;
+}
+
+void AssignSpectrumExceptCounts(CVarnexDocSpectrum& t, const CVarnexDocSpectrum& s) {
+    if (&t == &s) return;
+    AssignSpectrumDefinition(t, s);
     t.Calibration = s.Calibration;
     t.Fit = s.Fit;
     for (std::size_t i = 0; i < s.Cursors.size(); ++i) {
@@ -381,5 +387,4 @@ CVarnexDocSpectrum& AssignSpectrum(CVarnexDocSpectrum& t, const CVarnexDocSpectr
             t.Cursors.push_back(copy);
         }
     }
-    return t;
 }

@@ -203,7 +203,8 @@ void CQtDeviceContext::StrokeShape(const CRect& r, int kind, CPoint start, CPoin
     // are centred on the box's edge.
     const double inset = GetCurrentPen().style == PS_INSIDEFRAME ? w / 2.0 : 0.5;
     QRectF shape(d.left + inset, d.top + inset, d.Width() - 2 * inset, d.Height() - 2 * inset);
-    if (shape.width() < 0 || shape.height() < 0) shape = QRectF(d.left, d.top, d.Width(), d.Height());
+    const bool fallback = shape.width() < 0 || shape.height() < 0;
+    if (fallback) shape = QRectF(d.left, d.top, d.Width(), d.Height());
     switch (kind) {
     case kRectangle:
         if (!GetCurrentBrush().IsNull()) {
@@ -213,10 +214,14 @@ void CQtDeviceContext::StrokeShape(const CRect& r, int kind, CPoint start, CPoin
             p.fillRect(QRect(d.left, d.top, d.Width(), d.Height()), brush);
             p.restore();
         }
-        p.save();
-        p.setBrush(Qt::NoBrush);
-        if (outlined) p.drawRect(shape);
-        p.restore();
+        // An inside-frame outline in the fill's own colour, copied onto the
+        // device, lands on pixels the fill has just given that colour.
+        if (outlined && !(HiddenByFill(p) && GetCurrentPen().style == PS_INSIDEFRAME && !fallback)) {
+            p.save();
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(shape);
+            p.restore();
+        }
         break;
     case kEllipse: p.drawEllipse(shape); break;
     case kPie: {
@@ -231,6 +236,14 @@ void CQtDeviceContext::StrokeShape(const CRect& r, int kind, CPoint start, CPoin
         break;
     }
     }
+}
+
+bool CQtDeviceContext::HiddenByFill(const QPainter& p) const {
+    const QPen& pen = p.pen();
+    const QBrush& brush = p.brush();
+    return pen.style() == Qt::SolidLine && brush.style() == Qt::SolidPattern && pen.color() == brush.color() &&
+           pen.color().alpha() == 255 && p.compositionMode() == QPainter::CompositionMode_SourceOver &&
+           !GetCurrentBrush().IsNull();
 }
 
 void CQtDeviceContext::DrawRectangle(const CRect& r) {

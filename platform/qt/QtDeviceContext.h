@@ -73,6 +73,9 @@ private:
     int DevicePenWidth() const;
     // The outline rectangle of a shape: inset for inside-frame pens.
     void StrokeShape(const CRect& r, int kind, CPoint start = {}, CPoint end = {});
+    // True when an outline drawn now could not change what the fill of the
+    // same shape leaves: solid pen and brush of one opaque colour, copied.
+    bool HiddenByFill(const QPainter& p) const;
 
     std::unique_ptr<QPainter> m_owned;
     QPainter* m_painter;

@@ -68,6 +68,62 @@ TEST(DocumentLockTest, AReadingHoldCountsNoStructureChangeAndAPlainOneDoes) {
     EXPECT_FALSE(lock.HeldByCaller());
 }
 
+// Every outermost hold that may write counts, whatever its kind, raises the
+// hold count; the painter's own hold does not, and tells whether it is the
+// outermost one; holds inside another count nothing more.
+TEST(DocumentLockTest, EveryOutermostHoldButThePaintersRaisesTheHoldCount) {
+    CDocumentLock lock;
+    struct Case {
+        const char* kind;
+        void (*hold)(CDocumentLock&);
+        std::uint64_t raises;
+    };
+    const Case cases[] = {
+        {"plain", [](CDocumentLock& l) { CDocumentLock::Guard g(l); }, 1},
+        {"reading", [](CDocumentLock& l) { CDocumentLock::ReadingGuard g(l); }, 1},
+        {"yielding", [](CDocumentLock& l) { CDocumentLock::YieldingGuard g(l); }, 1},
+        {"try_lock",
+         [](CDocumentLock& l) {
+             if (l.try_lock()) l.unlock();
+         },
+         1},
+        {"structure change", [](CDocumentLock& l) { l.NoteStructureChange(); }, 1},
+        {"given up for a blocking call and taken back",
+         [](CDocumentLock& l) {
+             CDocumentLock::YieldingGuard g(l);
+             CDocumentLock::ReleaseForBlockingCall release;
+         },
+         2},
+        {"nested in a plain hold",
+         [](CDocumentLock& l) {
+             CDocumentLock::Guard g(l);
+             CDocumentLock::ReadingGuard inner(l);
+             CDocumentLock::Guard again(l);
+         },
+         1},
+        {"painting", [](CDocumentLock& l) { CDocumentLock::PaintingGuard g(l); }, 0},
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t before = lock.Holds();
+        c.hold(lock);
+        EXPECT_EQ(lock.Holds(), before + c.raises) << c.kind;
+    }
+    {
+        CDocumentLock::PaintingGuard painter(lock);
+        EXPECT_TRUE(painter.Outermost());
+        CDocumentLock::PaintingGuard inner(lock);
+        EXPECT_FALSE(inner.Outermost());
+    }
+    {
+        CDocumentLock::ReadingGuard reader(lock);
+        CDocumentLock::PaintingGuard painter(lock);
+        EXPECT_FALSE(painter.Outermost());
+    }
+    // Two locks never count alike.
+    CDocumentLock other;
+    EXPECT_NE(other.Holds(), lock.Holds());
+}
+
 TEST(DocumentLockTest, AWaitEndedByAThrowingWaitHookCountsNoWaiterAfterwards) {
     CDocumentLock lock;
     std::atomic<bool> held{false};

@@ -32,7 +32,9 @@ AutoUpdateTickResult RunAutoUpdateTick(CVarnexDoc& doc, const std::function<void
     if (!doc.AutoUpdateActive || !doc.CurrentSpectrum) return result;
     result.KeepTimer = true;
     const auto rescale = [&] {
-        CDocumentLock::ReadingGuard hold(doc.DocumentLock());
+        // Display fields only: what the next paint may take over from the
+        // last one stays valid.
+        CDocumentLock::PaintingGuard hold(doc.DocumentLock());
         if (doc.CurrentSpectrum) ForEachShownSpectrum(doc, *doc.CurrentSpectrum, RescaleLastAxis);
     };
     const std::int32_t mode = doc.AutoUpdateMode.load();

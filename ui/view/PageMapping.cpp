@@ -220,10 +220,10 @@ void SetSubViewMapping(CPageState& view, CDeviceContext& dc, int i) {
     DrawPageFrame(view, dc, false, false);
 }
 
-void DrawPageFrame(CPageState& view, CDeviceContext& dc, bool multiView, bool background) {
+void DrawPageFrame(CPageState& view, CDeviceContext& dc, bool multiView, bool background, const CRect* covered) {
     const int bkMode = dc.SetBkMode(TRANSPARENT);
     const int rop = dc.SetROP2(R2_COPYPEN);
-    if (multiView || background) FillPageBackground(view, dc, multiView);
+    if (multiView || background) FillPageBackground(view, dc, multiView, covered);
     const COLORREF bars = GetQelColor(dc, BARS);
     const COLORREF back = GetQelColor(dc, BACKGROUND);
     const CPen oldPen = dc.SelectObject(CPen(PS_INSIDEFRAME, 3, bars));
@@ -244,7 +244,7 @@ void DrawPageFrame(CPageState& view, CDeviceContext& dc, bool multiView, bool ba
     dc.SetBkMode(bkMode);
 }
 
-void FillPageBackground(CPageState& view, CDeviceContext& dc, bool multiView) {
+void FillPageBackground(CPageState& view, CDeviceContext& dc, bool multiView, const CRect* covered) {
     const CRect& rc = view.ClientRect;
     const CPen oldPen = dc.SelectObject(CPen(PS_INSIDEFRAME, 1, view.Workspace));
     const CBrush oldBrush = dc.SelectObject(CBrush(view.Workspace));
@@ -266,7 +266,21 @@ void FillPageBackground(CPageState& view, CDeviceContext& dc, bool multiView) {
         for (const CRect& strip : strips)
             if (strip.right > strip.left && strip.bottom > strip.top) dc.FillRect(strip, workspace);
     }
-    dc.FillRect(page, CBrush(GetQelColor(dc, BACKGROUND)));
+    const CBrush background(GetQelColor(dc, BACKGROUND));
+    const CRect hole = covered ? covered->Normalized() : CRect();
+    if (hole.left > page.left && hole.top > page.top && hole.right < page.right && hole.bottom < page.bottom) {
+        // Around the hole; the pieces share its edges in page units, so the
+        // later fill of the hole meets them on the same device pixels.
+        const CRect pieces[] = {
+            {page.left, page.top, page.right, hole.top},
+            {page.left, hole.bottom, page.right, page.bottom},
+            {page.left, hole.top, hole.left, hole.bottom},
+            {hole.right, hole.top, page.right, hole.bottom},
+        };
+        for (const CRect& piece : pieces) dc.FillRect(piece, background);
+    } else {
+        dc.FillRect(page, background);
+    }
     if (!dc.IsPrinting()) {
         static constexpr CRect kMultiCorners[] = {{0, 0, 100, 100}, {2945, 0, 2970, 25}, {0, 2000, 100, 2100},
                                                   {2945, 2075, 2970, 2100}};

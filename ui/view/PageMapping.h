@@ -55,11 +55,14 @@ void SetPageMapping(CPageState& view, CDeviceContext& dc);
 void SetSubViewMapping(CPageState& view, CDeviceContext& dc, int i);
 // The page frame in the single-view or the multi-view layout; the multi-view
 // layout always paints the background first, the single-view one only with
-// background set.
-void DrawPageFrame(CPageState& view, CDeviceContext& dc, bool multiView, bool background);
-// The workspace around the page (window only), the page background and the
-// page corners (not on paper).
-void FillPageBackground(CPageState& view, CDeviceContext& dc, bool multiView);
+// background set. covered, when given, is a page rectangle that the caller
+// fills opaquely over whatever this paints there: the background leaves it
+// out.
+void DrawPageFrame(CPageState& view, CDeviceContext& dc, bool multiView, bool background,
+                   const CRect* covered = nullptr);
+// The workspace around the page (window only), the page background (but
+// within covered) and the page corners (not on paper).
+void FillPageBackground(CPageState& view, CDeviceContext& dc, bool multiView, const CRect* covered = nullptr);
 // The parts of the window right of and below the page image; dc is a plain
 // window device context in device units.
 void FillOutsidePage(const CPageState& view, CDeviceContext& dc);

@@ -2,6 +2,7 @@
 
 #include "app/document/PageSnapshot.h"
 #include "engine/painting/CursorPainter.h"
+#include "engine/painting/FrameAndAxes.h"
 #include "engine/fits/FitPainting.h"
 #include "engine/painting/SpectrumOverlays.h"
 #include "engine/painting/SpectrumPainter.h"
@@ -9,6 +10,8 @@
 #include "engine/spectra/VarnexDocSpectrum.h"
 #include "ui/view/PageMapping.h"
 #include "utilities/ColorTable.h"
+
+#include <optional>
 
 void PaintPicture(CDeviceContext& dc, CVarnexDocSpectrum& spectrum, const CPageSnapshot& snapshot) {
     const COLORREF background = GetQelColor(dc, BACKGROUND);
@@ -33,7 +36,11 @@ void PaintPageSnapshot(CPageState& page, CDeviceContext& dc, const CPageSnapshot
         }
         return;
     }
-    DrawPageFrame(page, dc, false, true);
+    // The frame of a picture is filled opaquely over the page background,
+    // so the background need not be filled under it as well.
+    std::optional<CRect> frame;
+    if (s && (s->Type == SPECTRUM_1D || s->Type == SPECTRUM_2D) && dc.GetROP2() == R2_COPYPEN) frame = FrameRect(*s);
+    DrawPageFrame(page, dc, false, true, frame ? &*frame : nullptr);
     if (!s) return;
     PaintPicture(dc, *s, snapshot);
     // The markers of the spectrum shown; the pictures of a page show none.

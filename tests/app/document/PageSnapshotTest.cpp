@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+#include <vector>
+
 namespace {
 
 CVarnexDocSpectrum& Add(CVarnexDoc& doc, std::int32_t type, int channels) {
@@ -69,6 +73,66 @@ TEST(PageSnapshot, APageOfPicturesIsCopiedWithItsPicturesTheirOverlaysAndTheName
     // A run filling the document's counts does not reach the copy.
     doc.Spectra[0]->Counts[4] = 1000;
     EXPECT_EQ(snapshot.GetSpectrum(0)->Counts[4], 4);
+}
+
+// A snapshot taken with no hold of the lock since the last one takes that
+// one's copy of the counts over, under its stamp; a hold of any kind in
+// between, a snapshot inside a hold, or an array replaced meanwhile (a
+// spectrum redefined in the same place) gets a fresh copy. What was taken
+// over is what a fresh copy holds.
+TEST(PageSnapshot, CountsAreTakenOverOnlyWhenNoHoldOfTheLockCameBetween) {
+    DocumentFixture f;
+    CVarnexDoc& doc = f.doc;
+    CVarnexDocSpectrum& s = Add(doc, SPECTRUM_1D, 1000);
+    doc.CurrentSpectrum = &s;
+    const auto stampNow = [&] {
+        const CPageSnapshot snapshot(doc);
+        EXPECT_EQ(std::vector<double>(snapshot.Page()->Counts.GetData(),
+                                      snapshot.Page()->Counts.GetData() + snapshot.Page()->Counts.GetSize()),
+                  std::vector<double>(s.Counts.GetData(), s.Counts.GetData() + s.Counts.GetSize()));
+        return snapshot.Page()->PaintCountsStamp;
+    };
+    struct Case {
+        const char* between;
+        std::function<void()> hold;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, true},
+        {"a reading hold that writes", [&] {
+             CDocumentLock::ReadingGuard g(doc.DocumentLock());
+             s.Counts[3] += 1;
+         }, false},
+        {"a yielding hold", [&] { CDocumentLock::YieldingGuard g(doc.DocumentLock()); s.Counts[4] += 1; }, false},
+        {"a plain hold on another thread", [&] {
+             std::thread([&] {
+                 auto g = doc.Lock();
+                 s.Counts[5] += 1;
+             }).join();
+         }, false},
+        {"a snapshot inside a hold, then a write in it", [&] {
+             auto g = doc.Lock();
+             { const CPageSnapshot inner(doc); }
+             s.Counts[6] += 1;
+         }, false},
+        {"the array replaced", [&] {
+             auto g = doc.Lock();
+             s.Counts.SetSize(10);
+             s.Counts.SetSize(1000);
+         }, false},
+        {"another snapshot's write-back", [&] {
+             const CPageSnapshot other(doc);
+             other.WriteBack(doc);
+         }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.between);
+        const std::uint64_t first = stampNow();
+        EXPECT_NE(first, 0u);
+        c.hold();
+        const std::uint64_t next = stampNow();
+        EXPECT_EQ(next == first, c.kept);
+    }
 }
 
 TEST(PageSnapshot, ThePaintsDisplayFieldsGoBackUnlessTheArraysChanged) {

@@ -573,3 +573,47 @@ TEST(DataPlot2D, RasterisedCellsAreTheCellFills) {
         for (const Primitive* t : cells.OfKind(Primitive::drawText)) EXPECT_TRUE(raster.FindText(t->text)) << t->text;
     }
 }
+
+// A map painted again under the same counts stamp gives the block and texts
+// worked out before; a new stamp on changed counts gives their own, the very
+// block their cell fills leave.
+TEST(DataPlot2D, AMapUnderTheSameCountsStampIsTheOneWorkedOutBefore) {
+    FakeDataPlotHost host;
+    std::uint64_t stamp = 0xC0DE0000u;
+    for (const char* mode : {"COLOR", "DENSITY"})
+        for (const int width : {400, 1500}) {
+            SCOPED_TRACE(std::string(mode) + " " + std::to_string(width));
+            auto s = MakeSpectrum2D(
+                0, 149, 1, 0, 99, 1,
+                [](int ix, int iy) { return (ix * 5 + iy * 3) % 17 == 0 ? -0.0 : double((ix * 7 + iy * 13) % 40); },
+                mode, false);
+            const auto paint = [&](MapCellFill how) {
+                auto dc = std::make_unique<CRecordingDC>();
+                MapPageOn(*dc, width);
+                const MapCellFill previous = SetMapCellFill(how);
+                Paint(*s, *dc);
+                SetMapCellFill(previous);
+                return dc;
+            };
+            const auto block = [](const CRecordingDC& dc) {
+                const auto blocks = dc.OfKind(Primitive::devicePixels);
+                EXPECT_EQ(blocks.size(), 1u);
+                return blocks.empty() ? std::vector<COLORREF>() : blocks[0]->block;
+            };
+            s->PaintCountsStamp = ++stamp;
+            const auto first = paint(MapCellFill::Raster);
+            const auto again = paint(MapCellFill::Raster);
+            EXPECT_EQ(block(*again), block(*first));
+            for (const Primitive* t : first->OfKind(Primitive::drawText)) EXPECT_TRUE(again->FindText(t->text)) << t->text;
+
+            for (int ix = 20; ix < 60; ++ix) s->Counts.SetAtMatrix(ix, 50, 39.0);
+            s->PaintCountsStamp = ++stamp;
+            const auto changed = paint(MapCellFill::Raster);
+            const auto cells = paint(MapCellFill::Cells);
+            EXPECT_NE(block(*changed), block(*first));
+            const auto blocks = changed->OfKind(Primitive::devicePixels);
+            ASSERT_EQ(blocks.size(), 1u);
+            EXPECT_EQ(blocks[0]->block, RasteriseFills(*cells, blocks[0]->deviceRect));
+            for (const Primitive* t : cells->OfKind(Primitive::drawText)) EXPECT_TRUE(changed->FindText(t->text)) << t->text;
+        }
+}

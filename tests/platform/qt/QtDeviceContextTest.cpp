@@ -104,6 +104,54 @@ TEST_F(QtDeviceContext, RectangleFillsWithItsBrush) {
     EXPECT_EQ(At(99, 100), kBack);
 }
 
+// A rectangle whose inside-frame outline has the fill's own colour shows
+// just the filled box when copied; under XOR the outline still lands on the
+// fill (and takes its colour back out), and a box narrower than its pen
+// keeps the outline that reaches beyond it.
+TEST_F(QtDeviceContext, OutlineInTheFillColourLeavesTheBoxOrXorsIt) {
+    struct Case {
+        int rop;
+        CRect box;
+        int pen;
+    };
+    const Case cases[] = {
+        {R2_COPYPEN, {1000, 500, 2000, 1500}, 60},
+        {R2_COPYPEN, {1003, 497, 1998, 1504}, 30},
+        {R2_XORPEN, {1000, 500, 2000, 1500}, 60},
+        {R2_COPYPEN, {1000, 500, 1030, 1500}, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rop " << c.rop << " width " << c.box.Width());
+        image.fill(Qt::black);
+        QRect box;
+        {
+            CQtImageDC dc(image);
+            MapPage(dc);
+            dc.SetROP2(c.rop);
+            dc.SelectObject(CPen(PS_INSIDEFRAME, c.pen, kRed));
+            dc.SelectObject(CBrush(kRed));
+            dc.Rectangle(c.box);
+            const CRect d = dc.LPtoDP(c.box).Normalized();
+            box = QRect(d.left, d.top, d.Width(), d.Height());
+        }
+        const QRect ink = Ink();
+        if (c.box.Width() < 2 * c.pen) {
+            EXPECT_TRUE(ink.contains(box));
+            EXPECT_NE(ink, box);
+            continue;
+        }
+        EXPECT_EQ(ink, box);
+        const COLORREF middle = At(box.center().x(), box.center().y());
+        EXPECT_EQ(middle, kRed);
+        EXPECT_EQ(At(box.left(), box.center().y()), c.rop == R2_XORPEN ? kBack : kRed);
+        if (c.rop != R2_COPYPEN) continue;
+        int other = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) other += At(x, y) != kRed;
+        EXPECT_EQ(other, 0);
+    }
+}
+
 TEST_F(QtDeviceContext, XorLineDrawnTwiceLeavesTheImageAsItWas) {
     image.fill(QColor(10, 200, 30));
     const QImage before = image.copy();

@@ -186,21 +186,33 @@ TEST(PageMappingTest, TheWorkspaceFillsExactlyTheWindowOutsideThePage) {
         const CRect page = DevicePage(dc);
         EXPECT_NEAR(page.right, c.page.cx, 1);
         EXPECT_NEAR(page.bottom, c.page.cy, 1);
-        FillPageBackground(view, dc, false);
-        std::vector<int> covered(static_cast<std::size_t>(c.width) * c.height, 0);
-        for (const auto* f : dc.OfKind(CRecordingDC::Primitive::fill)) {
-            const CRect d = dc.LPtoDP(f->rect).Normalized();
-            for (int y = std::max(0, d.top); y < std::min(c.height, d.bottom); ++y)
-                for (int x = std::max(0, d.left); x < std::min(c.width, d.right); ++x)
-                    covered[static_cast<std::size_t>(y) * c.width + x] += f->color == RGB(1, 2, 3) ? 1 : 100;
-        }
-        int wrong = 0;
-        for (int y = 0; y < c.height; ++y)
-            for (int x = 0; x < c.width; ++x) {
-                const bool onPage = x < page.right && y < page.bottom;
-                wrong += covered[static_cast<std::size_t>(y) * c.width + x] != (onPage ? 100 : 1);
+        // Without a hole, and with the frame of a picture left to its own
+        // fill: the background then covers every page pixel but the frame's
+        // device pixels, and those not at all.
+        const CRect frame(1200, 130, 2920, 1850);
+        for (const CRect* hole : {static_cast<const CRect*>(nullptr), &frame}) {
+            SCOPED_TRACE(hole ? "with the frame left out" : "whole page");
+            CRecordingDC fills;
+            SetPageMapping(view, fills);
+            FillPageBackground(view, fills, false, hole);
+            const CRect holePixels = hole ? fills.LPtoDP(*hole).Normalized() : CRect();
+            std::vector<int> covered(static_cast<std::size_t>(c.width) * c.height, 0);
+            for (const auto* f : fills.OfKind(CRecordingDC::Primitive::fill)) {
+                const CRect d = fills.LPtoDP(f->rect).Normalized();
+                for (int y = std::max(0, d.top); y < std::min(c.height, d.bottom); ++y)
+                    for (int x = std::max(0, d.left); x < std::min(c.width, d.right); ++x)
+                        covered[static_cast<std::size_t>(y) * c.width + x] += f->color == RGB(1, 2, 3) ? 1 : 100;
             }
-        EXPECT_EQ(wrong, 0);
+            int wrong = 0;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x) {
+                    const bool onPage = x < page.right && y < page.bottom;
+                    const bool inHole = x >= holePixels.left && x < holePixels.right && y >= holePixels.top &&
+                                        y < holePixels.bottom;
+                    wrong += covered[static_cast<std::size_t>(y) * c.width + x] != (inHole ? 0 : onPage ? 100 : 1);
+                }
+            EXPECT_EQ(wrong, 0);
+        }
     }
 }
 
