@@ -10,6 +10,15 @@
 // beside a plain read and decode into an event array. The file is written
 // once into the temporary folder and read warm from the page cache. All
 // report events per second.
+//
+// Where the per-event cost goes: the shipped analysis module's event call is
+// an empty function, so the step's cases already pay the call to an empty
+// function through the entry pointer. The step is run once more with the
+// analysis switched off (no call at all), and the straight-code loops once
+// more with what the module interface makes each event do: the values
+// copied into the event-data array, the pre-event words stored, the same
+// module's event call through the same pointer, and the event array read
+// again after it. The step's figures over those loops are the step's own.
 #include "app/document/DocumentRunThreads.h"
 #include "app/document/VarnexDoc.h"
 #include "app/commands/WaitCommands.h"
@@ -122,6 +131,8 @@ struct LoaderHost : IModuleLoaderHost {
 
 // The document's set-up: the whole analysis, or only the coordinates.
 enum class SetUp { Analysis, CoordinatesOnly };
+// Whether the run calls the analysis module for each event.
+enum class EventCall { Module, None };
 
 class BenchDocument {
 public:
@@ -183,12 +194,13 @@ public:
     // One whole replay through the step, as the acquisition thread runs it,
     // with the WAIT of the given mode pending from the start on (none: 0).
     // False when the wait did not end with the run.
-    bool Replay(const std::string& path, std::int32_t wait, std::uint64_t& events) {
+    bool Replay(const std::string& path, std::int32_t wait, std::uint64_t& events, EventCall call = EventCall::Module) {
         CVarnexListMode& lm = m_doc->ListMode;
         NewRunRequest req;
         req.FileName = path;
         req.EventCount = UINT64_MAX;
         if (lm.ReadLMFHeader(req) != 1) std::abort();
+        if (call == EventCall::None) lm.ListModeFlags = lm.ListModeFlags | LM_NOANALYSIS;
         m_doc->ListModeStatus = LM_STATUS_PAUSE;
         RequestListModeStart(m_doc->ListModeStatus);
         m_step->RunListModeStep(nullptr);
@@ -205,6 +217,14 @@ public:
         m_step->RunListModeStep(nullptr);
         return WaitMode.load() == WAITMODE_NONE;
     }
+    // The analysis module's event entry, as the step calls it.
+    IListModeModules::AnalysisEventEntry EventEntry() const {
+        IListModeModules::AnalysisEventEntry entry = m_doc->ListModeModules->AnalysisProcessEventEntry();
+        if (!entry) std::abort();
+        return entry;
+    }
+    CDoubleArray& Parameters() const { return m_doc->Parameters.Values; }
+    CDoubleArray& WeighParameters() const { return m_doc->WeighParameters.Values; }
     double Total(std::size_t spectrum) const {
         const CDoubleArray& c = m_doc->Spectra[spectrum]->Counts;
         double sum = 0;
@@ -222,12 +242,13 @@ private:
     std::unique_ptr<CListModeStep> m_step;
 };
 
-void RunStep(benchmark::State& state, SetUp setUp, std::int32_t wait, const char* label) {
+void RunStep(benchmark::State& state, SetUp setUp, std::int32_t wait, const char* label,
+             EventCall call = EventCall::Module) {
     const std::string& path = ReplayFile();
     BenchDocument doc(setUp);
     std::uint64_t events = 0;
     bool waitsEnded = true;
-    for (auto _ : state) waitsEnded = doc.Replay(path, wait, events) && waitsEnded;
+    for (auto _ : state) waitsEnded = doc.Replay(path, wait, events, call) && waitsEnded;
     if (events != kEvents * state.iterations()) state.SkipWithError("wrong event count");
     if (!waitsEnded) state.SkipWithError("the WAIT did not end with the run");
     state.SetItemsProcessed(static_cast<std::int64_t>(events));
@@ -244,6 +265,14 @@ void StepReplayWaitingForEvents(benchmark::State& state) {
 }
 void StepReadWaitingForTheEnd(benchmark::State& state) {
     RunStep(state, SetUp::CoordinatesOnly, WAITMODE_RUN, "list-mode step, reading alone, WAIT pending");
+}
+void StepReplayWithoutEventCall(benchmark::State& state) {
+    RunStep(state, SetUp::Analysis, WAITMODE_RUN, "list-mode step, WAIT pending, no analysis call",
+            EventCall::None);
+}
+void StepReadWithoutEventCall(benchmark::State& state) {
+    RunStep(state, SetUp::CoordinatesOnly, WAITMODE_RUN, "list-mode step, reading alone, WAIT pending, no analysis call",
+            EventCall::None);
 }
 
 // Reads the replay file in straight code and hands each decoded event
@@ -282,8 +311,32 @@ std::uint64_t ReadPlainEvents(const std::string& path, std::vector<std::uint8_t>
     return events;
 }
 
-// The same work in straight code: read, convert, evaluate, bin.
-void PlainReplay(benchmark::State& state) {
+// What the module interface makes a caller do with each decoded event: the
+// values into the event-data array, the pre-event words, the module's event
+// call through its entry, after which the array is read again (the module may
+// have changed or moved it).
+class InterfaceEvent {
+public:
+    InterfaceEvent() : m_doc(SetUp::CoordinatesOnly), m_entry(m_doc.EventEntry()) { m_eventData.SetSize(kValues); }
+    const double* operator()(const double* ev) {
+        double* out = m_eventData.GetData();
+        std::memcpy(out, ev, kValues * sizeof(double));
+        m_pre.Word1 = m_pre.Word2 = m_pre.Word3 = 0;
+        m_entry(&m_eventData, &m_doc.Parameters(), &m_doc.WeighParameters(), &m_pre);
+        if (m_eventData.GetSize() < kValues) std::abort();
+        return m_eventData.GetData();
+    }
+
+private:
+    BenchDocument m_doc;
+    IListModeModules::AnalysisEventEntry m_entry;
+    CDoubleArray m_eventData;
+    LMFPreEventData m_pre;
+};
+
+// The same work in straight code: read, convert, evaluate, bin; with the
+// module interface's per-event work when asked.
+void PlainReplayCase(benchmark::State& state, EventCall call) {
     const std::string& path = ReplayFile();
     const auto conditions = Conditions();
     const auto spectra = Spectra();
@@ -309,11 +362,14 @@ void PlainReplay(benchmark::State& state) {
         return c >= 0 && c < n ? static_cast<int>(c) : -1;
     };
     std::vector<std::uint8_t> buffer(CVarnexListMode::kRunBufferSize);
+    std::unique_ptr<InterfaceEvent> viaInterface;
+    if (call == EventCall::Module) viaInterface = std::make_unique<InterfaceEvent>();
     std::uint64_t events = 0;
     for (auto _ : state) {
         for (auto& t : targets) std::fill(t.counts.begin(), t.counts.end(), 0.0);
         int value[kConditions];
-        events += ReadPlainEvents(path, buffer, [&](const double* ev) {
+        events += ReadPlainEvents(path, buffer, [&](const double* decoded) {
+            const double* ev = viaInterface ? (*viaInterface)(decoded) : decoded;
             for (int c = 0; c < kConditions; ++c) {
                 const Condition& k = conditions[static_cast<std::size_t>(c)];
                 value[c] = k.coordinate >= 0 ? (ev[k.coordinate] >= k.low && ev[k.coordinate] <= k.high)
@@ -338,8 +394,10 @@ void PlainReplay(benchmark::State& state) {
     double total = 0;
     for (double v : targets[0].counts) total += v;
     state.counters["S0 total"] = total;
-    state.SetLabel("plain loop");
+    state.SetLabel(call == EventCall::Module ? "plain loop, with the interface's event call" : "plain loop");
 }
+void PlainReplay(benchmark::State& state) { PlainReplayCase(state, EventCall::None); }
+void PlainReplayWithEventCall(benchmark::State& state) { PlainReplayCase(state, EventCall::Module); }
 
 // Reading alone in straight code: read, convert into an event array.
 void PlainRead(benchmark::State& state) {
@@ -353,12 +411,30 @@ void PlainRead(benchmark::State& state) {
     state.SetLabel("plain read and decode");
 }
 
+// The plain read with the interface's per-event work.
+void PlainReadWithEventCall(benchmark::State& state) {
+    const std::string& path = ReplayFile();
+    std::vector<std::uint8_t> buffer(CVarnexListMode::kRunBufferSize);
+    InterfaceEvent viaInterface;
+    std::uint64_t events = 0;
+    for (auto _ : state)
+        events += ReadPlainEvents(path, buffer,
+                                  [&](const double* ev) { benchmark::DoNotOptimize(viaInterface(ev)); });
+    if (events != kEvents * state.iterations()) state.SkipWithError("wrong event count");
+    state.SetItemsProcessed(static_cast<std::int64_t>(events));
+    state.SetLabel("plain read and decode, with the interface's event call");
+}
+
 }  // namespace
 
 BENCHMARK(StepReplay)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(StepReplayWaitingForTheEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(StepReplayWaitingForEvents)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PlainReplay)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(StepReplayWithoutEventCall)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PlainReplayWithEventCall)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(StepReadWaitingForTheEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(StepReadWithoutEventCall)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PlainReadWithEventCall)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();

@@ -112,7 +112,7 @@ public:
         const double* values = nullptr;
         std::uint64_t stamp = 0;
         if (!reader->NextDecoded(values, stamp)) return false;
-        PutDecodedEvent(values, stamp, m_stampBytes, static_cast<std::size_t>(ValuesPerEvent));
+        PutDecodedEvent(values, stamp & StampMask(), static_cast<std::size_t>(ValuesPerEvent));
         return true;
     }
     // The run's block reader when the records it decoded already may go
@@ -127,12 +127,17 @@ public:
         return reader;
     }
     std::size_t StampBytes() const { return m_stampBytes; }
+    // The bits of a decoded stamp that go into Word3: a 4-byte stamp's low
+    // half, an 8-byte stamp whole, nothing without a stamp.
+    std::uint64_t StampMask() const {
+        return m_stampBytes == 8 ? ~std::uint64_t{0} : (m_stampBytes == 4 ? std::uint64_t{0xFFFFFFFFu} : 0);
+    }
     // One decoded record into EventData and PreEventData, as ReadLMFEvent
-    // puts it there; EventData holds at least values slots.
-    [[gnu::always_inline]] void PutDecodedEvent(const double* values, std::uint64_t stamp, std::size_t stampBytes,
-                                                std::size_t valueCount) {
+    // puts it there; EventData holds at least values slots. stamp: already
+    // masked with StampMask().
+    [[gnu::always_inline]] void PutDecodedEvent(const double* values, std::uint64_t stamp, std::size_t valueCount) {
         PreEventData->Word1 = PreEventData->Word2 = 0;
-        PreEventData->Word3 = stampBytes == 4 ? static_cast<std::uint32_t>(stamp) : (stampBytes == 8 ? stamp : 0);
+        PreEventData->Word3 = stamp;
         CopyEventValues(EventData.GetData(), values, valueCount);
     }
     // Zeroes the document's event counter and positions the file at the
@@ -225,7 +230,13 @@ private:
             for (std::size_t i = 0; i < n; ++i) std::memcpy(out + i, in + i, sizeof(double));
             return;
         }
-        // Runs of four, the last one ending at n (overlapping the one before).
+        // Runs of four, the last one ending at n (overlapping the one before);
+        // up to eight values without a loop.
+        if (n <= 8) {
+            std::memcpy(out, in, 4 * sizeof(double));
+            std::memcpy(out + n - 4, in + n - 4, 4 * sizeof(double));
+            return;
+        }
         for (std::size_t i = 0; i + 4 < n; i += 4) std::memcpy(out + i, in + i, 4 * sizeof(double));
         std::memcpy(out + n - 4, in + n - 4, 4 * sizeof(double));
     }
@@ -235,6 +246,11 @@ public:
     [[gnu::always_inline]] static void ClearEventValues(double* out, std::size_t n) {
         if (n < 4) {
             for (std::size_t i = 0; i < n; ++i) std::memset(out + i, 0, sizeof(double));
+            return;
+        }
+        if (n <= 8) {
+            std::memset(out, 0, 4 * sizeof(double));
+            std::memset(out + n - 4, 0, 4 * sizeof(double));
             return;
         }
         for (std::size_t i = 0; i + 4 < n; i += 4) std::memset(out + i, 0, 4 * sizeof(double));

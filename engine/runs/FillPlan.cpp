@@ -105,31 +105,55 @@ void CFillPlan::BuildGates(const RunDocumentData& data, std::size_t eventSize) {
         }
         m_gates.push_back(g);
     }
+    m_gateRuns.clear();
+    for (std::size_t i = 0; i < m_gates.size(); ++i) {
+        const bool window = m_gates[i].Kind == 0 && m_gates[i].Coordinate >= 0;
+        if (m_gateRuns.empty() || m_gateRuns.back().Windows != window)
+            m_gateRuns.push_back({static_cast<std::uint32_t>(i), 0, window});
+        ++m_gateRuns.back().Count;
+    }
+}
+
+void CFillPlan::EvaluateGate(const Gate& g, const double* event) {
+    std::int32_t result;
+    if (g.Kind == 0) {
+        result = 0;
+        if (g.Coordinate >= 0) {
+            const double x = event[g.Coordinate];
+            result = static_cast<std::int32_t>(g.Low <= x) & static_cast<std::int32_t>(x <= g.High);  // 0 for NaN
+        }
+    } else {
+        const std::int32_t a = *g.A != 0, b = *g.B != 0;
+        switch (g.Kind) {
+        case CVarnexDocCondition::kAnd: result = a & b; break;
+        case CVarnexDocCondition::kOr: result = a | b; break;
+        case CVarnexDocCondition::kXor: result = (*g.A ^ *g.B) != 0; break;
+        case CVarnexDocCondition::kNot: result = b ^ 1; break;
+        default: result = (a & b) ^ 1; break;  // kNand
+        }
+    }
+    *g.Value = result;
+    *g.Hits += static_cast<std::uint32_t>(result);
 }
 
 void CFillPlan::EvaluateConditions(const double* event) const {
     // Without a branch on the outcome: the outcomes of random events cannot
     // be predicted, and the hit count taking 0 or 1 is the same count.
-    for (const Gate& g : m_gates) {
-        std::int32_t result;
-        if (g.Kind == 0) {
-            result = 0;
-            if (g.Coordinate >= 0) {
-                const double x = event[g.Coordinate];
-                result = static_cast<std::int32_t>(g.Low <= x) & static_cast<std::int32_t>(x <= g.High);  // 0 for NaN
+    const Gate* const gates = m_gates.data();
+    for (const GateRun& run : m_gateRuns) {
+        const Gate* g = gates + run.First;
+        const Gate* const end = g + run.Count;
+        if (run.Windows) {
+            for (; g != end; ++g) {
+                const double x = event[g->Coordinate];
+                const std::int32_t result =
+                    static_cast<std::int32_t>(g->Low <= x) & static_cast<std::int32_t>(x <= g->High);  // 0 for NaN
+                *g->Value = result;
+                *g->Hits += static_cast<std::uint32_t>(result);
             }
-        } else {
-            const std::int32_t a = *g.A != 0, b = *g.B != 0;
-            switch (g.Kind) {
-            case CVarnexDocCondition::kAnd: result = a & b; break;
-            case CVarnexDocCondition::kOr: result = a | b; break;
-            case CVarnexDocCondition::kXor: result = (*g.A ^ *g.B) != 0; break;
-            case CVarnexDocCondition::kNot: result = b ^ 1; break;
-            default: result = (a & b) ^ 1; break;  // kNand
-            }
+            continue;
         }
-        *g.Value = result;
-        *g.Hits += static_cast<std::uint32_t>(result);
+        for (; g != end; ++g) EvaluateGate(*g, event);
     }
 }
 

@@ -279,16 +279,21 @@ bool CListModeStep::CheckWait(RunDocumentData& d, std::int32_t wait, Counters& c
 }
 
 // The batch's path for a file run whose next records are decoded already.
-// Per event it keeps what may change with any event: the run's status, the
-// wait word (and target), the clear setting, and after the module's call the
-// lock's generation and the event array's size. The layout, the flags, the
-// start event and the end of the run are taken once: a change of them comes
-// with another generation or a request, which ends the run of events.
-[[gnu::always_inline]] inline int CListModeStep::DecodedRun(const RunDocumentData& p, RunDocumentData& d,
-                                                           IListModeModules& modules,
-                                                           IListModeModules::AnalysisEventEntry& analysis,
-                                                           CArchive* archive, Counters& c, const WaitWatch& watch,
-                                                           int max) {
+// After every event it looks again at what may change with any event: the
+// run's status, the wait word (and target), the lock's generation and the
+// event array's size; a change of the status or the wait ends the run of
+// events, one of the arrays lays the plan out anew first. The layout, the
+// flags, the start event, the end of the run and the clear setting (which
+// only a start sets) are taken once: a change of the others comes with
+// another generation or a request, which ends the run of events. Its
+// counts are kept in the loop and added to the batch's on the way out: the
+// batch publishes them only at its checks and at its end.
+// Out of line: called once for up to a whole block, and with the batch's
+// state out of the way its loop keeps what it needs in registers.
+[[gnu::noinline]] int CListModeStep::DecodedRun(const RunDocumentData& p, RunDocumentData& d,
+                                               IListModeModules& modules,
+                                               IListModeModules::AnalysisEventEntry& analysis, CArchive* archive,
+                                               Counters& c, const WaitWatch& watch, int max) {
     CVarnexListMode& lm = *p.ListMode;
     const std::int32_t flags = lm.ListModeFlags.load(std::memory_order_relaxed);
     if ((flags & (LM_HARDWARE | LM_FILEREAD)) != LM_FILEREAD) return 0;
@@ -310,61 +315,80 @@ bool CListModeStep::CheckWait(RunDocumentData& d, std::int32_t wait, Counters& c
         if (watch.CheckAt <= c.Events) return 0;
         limit = std::min(limit, static_cast<std::uint64_t>(watch.CheckAt - c.Events));
     }
-    const std::size_t valueCount = static_cast<std::size_t>(lm.ValuesPerEvent);
-    const std::size_t stampBytes = lm.StampBytes();
-    const bool analyse = !(flags & LM_NOANALYSIS);
-    const bool watchTarget = watch.Mode == WAITMODE_EVENTS && p.WaitEventTarget;
+    if (limit == 0) return 0;
     const std::uint64_t generation = p.Lock->Generation();
     const std::size_t eventSize = static_cast<std::size_t>(lm.EventData.GetSize());
     if (!m_plan.IsBuiltFor(generation, eventSize)) return 0;
+    const ListModeStatusWord& status = *p.ListModeStatus;
+    if (status.load(std::memory_order_acquire) != LM_STATUS_RUNNING) return 0;
+
+    const std::size_t valueCount = static_cast<std::size_t>(lm.ValuesPerEvent);
+    const std::uint64_t stampMask = lm.StampMask();
+    const bool analyse = !(flags & LM_NOANALYSIS);
+    // The module's own entry, else its call through the modules.
+    const IListModeModules::AnalysisEventEntry entry = analyse ? analysis : nullptr;
+    const bool throughModules = analyse && !analysis;
+    CDoubleArray* const parameters = p.Parameters;
+    CDoubleArray* const weighParameters = p.WeighParameters;
+    const bool clear = p.ClearEventDataNow->load(std::memory_order_relaxed);
     const bool gates = m_plan.HasGates();
     const bool targets = m_plan.HasTargets();
+    const bool planned = gates || targets;
+    const std::atomic<std::uint64_t>& generationWord = p.Lock->GenerationWord();
+    const std::atomic<std::int32_t>& waitWord = *p.WaitMode;
+    const bool watchTarget = watch.Mode == WAITMODE_EVENTS && p.WaitEventTarget;
+    const std::int32_t waitMode = watch.Mode;
+    CDoubleArray& eventData = lm.EventData;
 
     const int n = static_cast<int>(limit);
     int i = 0;
-    for (; i < n; ++i) {
-        if (p.ListModeStatus->load(std::memory_order_acquire) != LM_STATUS_RUNNING) break;
-        if (i > 0) {
-            if (p.WaitMode->load(std::memory_order_relaxed) != watch.Mode) break;
-            if (watchTarget && p.WaitEventTarget->load(std::memory_order_relaxed) != watch.Target) break;
-        }
-        double* event = lm.EventData.GetData();
-        if (p.ClearEventDataNow->load(std::memory_order_relaxed))
-            CVarnexListMode::ClearEventValues(event, eventSize);
-        lm.PutDecodedEvent(values + static_cast<std::size_t>(i) * valueCount, stamps[i], stampBytes, valueCount);
+    for (;;) {
+        double* event = eventData.GetData();
+        if (clear) CVarnexListMode::ClearEventValues(event, eventSize);
+        lm.PutDecodedEvent(values, stamps[i] & stampMask, valueCount);
         reader->HandOutDecoded();
-        if (analyse) {
-            if (analysis)
-                analysis(&lm.EventData, p.Parameters, p.WeighParameters, lm.PreEventData);
-            else
-                modules.AnalysisProcessEvent(&lm.EventData, p.Parameters, p.WeighParameters, lm.PreEventData);
-        }
-        ++c.Events;
-        ++c.SpectrumDelta;
-        const bool same = p.Lock->Generation() == generation &&
-                          static_cast<std::size_t>(lm.EventData.GetSize()) == eventSize;
-        if (!same) [[unlikely]] {
+        if (entry)
+            entry(&eventData, parameters, weighParameters, lm.PreEventData);
+        else if (throughModules)
+            modules.AnalysisProcessEvent(&eventData, parameters, weighParameters, lm.PreEventData);
+        ++i;
+        if (generationWord.load(std::memory_order_acquire) != generation ||
+            static_cast<std::size_t>(eventData.GetSize()) != eventSize) [[unlikely]] {
             // As OneEvent after a call that gave the lock up: this event
             // goes through the plan laid out anew, the next ones through the
             // batch's loop.
             EnsurePlan(d, modules);
             analysis = m_analysis;
-            event = lm.EventData.GetData();
+            event = eventData.GetData();
             if (m_plan.HasGates()) m_plan.EvaluateConditions(event);
             if (m_plan.HasTargets())
                 m_plan.Fill(event, p.WeighParameters->GetData(),
                             static_cast<std::size_t>(p.WeighParameters->GetSize()),
                             p.DistortionDivisor->load(std::memory_order_relaxed),
                             p.DistortionHalf->load(std::memory_order_relaxed));
-            return i + 1;
+            break;
         }
-        event = lm.EventData.GetData();
-        if (gates) m_plan.EvaluateConditions(event);
-        if (targets)
-            m_plan.Fill(event, p.WeighParameters->GetData(), static_cast<std::size_t>(p.WeighParameters->GetSize()),
-                        p.DistortionDivisor->load(std::memory_order_relaxed),
-                        p.DistortionHalf->load(std::memory_order_relaxed));
+        if (planned) {
+            event = eventData.GetData();
+            if (gates) m_plan.EvaluateConditions(event);
+            if (targets)
+                m_plan.Fill(event, weighParameters->GetData(), static_cast<std::size_t>(weighParameters->GetSize()),
+                            p.DistortionDivisor->load(std::memory_order_relaxed),
+                            p.DistortionHalf->load(std::memory_order_relaxed));
+        }
+        if (i == n) break;
+        values += valueCount;
+        // What the module's call or another thread changed before the next
+        // event: a request, another wait, another target.
+        const int changed = static_cast<int>(status.load(std::memory_order_acquire) != LM_STATUS_RUNNING) |
+                            static_cast<int>(waitWord.load(std::memory_order_relaxed) != waitMode);
+        if (changed != 0) [[unlikely]]
+            break;
+        if (watchTarget && p.WaitEventTarget->load(std::memory_order_relaxed) != watch.Target) [[unlikely]]
+            break;
     }
+    c.Events += i;
+    c.SpectrumDelta += i;
     return i;
 }
 

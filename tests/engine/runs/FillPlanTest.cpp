@@ -15,7 +15,9 @@
 #include "platform/Compat.h"
 #include "utilities/DoubleArray.h"
 
+#include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -123,6 +125,74 @@ TEST(FillPlan, TwoDimensionalPairsSetMembersAsTheDefinitionSays) {
         auto& s = r.Add(SPECTRUM_2D);
         s.CoordinateX = 0, s.CoordinateY = -1, s.CoordinateSetY = 0;
         EXPECT_EQ(r.Fill({7, 3, 5}), Bins({{3 * 10 + 7, 1}}, 100));
+    }
+}
+
+// The plan's evaluation gives every condition the value and hit count that
+// the conditions' own pass gives, whatever the order of windows and
+// combinations: runs of windows, a window outside the event, an inactive
+// condition, combinations of earlier and later conditions (the later ones as
+// the previous event left them), of ALWAYS and of a missing one; values on
+// the edges and NaN.
+TEST(FillPlan, ConditionsEvaluateAsTheirOwnPassInAnyOrder) {
+    using C = CVarnexDocCondition;
+    struct Def {
+        std::uint16_t type;
+        std::int32_t coordinate;
+        double low, high;
+        std::int32_t op, a, b;
+    };
+    const std::vector<Def> defs = {
+        {C::kWindow, 0, 2, 5, 0, 0, 0},
+        {C::kLogical, 0, 0, 0, C::kAnd, 0, 5},  // 5 is evaluated later
+        {C::kWindow, 1, 1, 1, 0, 0, 0},
+        {C::kWindow, 2, -1, 3, 0, 0, 0},
+        {C::kWindow, 9, 0, 100, 0, 0, 0},  // outside the event
+        {C::kWindow, 3, 0, 2, 0, 0, 0},
+        {C::kLogical, 0, 0, 0, C::kOr, 2, 3},
+        {C::kInactive, 0, 0, 0, 0, 0, 0},
+        {C::kLogical, 0, 0, 0, C::kXor, 0, 11},  // 11 is evaluated later
+        {C::kLogical, 0, 0, 0, C::kNot, 0, 6},
+        {C::kLogical, 0, 0, 0, C::kNand, kNoObjectIndex, 2},
+        {C::kWindow, 1, 0, 4, 0, 0, 0},
+        {C::kLogical, 0, 0, 0, C::kAnd, 99, 0},  // no condition 99
+        {C::kWindow, 0, 3, 3, 0, 0, 0},
+        {C::kWindow, 2, 4, 9, 0, 0, 0},
+    };
+    auto makeList = [&](std::vector<std::unique_ptr<C>>& list) {
+        for (std::size_t i = 0; i < defs.size(); ++i) {
+            auto c = std::make_unique<C>();
+            c->Index = static_cast<std::int32_t>(i);
+            c->Type = defs[i].type;
+            c->Coordinate = defs[i].coordinate;
+            c->Low = defs[i].low;
+            c->High = defs[i].high;
+            c->Operator = defs[i].op;
+            c->OperandA = defs[i].a;
+            c->OperandB = defs[i].b;
+            list.push_back(std::move(c));
+        }
+    };
+    PlanRig r;
+    makeList(r.conditions);
+    std::vector<std::unique_ptr<C>> reference;
+    makeList(reference);
+    constexpr std::size_t kEventSize = 4;
+    CFillPlan plan;
+    plan.Build(r.data, kEventSize, 0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double edges[] = {-1, 0, 1, 2, 3, 4, 5, 9, 2.5, nan};
+    for (int e = 0; e < 400; ++e) {
+        double event[kEventSize];
+        for (std::size_t k = 0; k < kEventSize; ++k)
+            event[k] = edges[(static_cast<std::size_t>(e) * 7 + k * 3 + static_cast<std::size_t>(e / 10)) % 10];
+        plan.EvaluateConditions(event);
+        EvaluateConditions(reference, event, kEventSize);
+        for (std::size_t i = 0; i < defs.size(); ++i) {
+            SCOPED_TRACE("event " + std::to_string(e) + ", condition " + std::to_string(i));
+            ASSERT_EQ(r.conditions[i]->Value, reference[i]->Value);
+            ASSERT_EQ(r.conditions[i]->Hits, reference[i]->Hits);
+        }
     }
 }
 
