@@ -250,7 +250,6 @@ void CFillPlan::Build(const RunDocumentData& data, std::size_t eventSize, std::u
         }
         m_targets.push_back(t);
     }
-    m_discard.assign(m_targets.size(), 0.0);
 }
 
 void CFillPlan::Fill(const double* event, const double* weigh, std::size_t weighSize, std::int32_t divisor,
@@ -261,19 +260,9 @@ void CFillPlan::Fill(const double* event, const double* weigh, std::size_t weigh
     }
     // The common case, kept tight: no offsets, every spectrum our own.
     const Item* items = m_items.data();
-    double* const discard = m_discard.data();
-    const std::size_t targets = m_targets.size();
-    for (std::size_t k = 0; k < targets; ++k) {
-        const Target& t = m_targets[k];
-        static const std::int32_t kNoGate = 1;
-        const std::int32_t* const gate = t.Gate ? t.Gate : &kNoGate;
-        const bool open = *gate != 0;
+    for (const Target& t : m_targets) {
+        if (t.Gate && *t.Gate == 0) continue;
         if (t.Single) {
-            // The gate chooses where the count goes rather than whether the
-            // channel is worked out: a closed gate's count lands in this
-            // target's own discard slot. Gates of random events open at
-            // random, and a branch on them mispredicts about every other
-            // event; the spectrum's counts see exactly the same additions.
             const std::int32_t ix = Channel(t.X, event[t.SingleX]);
             if (ix < 0) continue;
             std::int64_t index = ix;
@@ -282,15 +271,9 @@ void CFillPlan::Fill(const double* event, const double* weigh, std::size_t weigh
                 if (iy < 0) continue;
                 index += static_cast<std::int64_t>(t.Nx) * iy;
             }
-            if (index >= t.CountSize) continue;
-            // As a mask, so that the compiler keeps it free of a branch.
-            const std::uintptr_t keep = std::uintptr_t{0} - static_cast<std::uintptr_t>(open);
-            const std::uintptr_t slot = (reinterpret_cast<std::uintptr_t>(t.Counts + index) & keep) |
-                                        (reinterpret_cast<std::uintptr_t>(discard + k) & ~keep);
-            *reinterpret_cast<double*>(slot) += 1.0;
+            if (index < t.CountSize) t.Counts[index] += 1.0;
             continue;
         }
-        if (!open) continue;
         const Item* item = items + t.First;
         const Item* const end = item + t.Count;
         for (; item != end; ++item) {

@@ -99,8 +99,6 @@ private:
     std::vector<Target> m_targets;
     bool m_hasDerived = false;
     std::vector<Item> m_items;
-    // One slot per target for the counts of events its gate keeps out.
-    mutable std::vector<double> m_discard;
     std::uint64_t m_generation = 0;
     std::size_t m_eventSize = 0;
     bool m_valid = false;
