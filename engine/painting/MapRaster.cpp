@@ -122,6 +122,33 @@ PaintMemo<BlockKey, std::vector<std::uint32_t>, 4>& KeptBlocks() {
     return blocks;
 }
 
+// The part of a block's key that every kind of map shares.
+BlockKey KeyOf(int kind, const CVarnexDocSpectrum& s, std::int32_t width, std::int32_t height) {
+    BlockKey key;
+    key.kind = kind;
+    key.stamp = s.PaintCountsStamp;
+    key.channelsX = s.ChannelsX;
+    key.size = s.Counts.GetSize();
+    key.width = width;
+    key.height = height;
+    return key;
+}
+
+// The block kept for key: true when it holds the finished pixels (then they
+// are on the device already); else block is the place to make them in.
+bool UseKeptBlock(const BlockKey& key, CDeviceContext& dc, const CRect& clip, std::int32_t width,
+                  std::int32_t height, std::vector<std::uint32_t>*& block) {
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    bool found = false;
+    block = &KeptBlocks().Place(key, found);
+    if (found && block->size() == pixels) {
+        dc.SetDeviceArgbPixels(CPoint(clip.left, clip.top), width, height, *block);
+        return true;
+    }
+    block->resize(pixels);
+    return false;
+}
+
 // One step of a walk over an axis with a readable channel: the channel and
 // the device pixels its cells cover, relative to the clip ([d0, d1), empty
 // when they cover none).
@@ -397,13 +424,7 @@ void RasterTiles(const CVarnexDocSpectrum& s, CDeviceContext& dc, const DeviceAx
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     std::vector<std::uint32_t>* keptBlock = nullptr;
     if (s.PaintCountsStamp != 0) {
-        BlockKey key;
-        key.kind = 1;
-        key.stamp = s.PaintCountsStamp;
-        key.channelsX = s.ChannelsX;
-        key.size = s.Counts.GetSize();
-        key.width = width;
-        key.height = height;
+        BlockKey key = KeyOf(1, s, width, height);
         for (const std::vector<Step>* steps : {&xSteps, &ySteps}) {
             std::vector<std::int32_t>& to = steps == &xSteps ? key.xs : key.ys;
             to.reserve(steps->size() * 3);
@@ -414,13 +435,7 @@ void RasterTiles(const CVarnexDocSpectrum& s, CDeviceContext& dc, const DeviceAx
         key.zScale = zScale;
         key.logZ = logZ;
         key.usable = scatter;
-        bool found = false;
-        keptBlock = &KeptBlocks().Place(key, found);
-        if (found && keptBlock->size() == pixels) {
-            dc.SetDeviceArgbPixels(CPoint(clip.left, clip.top), width, height, *keptBlock);
-            return;
-        }
-        keptBlock->resize(pixels);
+        if (UseKeptBlock(key, dc, clip, width, height, keptBlock)) return;
     }
     std::vector<std::uint32_t>& block = keptBlock ? *keptBlock : Block(pixels);
     const auto stride = static_cast<std::size_t>(width);
@@ -492,13 +507,7 @@ void RasterDensity(const CVarnexDocSpectrum& s, CDeviceContext& dc, const Device
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     std::vector<std::uint32_t>* keptBlock = nullptr;
     if (s.PaintCountsStamp != 0) {
-        BlockKey key;
-        key.kind = 2;
-        key.stamp = s.PaintCountsStamp;
-        key.channelsX = s.ChannelsX;
-        key.size = s.Counts.GetSize();
-        key.width = width;
-        key.height = height;
+        BlockKey key = KeyOf(2, s, width, height);
         for (const Centre& c : xs) key.xs.insert(key.xs.end(), {c.channel, c.page});
         for (const Centre& c : ys) key.ys.insert(key.ys.end(), {c.channel, c.page});
         key.dx = dx.AsKey();
@@ -509,13 +518,7 @@ void RasterDensity(const CVarnexDocSpectrum& s, CDeviceContext& dc, const Device
         key.ky = ky;
         key.logZ = logZ;
         key.usable = density.usable;
-        bool found = false;
-        keptBlock = &KeptBlocks().Place(key, found);
-        if (found && keptBlock->size() == pixels) {
-            dc.SetDeviceArgbPixels(CPoint(clip.left, clip.top), width, height, *keptBlock);
-            return;
-        }
-        keptBlock->resize(pixels);
+        if (UseKeptBlock(key, dc, clip, width, height, keptBlock)) return;
     }
     std::vector<std::uint32_t>& block = keptBlock ? *keptBlock : Block(pixels);
     std::fill(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(pixels), kNone);
