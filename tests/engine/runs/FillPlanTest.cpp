@@ -17,6 +17,8 @@
 
 #include <limits>
 #include <memory>
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -235,6 +237,61 @@ TEST(FillPlan, GatesAndWeights) {
         s.CoordinateX = -1, s.CoordinateSetX = 0, s.WeighIndex = -2, s.WeighSetIndex = 0;
         EXPECT_EQ(r.Fill({4, 6}), Bins({{4, 0.5}, {6, 10}}));
     }
+}
+
+// Gates that open and close from one event to the next, on 1D and 2D
+// spectra and on spectra without a gate: every count equals the sum of the
+// events that passed, and a closed gate leaves a count bit for bit as it was
+// (a -0.0 stays -0.0, a NaN stays, an event outside the axes counts nowhere).
+TEST(FillPlan, GatesOpeningAtRandomLeaveClosedCountsBitForBit) {
+    PlanRig r;
+    for (int i = 0; i < 2; ++i) r.conditions.push_back(std::make_unique<CVarnexDocCondition>());
+    auto& oneD = r.Add(SPECTRUM_1D);
+    oneD.CoordinateX = 0, oneD.ConditionIndex = 0;
+    auto& twoD = r.Add(SPECTRUM_2D);
+    twoD.CoordinateX = 0, twoD.CoordinateY = 1, twoD.ConditionIndex = 1;
+    auto& always = r.Add(SPECTRUM_1D);
+    always.CoordinateX = 1;
+    oneD.Counts[3] = -0.0;
+    twoD.Counts[3 * 10 + 3] = -0.0;
+    oneD.Counts[5] = std::nan("");
+
+    std::vector<double> expect1(10, 0.0), expect2(100, 0.0), expectAlways(10, 0.0);
+    expect1[3] = -0.0, expect2[33] = -0.0, expect1[5] = std::nan("");
+    CFillPlan plan;
+    plan.Build(r.data, 2, 0);
+    std::uint32_t state = 12345;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 16;
+    };
+    for (int e = 0; e < 2000; ++e) {
+        // Never bin 3 (the -0.0 must see closed gates only), 12 lies outside.
+        const int xs[] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 12};
+        const double ev[2] = {static_cast<double>(xs[next() % 10]), static_cast<double>(xs[next() % 10])};
+        const bool open1 = next() % 2, open2 = next() % 3 == 0;
+        r.conditions[0]->Value = open1;
+        r.conditions[1]->Value = open2;
+        plan.Fill(ev, nullptr, 0, 0, 0);
+        const bool inX = ev[0] <= 9, inY = ev[1] <= 9;
+        if (open1 && inX) expect1[static_cast<std::size_t>(ev[0])] += 1.0;
+        if (open2 && inX && inY) expect2[static_cast<std::size_t>(ev[1] * 10 + ev[0])] += 1.0;
+        if (inY) expectAlways[static_cast<std::size_t>(ev[1])] += 1.0;
+    }
+    auto bits = [](const CDoubleArray& a) {
+        std::vector<std::uint64_t> v(static_cast<std::size_t>(a.GetSize()));
+        std::memcpy(v.data(), a.GetData(), v.size() * sizeof(double));
+        return v;
+    };
+    auto bitsOf = [](const std::vector<double>& a) {
+        std::vector<std::uint64_t> v(a.size());
+        std::memcpy(v.data(), a.data(), v.size() * sizeof(double));
+        return v;
+    };
+    EXPECT_EQ(bits(oneD.Counts), bitsOf(expect1));
+    EXPECT_EQ(bits(twoD.Counts), bitsOf(expect2));
+    EXPECT_EQ(bits(always.Counts), bitsOf(expectAlways));
+    EXPECT_TRUE(std::signbit(oneD.Counts[3]));
 }
 
 TEST(FillPlan, BinningIsTheSpectrumsOwn) {
