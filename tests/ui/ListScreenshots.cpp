@@ -12,6 +12,7 @@
 #include "support/FakeFileDialogs.h"
 #include "support/FakeWorkerThreads.h"
 #include "support/ListDocument.h"
+#include "support/ListWindowWaiter.h"
 
 #include "app/document/VarnexDoc.h"
 #include "app/lists/ListKinds.h"
@@ -34,10 +35,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QThread>
-#include <QTimer>
 
 #include <cstdio>
-#include <functional>
 #include <string>
 
 namespace {
@@ -129,23 +128,14 @@ int main(int argc, char** argv) {
     int result = 0;
     for (const Shot& shot : shots) {
         bool taken = false;
-        bool typed = false;
-        std::function<void()> whenOpen = [&] {
-            CDList* window = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* list = qobject_cast<CDList*>(w); list && list->isVisible()) window = list;
-            if (!window) {
-                if (!typed) QTimer::singleShot(10, whenOpen);
-                return;
-            }
-            Settle();
-            const QPixmap picture = window->grab();
-            taken = picture.save(folder + prefix + QLatin1String(shot.file), "PNG");
-            window->reject();
-        };
-        QTimer::singleShot(10, whenOpen);
-        Type(*frame, shot.line);
-        typed = true;
+        ActOnListWindowOf([&] { Type(*frame, shot.line); },
+                          [&](CDList& window) {
+                              Settle();
+                              const QPixmap picture = window.grab();
+                              taken = picture.save(folder + prefix + QLatin1String(shot.file), "PNG");
+                              window.reject();
+                          },
+                          10);
         if (!taken) {
             std::fprintf(stderr, "no picture of %s\n", shot.line);
             result = 1;
@@ -180,24 +170,15 @@ int main(int argc, char** argv) {
         // after the view showed "Channel 0".
         Type(*frame, "VIEWSPECTRUM 0");
         bool chosen = false;
-        bool typed = false;
-        std::function<void()> whenOpen = [&] {
-            CDList* window = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* list = qobject_cast<CDList*>(w); list && list->isVisible()) window = list;
-            if (!window) {
-                if (!typed) QTimer::singleShot(10, whenOpen);
-                return;
-            }
-            window->ListCtrl()->selectRow(1);
-            Settle();
-            window->grab().save(folder + QStringLiteral("/list-goto.png"), "PNG");
-            window->findChild<QPushButton*>(QStringLiteral("GoTo"))->click();
-            chosen = true;
-        };
-        QTimer::singleShot(10, whenOpen);
-        Type(*frame, "SHOW SPECTRA");
-        typed = true;
+        ActOnListWindowOf([&] { Type(*frame, "SHOW SPECTRA"); },
+                          [&](CDList& window) {
+                              window.ListCtrl()->selectRow(1);
+                              Settle();
+                              window.grab().save(folder + QStringLiteral("/list-goto.png"), "PNG");
+                              window.findChild<QPushButton*>(QStringLiteral("GoTo"))->click();
+                              chosen = true;
+                          },
+                          10);
         Settle();
         if (!chosen || !frame->grab().save(folder + QStringLiteral("/list-goto-view.png"), "PNG")) {
             std::fprintf(stderr, "no picture of Go To\n");

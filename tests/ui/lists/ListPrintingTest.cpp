@@ -5,6 +5,7 @@
 // the view's delimiter and decimal symbol, and a clipboard that refuses the
 // text reported as a failed command.
 #include "support/ListDocument.h"
+#include "support/ListWindowWaiter.h"
 #include "support/QtFrameFixture.h"
 
 #include "app/lists/ListKinds.h"
@@ -144,22 +145,7 @@ protected:
     // Types line; act runs on the list window it opens, which is closed
     // with Done afterwards unless act closed it.
     bool Show(const std::string& line, const std::function<void(CDList&)>& act) {
-        bool opened = false, typed = false;
-        std::function<void()> whenOpen = [&] {
-            CDList* window = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* list = qobject_cast<CDList*>(w); list && list->isVisible()) window = list;
-            if (!window) {
-                if (!typed) QTimer::singleShot(1, whenOpen);
-                return;
-            }
-            opened = true;
-            act(*window);
-            if (window->isVisible()) window->findChild<QPushButton*>(QStringLiteral("Done"))->click();
-        };
-        QTimer::singleShot(0, whenOpen);
-        Type(line);
-        typed = true;
+        const bool opened = ActOnListWindowThenDone([&] { Type(line); }, act);
         ProcessPendingEvents();
         return opened;
     }

@@ -4,6 +4,7 @@
 // scroll buttons move the parameter list, and placement, column widths and
 // sort are kept per list across openings and a restart of the profile.
 #include "support/ListDocument.h"
+#include "support/ListWindowWaiter.h"
 #include "support/QtFrameFixture.h"
 
 #include "app/lists/ListKinds.h"
@@ -22,7 +23,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -54,31 +54,9 @@ protected:
     // act runs on it. The window is closed with Done afterwards unless act
     // closed it. False when no list window opened.
     bool Show(const std::string& line, const std::function<void(CDList&)>& act) {
-        bool opened = false;
-        bool typed = false;
-        // Events may run before the window opens (the line pumps them):
-        // the act waits for the window, for as long as the line runs.
-        std::function<void()> whenOpen = [&] {
-            CDList* window = OpenListWindow();
-            if (!window) {
-                if (!typed) QTimer::singleShot(1, whenOpen);
-                return;
-            }
-            opened = true;
-            act(*window);
-            if (window->isVisible()) window->findChild<QPushButton*>(QStringLiteral("Done"))->click();
-        };
-        QTimer::singleShot(0, whenOpen);
-        Type(line);
-        typed = true;
+        const bool opened = ActOnListWindowThenDone([&] { Type(line); }, act);
         ProcessPendingEvents();
         return opened;
-    }
-    // The list window being shown, nullptr when none is.
-    static CDList* OpenListWindow() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* list = qobject_cast<CDList*>(w); list && list->isVisible()) return list;
-        return nullptr;
     }
     // The program ends and starts again: the profile is read from its file.
     void RestartProfile() {
