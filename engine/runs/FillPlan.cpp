@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 #include <typeinfo>
+#include <unordered_map>
 
 namespace {
 
@@ -107,58 +108,93 @@ void CFillPlan::BuildGates(const RunDocumentData& data, std::size_t eventSize) {
     }
     m_gateRuns.clear();
     for (std::size_t i = 0; i < m_gates.size(); ++i) {
-        const bool window = m_gates[i].Kind == 0 && m_gates[i].Coordinate >= 0;
-        if (m_gateRuns.empty() || m_gateRuns.back().Windows != window)
-            m_gateRuns.push_back({static_cast<std::uint32_t>(i), 0, window});
+        const Gate& g = m_gates[i];
+        const std::int32_t kind = g.Kind == 0 && g.Coordinate >= 0 ? kWindowsOnEvent : g.Kind;
+        if (m_gateRuns.empty() || m_gateRuns.back().Kind != kind)
+            m_gateRuns.push_back({static_cast<std::uint32_t>(i), 0, kind});
         ++m_gateRuns.back().Count;
     }
 }
 
-void CFillPlan::EvaluateGate(const Gate& g, const double* event) {
-    std::int32_t result;
-    if (g.Kind == 0) {
-        result = 0;
-        if (g.Coordinate >= 0) {
-            const double x = event[g.Coordinate];
-            result = static_cast<std::int32_t>(g.Low <= x) & static_cast<std::int32_t>(x <= g.High);  // 0 for NaN
-        }
-    } else {
-        const std::int32_t a = *g.A != 0, b = *g.B != 0;
-        switch (g.Kind) {
-        case CVarnexDocCondition::kAnd: result = a & b; break;
-        case CVarnexDocCondition::kOr: result = a | b; break;
-        case CVarnexDocCondition::kXor: result = (*g.A ^ *g.B) != 0; break;
-        case CVarnexDocCondition::kNot: result = b ^ 1; break;
-        default: result = (a & b) ^ 1; break;  // kNand
-        }
+namespace {
+// One run of gates of one kind; result(gate) is the gate's value.
+template <class Result>
+inline void EvaluateRun(const CFillPlan::Gate* g, const CFillPlan::Gate* end, Result result) {
+    for (; g != end; ++g) {
+        const std::int32_t r = result(*g);
+        *g->Value = r;
+        *g->Hits += static_cast<std::uint32_t>(r);
     }
-    *g.Value = result;
-    *g.Hits += static_cast<std::uint32_t>(result);
 }
+}  // namespace
 
 void CFillPlan::EvaluateConditions(const double* event) const {
     // Without a branch on the outcome: the outcomes of random events cannot
     // be predicted, and the hit count taking 0 or 1 is the same count.
     const Gate* const gates = m_gates.data();
     for (const GateRun& run : m_gateRuns) {
-        const Gate* g = gates + run.First;
+        const Gate* const g = gates + run.First;
         const Gate* const end = g + run.Count;
-        if (run.Windows) {
-            for (; g != end; ++g) {
-                const double x = event[g->Coordinate];
-                const std::int32_t result =
-                    static_cast<std::int32_t>(g->Low <= x) & static_cast<std::int32_t>(x <= g->High);  // 0 for NaN
-                *g->Value = result;
-                *g->Hits += static_cast<std::uint32_t>(result);
-            }
-            continue;
+        switch (run.Kind) {
+        case kWindowsOnEvent:
+            EvaluateRun(g, end, [event](const Gate& w) {
+                const double x = event[w.Coordinate];
+                return static_cast<std::int32_t>(w.Low <= x) & static_cast<std::int32_t>(x <= w.High);  // 0 for NaN
+            });
+            break;
+        case CVarnexDocCondition::kAnd:
+            EvaluateRun(g, end, [](const Gate& c) {
+                return static_cast<std::int32_t>(*c.A != 0) & static_cast<std::int32_t>(*c.B != 0);
+            });
+            break;
+        case CVarnexDocCondition::kOr:
+            EvaluateRun(g, end, [](const Gate& c) { return static_cast<std::int32_t>((*c.A | *c.B) != 0); });
+            break;
+        case CVarnexDocCondition::kXor:
+            EvaluateRun(g, end, [](const Gate& c) { return static_cast<std::int32_t>((*c.A ^ *c.B) != 0); });
+            break;
+        case CVarnexDocCondition::kNot:
+            EvaluateRun(g, end, [](const Gate& c) { return static_cast<std::int32_t>(*c.B == 0); });
+            break;
+        case CVarnexDocCondition::kNand:
+            EvaluateRun(g, end, [](const Gate& c) {
+                return (static_cast<std::int32_t>(*c.A != 0) & static_cast<std::int32_t>(*c.B != 0)) ^ 1;
+            });
+            break;
+        default:  // windows on a coordinate outside the event
+            EvaluateRun(g, end, [](const Gate&) { return std::int32_t{0}; });
+            break;
         }
-        for (; g != end; ++g) EvaluateGate(*g, event);
     }
+}
+
+void CFillPlan::GroupByGate() {
+    m_grouped.clear();
+    m_groups.clear();
+    // Groups in the order of their gates' first spectra, each in index order.
+    std::unordered_map<const std::int32_t*, std::uint32_t> groupOf;
+    std::vector<std::uint32_t> group(m_targets.size());
+    for (std::size_t i = 0; i < m_targets.size(); ++i) {
+        const auto [at, added] = groupOf.try_emplace(m_targets[i].Gate, static_cast<std::uint32_t>(m_groups.size()));
+        if (added) m_groups.push_back({m_targets[i].Gate, 0, 0});
+        group[i] = at->second;
+        ++m_groups[at->second].Count;
+    }
+    std::uint32_t first = 0;
+    for (GateGroup& g : m_groups) {
+        g.First = first;
+        first += g.Count;
+    }
+    m_grouped.resize(m_targets.size());
+    std::vector<std::uint32_t> next(m_groups.size(), 0);
+    for (std::size_t i = 0; i < m_targets.size(); ++i)
+        m_grouped[m_groups[group[i]].First + next[group[i]]++] = m_targets[i];
 }
 
 void CFillPlan::Build(const RunDocumentData& data, std::size_t eventSize, std::uint64_t generation, int only) {
     m_targets.clear();
+    m_grouped.clear();
+    m_groups.clear();
     m_items.clear();
     m_hasDerived = false;
     BuildGates(data, eventSize);
@@ -250,6 +286,7 @@ void CFillPlan::Build(const RunDocumentData& data, std::size_t eventSize, std::u
         }
         m_targets.push_back(t);
     }
+    GroupByGate();
 }
 
 void CFillPlan::Fill(const double* event, const double* weigh, std::size_t weighSize, std::int32_t divisor,
@@ -260,37 +297,40 @@ void CFillPlan::Fill(const double* event, const double* weigh, std::size_t weigh
     }
     // The common case, kept tight: no offsets, every spectrum our own.
     const Item* items = m_items.data();
-    for (const Target& t : m_targets) {
-        if (t.Gate && *t.Gate == 0) continue;
-        if (t.Single) {
-            const std::int32_t ix = Channel(t.X, event[t.SingleX]);
-            if (ix < 0) continue;
-            std::int64_t index = ix;
-            if (t.TwoD) {
-                const std::int32_t iy = Channel(t.Y, event[t.SingleY]);
-                if (iy < 0) continue;
-                index += static_cast<std::int64_t>(t.Nx) * iy;
+    const Target* const grouped = m_grouped.data();
+    for (const GateGroup& group : m_groups) {
+        if (group.Gate && *group.Gate == 0) continue;
+        for (const Target *t = grouped + group.First, *const last = t + group.Count; t != last; ++t) {
+            if (t->Single) {
+                const std::int32_t ix = Channel(t->X, event[t->SingleX]);
+                if (ix < 0) continue;
+                std::int64_t index = ix;
+                if (t->TwoD) {
+                    const std::int32_t iy = Channel(t->Y, event[t->SingleY]);
+                    if (iy < 0) continue;
+                    index += static_cast<std::int64_t>(t->Nx) * iy;
+                }
+                if (index < t->CountSize) t->Counts[index] += 1.0;
+                continue;
             }
-            if (index < t.CountSize) t.Counts[index] += 1.0;
-            continue;
-        }
-        const Item* item = items + t.First;
-        const Item* const end = item + t.Count;
-        for (; item != end; ++item) {
-            double w = 1.0;
-            if (item->Weight >= 0) {
-                if (static_cast<std::size_t>(item->Weight) >= weighSize) continue;
-                w = weigh[item->Weight];
+            const Item* item = items + t->First;
+            const Item* const end = item + t->Count;
+            for (; item != end; ++item) {
+                double w = 1.0;
+                if (item->Weight >= 0) {
+                    if (static_cast<std::size_t>(item->Weight) >= weighSize) continue;
+                    w = weigh[item->Weight];
+                }
+                const std::int32_t ix = Channel(t->X, event[item->X]);
+                if (ix < 0) continue;
+                std::int64_t index = ix;
+                if (t->TwoD) {
+                    const std::int32_t iy = Channel(t->Y, event[item->Y]);
+                    if (iy < 0) continue;
+                    index += static_cast<std::int64_t>(t->Nx) * iy;
+                }
+                if (index < t->CountSize) t->Counts[index] += w;
             }
-            const std::int32_t ix = Channel(t.X, event[item->X]);
-            if (ix < 0) continue;
-            std::int64_t index = ix;
-            if (t.TwoD) {
-                const std::int32_t iy = Channel(t.Y, event[item->Y]);
-                if (iy < 0) continue;
-                index += static_cast<std::int64_t>(t.Nx) * iy;
-            }
-            if (index < t.CountSize) t.Counts[index] += w;
         }
     }
 }

@@ -82,21 +82,34 @@ public:
 
 private:
     void BuildGates(const RunDocumentData& data, std::size_t eventSize);
-    // One gate of any kind, as the windows' loop evaluates a window.
-    [[gnu::always_inline]] static inline void EvaluateGate(const Gate& g, const double* event);
     void FillGeneral(const double* event, const double* weigh, std::size_t weighSize, std::int32_t divisor,
                      std::int32_t half) const;
 
-    // The gates in runs of one kind, in index order: windows on a coordinate
-    // of the event (evaluated in a loop of their own), or any others.
+    // The gates in runs of one kind, in index order, each run evaluated in a
+    // loop of its own: windows on a coordinate of the event (kWindowsOnEvent),
+    // windows outside the event (0: always false), or combinations of one
+    // operator (its code).
+    static constexpr std::int32_t kWindowsOnEvent = -1;
     struct GateRun {
         std::uint32_t First = 0, Count = 0;
-        bool Windows = false;
+        std::int32_t Kind = 0;
     };
+    // The targets of the common path in groups of one gate, so that one test
+    // of a gate decides for all its spectra: a random event's gate outcome
+    // cannot be predicted, and each test that goes the wrong way costs more
+    // than a fill. Each spectrum's counts still take the events in event
+    // order, so which group fills first changes no count.
+    struct GateGroup {
+        const std::int32_t* Gate = nullptr;
+        std::uint32_t First = 0, Count = 0;  // range in m_grouped
+    };
+    void GroupByGate();
 
     std::vector<Gate> m_gates;
     std::vector<GateRun> m_gateRuns;
-    std::vector<Target> m_targets;
+    std::vector<Target> m_targets;  // in index order (the general path's)
+    std::vector<Target> m_grouped;
+    std::vector<GateGroup> m_groups;
     bool m_hasDerived = false;
     std::vector<Item> m_items;
     std::uint64_t m_generation = 0;
