@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <string>
 #include <typeinfo>
-#include <unordered_map>
 
 namespace {
 
@@ -168,33 +167,8 @@ void CFillPlan::EvaluateConditions(const double* event) const {
     }
 }
 
-void CFillPlan::GroupByGate() {
-    m_grouped.clear();
-    m_groups.clear();
-    // Groups in the order of their gates' first spectra, each in index order.
-    std::unordered_map<const std::int32_t*, std::uint32_t> groupOf;
-    std::vector<std::uint32_t> group(m_targets.size());
-    for (std::size_t i = 0; i < m_targets.size(); ++i) {
-        const auto [at, added] = groupOf.try_emplace(m_targets[i].Gate, static_cast<std::uint32_t>(m_groups.size()));
-        if (added) m_groups.push_back({m_targets[i].Gate, 0, 0});
-        group[i] = at->second;
-        ++m_groups[at->second].Count;
-    }
-    std::uint32_t first = 0;
-    for (GateGroup& g : m_groups) {
-        g.First = first;
-        first += g.Count;
-    }
-    m_grouped.resize(m_targets.size());
-    std::vector<std::uint32_t> next(m_groups.size(), 0);
-    for (std::size_t i = 0; i < m_targets.size(); ++i)
-        m_grouped[m_groups[group[i]].First + next[group[i]]++] = m_targets[i];
-}
-
 void CFillPlan::Build(const RunDocumentData& data, std::size_t eventSize, std::uint64_t generation, int only) {
     m_targets.clear();
-    m_grouped.clear();
-    m_groups.clear();
     m_items.clear();
     m_hasDerived = false;
     BuildGates(data, eventSize);
@@ -286,7 +260,6 @@ void CFillPlan::Build(const RunDocumentData& data, std::size_t eventSize, std::u
         }
         m_targets.push_back(t);
     }
-    GroupByGate();
 }
 
 void CFillPlan::Fill(const double* event, const double* weigh, std::size_t weighSize, std::int32_t divisor,
@@ -297,40 +270,37 @@ void CFillPlan::Fill(const double* event, const double* weigh, std::size_t weigh
     }
     // The common case, kept tight: no offsets, every spectrum our own.
     const Item* items = m_items.data();
-    const Target* const grouped = m_grouped.data();
-    for (const GateGroup& group : m_groups) {
-        if (group.Gate && *group.Gate == 0) continue;
-        for (const Target *t = grouped + group.First, *const last = t + group.Count; t != last; ++t) {
-            if (t->Single) {
-                const std::int32_t ix = Channel(t->X, event[t->SingleX]);
-                if (ix < 0) continue;
-                std::int64_t index = ix;
-                if (t->TwoD) {
-                    const std::int32_t iy = Channel(t->Y, event[t->SingleY]);
-                    if (iy < 0) continue;
-                    index += static_cast<std::int64_t>(t->Nx) * iy;
-                }
-                if (index < t->CountSize) t->Counts[index] += 1.0;
-                continue;
+    for (const Target& t : m_targets) {
+        if (t.Gate && *t.Gate == 0) continue;
+        if (t.Single) {
+            const std::int32_t ix = Channel(t.X, event[t.SingleX]);
+            if (ix < 0) continue;
+            std::int64_t index = ix;
+            if (t.TwoD) {
+                const std::int32_t iy = Channel(t.Y, event[t.SingleY]);
+                if (iy < 0) continue;
+                index += static_cast<std::int64_t>(t.Nx) * iy;
             }
-            const Item* item = items + t->First;
-            const Item* const end = item + t->Count;
-            for (; item != end; ++item) {
-                double w = 1.0;
-                if (item->Weight >= 0) {
-                    if (static_cast<std::size_t>(item->Weight) >= weighSize) continue;
-                    w = weigh[item->Weight];
-                }
-                const std::int32_t ix = Channel(t->X, event[item->X]);
-                if (ix < 0) continue;
-                std::int64_t index = ix;
-                if (t->TwoD) {
-                    const std::int32_t iy = Channel(t->Y, event[item->Y]);
-                    if (iy < 0) continue;
-                    index += static_cast<std::int64_t>(t->Nx) * iy;
-                }
-                if (index < t->CountSize) t->Counts[index] += w;
+            if (index < t.CountSize) t.Counts[index] += 1.0;
+            continue;
+        }
+        const Item* item = items + t.First;
+        const Item* const end = item + t.Count;
+        for (; item != end; ++item) {
+            double w = 1.0;
+            if (item->Weight >= 0) {
+                if (static_cast<std::size_t>(item->Weight) >= weighSize) continue;
+                w = weigh[item->Weight];
             }
+            const std::int32_t ix = Channel(t.X, event[item->X]);
+            if (ix < 0) continue;
+            std::int64_t index = ix;
+            if (t.TwoD) {
+                const std::int32_t iy = Channel(t.Y, event[item->Y]);
+                if (iy < 0) continue;
+                index += static_cast<std::int64_t>(t.Nx) * iy;
+            }
+            if (index < t.CountSize) t.Counts[index] += w;
         }
     }
 }

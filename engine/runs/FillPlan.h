@@ -94,22 +94,10 @@ private:
         std::uint32_t First = 0, Count = 0;
         std::int32_t Kind = 0;
     };
-    // The targets of the common path in groups of one gate, so that one test
-    // of a gate decides for all its spectra: a random event's gate outcome
-    // cannot be predicted, and each test that goes the wrong way costs more
-    // than a fill. Each spectrum's counts still take the events in event
-    // order, so which group fills first changes no count.
-    struct GateGroup {
-        const std::int32_t* Gate = nullptr;
-        std::uint32_t First = 0, Count = 0;  // range in m_grouped
-    };
-    void GroupByGate();
 
     std::vector<Gate> m_gates;
     std::vector<GateRun> m_gateRuns;
-    std::vector<Target> m_targets;  // in index order (the general path's)
-    std::vector<Target> m_grouped;
-    std::vector<GateGroup> m_groups;
+    std::vector<Target> m_targets;
     bool m_hasDerived = false;
     std::vector<Item> m_items;
     std::uint64_t m_generation = 0;
