@@ -224,13 +224,16 @@ void BM_CountsCopyAndScan(benchmark::State& state) {
             doc.CurrentSpectrum->Counts[0] += 1.0;
             copy = doc.CurrentSpectrum->Counts;
         }
+        // Four lanes, as the painters' own scans run.
         const double* v = copy.GetData();
-        double low = v[0], high = v[0], sum = 0;
-        for (int i = 0; i < copy.GetSize(); ++i) {
-            low = std::min(low, v[i]);
-            high = std::max(high, v[i]);
-            sum += v[i];
-        }
+        const int n = copy.GetSize() / 4 * 4;
+        double low[4] = {v[0], v[1], v[2], v[3]}, high[4] = {v[0], v[1], v[2], v[3]}, sum[4] = {};
+        for (int i = 0; i < n; i += 4)
+            for (int k = 0; k < 4; ++k) {
+                low[k] = v[i + k] < low[k] ? v[i + k] : low[k];
+                high[k] = v[i + k] > high[k] ? v[i + k] : high[k];
+                sum[k] += v[i + k];
+            }
         benchmark::DoNotOptimize(low);
         benchmark::DoNotOptimize(high);
         benchmark::DoNotOptimize(sum);
