@@ -129,9 +129,18 @@ void Paint(benchmark::State& state, Run run) {
     const MapCellFill previous = SetMapCellFill(before ? MapCellFill::Cells : MapCellFill::Automatic);
     double worstWait = 0, worstHold = 0;
     CKeptPagePicture kept;
+    std::uint64_t reusedBefore = 0;
     {
         std::optional<LockProbe> probe;
         if (run == Run::Changed || run == Run::Before) probe.emplace(doc.DocumentLock());
+        // A repaint follows a paint of the same counts: the first paints
+        // (a contour map's trace, the display fields worked out) come first.
+        if (run == Run::Unchanged || run == Run::Repainted)
+            for (int i = 0; i < 2; ++i) {
+                CPageState drawn = page;
+                kept.Draw(drawn, image, doc);
+            }
+        reusedBefore = kept.Reuses();
         for (auto _ : state) {
             if (before) ClearContourCache();
             if (run == Run::Changed) {
@@ -173,7 +182,7 @@ void Paint(benchmark::State& state, Run run) {
         state.counters["lock_hold_max_ms"] = worstHold;
     else
         state.counters["lock_wait_max_ms"] = worstWait;
-    if (run == Run::Unchanged) state.counters["reused"] = static_cast<double>(kept.Reuses()) / state.iterations();
+    if (run == Run::Unchanged) state.counters["reused"] = static_cast<double>(kept.Reuses() - reusedBefore) / state.iterations();
     state.counters["pixels"] = static_cast<double>(image.width()) * image.height();
 }
 
