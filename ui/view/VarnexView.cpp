@@ -278,6 +278,8 @@ bool CVarnexView::DrawBitmap() {
     const CSize size = PagePixelSize(m_page);
     if (size.cx <= 0 || size.cy <= 0) return false;
     if (m_fastBitmap.size() != QSize(size.cx, size.cy) || m_fastBitmap.format() != QImage::Format_RGB32) {
+        // The old bitmap goes first: at a high zoom two would not fit.
+        m_fastBitmap = QImage();
         m_fastBitmap = QImage(size.cx, size.cy, QImage::Format_RGB32);
         if (m_fastBitmap.isNull()) return false;
     }
