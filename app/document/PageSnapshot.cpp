@@ -1,6 +1,7 @@
 #include "app/document/PageSnapshot.h"
 
 #include "app/document/VarnexDoc.h"
+#include "engine/painting/PaintInputs.h"
 #include "engine/records/VarnexDocCondition.h"
 #include "engine/records/VarnexDocCoordinate.h"
 #include "engine/records/VarnexDocCoordinateSet.h"
@@ -221,4 +222,44 @@ bool CPageSnapshot::WriteBack(CVarnexDoc& doc) const {
     if (m_unlisted.copy && doc.CurrentSpectrum == m_unlisted.original)
         CopyDisplayFields(*doc.CurrentSpectrum, *m_unlisted.copy);
     return true;
+}
+
+bool CPageSnapshot::AddPaintInputs(PaintInputs& inputs) const {
+    inputs.Add(m_distortionDivisor);
+    for (const auto* names : {&m_coordinateNames, &m_coordinateSetNames}) {
+        inputs.Add(names->size());
+        for (const auto& name : *names) {
+            inputs.Add(name.has_value());
+            if (name) inputs.Add(*name);
+        }
+    }
+    inputs.Add(m_conditions.size());
+    for (const auto& c : m_conditions) {
+        inputs.Add(c != nullptr);
+        if (!c) continue;
+        inputs.Add(c->Name);
+        inputs.Add(c->Index);
+        inputs.Add(c->Type);
+        inputs.Add(c->Low);
+        inputs.Add(c->High);
+        inputs.Add(c->Coordinate);
+        inputs.Add(c->OperandA);
+        inputs.Add(c->OperandB);
+        inputs.Add(c->Operator);
+        inputs.Add(c->Hits);
+        inputs.Add(c->Value);
+        inputs.Add(c->Version);
+        inputs.Add(c->NewType);
+    }
+    bool stamped = true;
+    inputs.Add(m_page != nullptr);
+    inputs.Add(m_unlisted.copy != nullptr);
+    if (m_unlisted.copy) stamped = inputs.AddSpectrum(*m_unlisted.copy) && stamped;
+    inputs.Add(m_spectra.size());
+    for (const auto& [number, entry] : m_spectra) {
+        inputs.Add(number);
+        inputs.Add(entry.copy.get() == m_page);
+        stamped = inputs.AddSpectrum(*entry.copy) && stamped;
+    }
+    return stamped;
 }

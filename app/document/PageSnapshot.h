@@ -28,6 +28,7 @@
 #include <vector>
 
 class CVarnexDoc;
+class PaintInputs;
 
 class CPageSnapshot final : public PaintingHost {
 public:
@@ -55,6 +56,11 @@ public:
     // document's spectra. False (nothing written) when the document's arrays
     // changed since the copy: the change brings a paint of its own.
     bool WriteBack(CVarnexDoc& doc) const;
+
+    // Everything the painters read of this snapshot, display fields as they
+    // are now (a paint computes some of them); false when a copy's counts
+    // carry no stamp, so that nothing can match.
+    bool AddPaintInputs(PaintInputs& inputs) const;
 
 private:
     struct Copied {

@@ -6,13 +6,19 @@
 // longest it waited is the longest hold of the lock by the paint
 // (counter lock_wait_max_ms).
 //
-// "Changed" paints follow a write of one count (under the lock, as a run's
-// batch writes), so every paint copies the counts and works everything out
-// from them again; the probe thread runs beside them. "Unchanged" paints
-// repaint counts that nobody wrote in between (a window uncovered, a scroll
-// with no run going): no probe runs then, as its holds of the lock could
-// have written; the longest hold of the lock by the paint itself is timed
-// instead (counter lock_hold_max_ms).
+// The paints go into one bitmap through the view's kept picture
+// (CKeptPagePicture), as the view paints its bitmap. "Changed" paints follow
+// a write of one count (under the lock, as a run's batch writes), so every
+// paint copies the counts and works everything out from them again; the
+// probe thread runs beside them. "Unchanged" paints repaint counts that
+// nobody wrote in between (a run's update with no event, a command that
+// changed nothing shown): the bitmap already shows the picture. No probe
+// runs then, as its holds of the lock could have written; the longest hold
+// of a snapshot is timed instead (counter lock_hold_max_ms). "Repainted"
+// paints the same unchanged counts without the kept picture, as a printer
+// page, a bitmap drawn on since, or the minute of the title box turning
+// does: all that was worked out from the counts is kept, the page is
+// painted.
 //
 // The "Before" runs paint the way the view did before painting went off the
 // lock: every cell filled on its own, contour lines smoothed and traced on
@@ -26,10 +32,12 @@
 #include "engine/spectra/VarnexDocSpectrum.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "support/QtTestApplication.h"
+#include "ui/view/KeptPagePicture.h"
 #include "ui/view/PageMapping.h"
 #include "ui/view/PagePainting.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -102,7 +110,7 @@ private:
     std::thread m_thread;
 };
 
-enum class Run { Changed, Unchanged, Before };
+enum class Run { Changed, Unchanged, Repainted, Before };
 
 double MsSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
@@ -120,22 +128,43 @@ void Paint(benchmark::State& state, Run run) {
     QImage image(page.ClientRect.Width(), page.ClientRect.Height(), QImage::Format_RGB32);
     const MapCellFill previous = SetMapCellFill(before ? MapCellFill::Cells : MapCellFill::Automatic);
     double worstWait = 0, worstHold = 0;
+    CKeptPagePicture kept;
+    std::uint64_t reusedBefore = 0;
     {
         std::optional<LockProbe> probe;
-        if (run != Run::Unchanged) probe.emplace(doc.DocumentLock());
+        if (run == Run::Changed || run == Run::Before) probe.emplace(doc.DocumentLock());
+        // A repaint follows a paint of the same counts: the first paints
+        // (a contour map's trace, the display fields worked out) come first.
+        if (run == Run::Unchanged || run == Run::Repainted)
+            for (int i = 0; i < 2; ++i) {
+                CPageState drawn = page;
+                kept.Draw(drawn, image, doc);
+            }
+        reusedBefore = kept.Reuses();
         for (auto _ : state) {
             if (before) ClearContourCache();
             if (run == Run::Changed) {
                 auto hold = doc.Lock();
                 s.Counts[0] += 1.0;
             }
-            CQtImageDC dc(image);
-            if (before) {
+            if (run == Run::Changed || run == Run::Unchanged) {
+                if (run == Run::Unchanged) {
+                    state.PauseTiming();
+                    const auto t = Clock::now();
+                    { const CPageSnapshot snapshot(doc); }
+                    worstHold = std::max(worstHold, MsSince(t));
+                    state.ResumeTiming();
+                }
+                CPageState drawn = page;
+                kept.Draw(drawn, image, doc);
+            } else if (before) {
+                CQtImageDC dc(image);
                 CDocumentLock::ReadingGuard hold(doc.DocumentLock());
                 const CPageSnapshot snapshot(doc);
                 PaintPageSnapshot(page, dc, snapshot);
                 snapshot.WriteBack(doc);
             } else {
+                CQtImageDC dc(image);
                 auto t = Clock::now();
                 const CPageSnapshot snapshot(doc);
                 worstHold = std::max(worstHold, MsSince(t));
@@ -149,15 +178,17 @@ void Paint(benchmark::State& state, Run run) {
         if (probe) worstWait = probe->MaxWaitMs();
     }
     SetMapCellFill(previous);
-    if (run == Run::Unchanged)
+    if (run == Run::Unchanged || run == Run::Repainted)
         state.counters["lock_hold_max_ms"] = worstHold;
     else
         state.counters["lock_wait_max_ms"] = worstWait;
+    if (run == Run::Unchanged) state.counters["reused"] = static_cast<double>(kept.Reuses() - reusedBefore) / state.iterations();
     state.counters["pixels"] = static_cast<double>(image.width()) * image.height();
 }
 
 void BM_PaintChanged(benchmark::State& state) { Paint(state, Run::Changed); }
 void BM_PaintUnchanged(benchmark::State& state) { Paint(state, Run::Unchanged); }
+void BM_PaintRepainted(benchmark::State& state) { Paint(state, Run::Repainted); }
 void BM_PaintBefore(benchmark::State& state) { Paint(state, Run::Before); }
 
 void BM_PlainFill(benchmark::State& state) {
@@ -190,6 +221,50 @@ void BM_Snapshot(benchmark::State& state) {
     }
 }
 
+// The least a paint of changed counts does: the copy of the counts under
+// the lock (after a count was written) and one pass over all of them for
+// the smallest, the largest and the sum, with nothing painted.
+void BM_CountsCopyAndScan(benchmark::State& state) {
+    CVarnexDoc& doc = BenchDocument();
+    CDoubleArray copy;
+    for (auto _ : state) {
+        {
+            auto hold = doc.Lock();
+            doc.CurrentSpectrum->Counts[0] += 1.0;
+            copy = doc.CurrentSpectrum->Counts;
+        }
+        // Four lanes, as the painters' own scans run.
+        const double* v = copy.GetData();
+        const int n = copy.GetSize() / 4 * 4;
+        double low[4] = {v[0], v[1], v[2], v[3]}, high[4] = {v[0], v[1], v[2], v[3]}, sum[4] = {};
+        for (int i = 0; i < n; i += 4)
+            for (int k = 0; k < 4; ++k) {
+                low[k] = v[i + k] < low[k] ? v[i + k] : low[k];
+                high[k] = v[i + k] > high[k] ? v[i + k] : high[k];
+                sum[k] += v[i + k];
+            }
+        benchmark::DoNotOptimize(low);
+        benchmark::DoNotOptimize(high);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+// What every paint of the window costs besides the page: the bitmap's
+// part under the window (here the whole page) copied onto it.
+void BM_BitmapToWindow(benchmark::State& state) {
+    TestApplication();
+    const int width = static_cast<int>(state.range(0));
+    QImage bitmap(width, width * 2100 / 2970, QImage::Format_RGB32);
+    bitmap.fill(Qt::gray);
+    QImage window(bitmap.size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&window);
+        painter.drawImage(QPoint(0, 0), bitmap);
+        painter.end();
+        benchmark::DoNotOptimize(window.constBits());
+    }
+}
+
 void Modes(benchmark::internal::Benchmark* b) {
     for (const int mode : {DISPLAY2D_DENSITY, DISPLAY2D_GRAY, DISPLAY2D_COLOR, DISPLAY2D_SCATTER,
                            DISPLAY2D_CONTOURCOLOR, DISPLAY2D_CONTOURGRAY})
@@ -201,7 +276,10 @@ void Modes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_PaintChanged)->Apply(Modes);
 BENCHMARK(BM_PaintUnchanged)->Apply(Modes);
+BENCHMARK(BM_PaintRepainted)->Apply(Modes);
 BENCHMARK(BM_PaintBefore)->Apply(Modes)->Iterations(3);
 BENCHMARK(BM_PlainFill)->Arg(1100)->Arg(2970)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountsCopyAndScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BitmapToWindow)->Arg(1100)->Arg(2970)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Snapshot)->ArgName("changed")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

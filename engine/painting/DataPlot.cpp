@@ -200,6 +200,8 @@ MapCellFill SetMapCellFill(MapCellFill fill) {
     return previous;
 }
 
+MapCellFill GetMapCellFill() { return g_mapCellFill; }
+
 void PaintData(CVarnexDocSpectrum& s, CDeviceContext& dc, COLORREF background) {
     PainterState state(dc);
     const COLORREF line = SpectrumLineColour(s, dc);

@@ -38,6 +38,7 @@ enum class MapCellFill { Automatic, Cells, Raster };
 // Returns the previous choice. The user-interface thread paints; the choice
 // is not meant to change while it does.
 MapCellFill SetMapCellFill(MapCellFill fill);
+MapCellFill GetMapCellFill();
 
 // Contour lines of a smoothed copy of the counts, ContourLevels levels over
 // the shown z window, level k in pens[k * n / levels]. smallest and largest

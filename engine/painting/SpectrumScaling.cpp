@@ -8,6 +8,10 @@
 #include <limits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 bool IsAutomaticAxis(double from, double to) { return to <= from; }
 
 bool IsLogarithmicAxis(const CVarnexDocSpectrum& s, std::int32_t axis) {
@@ -93,6 +97,34 @@ namespace {
 // read; NaN is never taken). The rows are compared four values at a time:
 // the result does not depend on the order, but for 0 against -0, which is
 // then settled by the first zero met.
+// Four counts at a time from i while four are left, lane k keeping the
+// smallest and largest of the counts at i + k (as v < l ? v : l, and the
+// minimum and maximum instructions take the same of two zeros and never a
+// NaN).
+inline void ScanLanes(const double* counts, std::int64_t& i, std::int64_t end, double* l, double* h) {
+#if defined(__SSE2__)
+    __m128d l0 = _mm_loadu_pd(l), l1 = _mm_loadu_pd(l + 2), h0 = _mm_loadu_pd(h), h1 = _mm_loadu_pd(h + 2);
+    for (; i + 4 <= end; i += 4) {
+        const __m128d a = _mm_loadu_pd(counts + i), b = _mm_loadu_pd(counts + i + 2);
+        l0 = _mm_min_pd(a, l0);
+        l1 = _mm_min_pd(b, l1);
+        h0 = _mm_max_pd(a, h0);
+        h1 = _mm_max_pd(b, h1);
+    }
+    _mm_storeu_pd(l, l0);
+    _mm_storeu_pd(l + 2, l1);
+    _mm_storeu_pd(h, h0);
+    _mm_storeu_pd(h + 2, h1);
+#else
+    for (; i + 4 <= end; i += 4)
+        for (int k = 0; k < 4; ++k) {
+            const double v = counts[i + k];
+            l[k] = v < l[k] ? v : l[k];
+            h[k] = v > h[k] ? v : h[k];
+        }
+#endif
+}
+
 void ScanZRange(const CVarnexDocSpectrum& s, std::int32_t x0, std::int32_t y0, double& lo, double& hi) {
     double l[4] = {HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL}, h[4] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     const double* counts = s.Counts.GetData();
@@ -107,12 +139,7 @@ void ScanZRange(const CVarnexDocSpectrum& s, std::int32_t x0, std::int32_t y0, d
     for (std::int32_t iy = y0; !kept && iy < s.ChannelsY && x0 < s.ChannelsX; ++iy) {
         std::int64_t i = 0, end = 0;
         row(iy, i, end);
-        for (; i + 4 <= end; i += 4)
-            for (int k = 0; k < 4; ++k) {
-                const double v = counts[i + k];
-                l[k] = v < l[k] ? v : l[k];
-                h[k] = v > h[k] ? v : h[k];
-            }
+        ScanLanes(counts, i, end, l, h);
         for (; i < end; ++i) {
             const double v = counts[i];
             l[0] = v < l[0] ? v : l[0];

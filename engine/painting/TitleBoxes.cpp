@@ -9,6 +9,7 @@
 #include "platform/Compat.h"
 #include "utilities/ColorTable.h"
 
+#include <atomic>
 #include <ctime>
 
 namespace {
@@ -73,8 +74,15 @@ double KeptSum2D(const CVarnexDocSpectrum& s, double xFrom, double xTo, double y
 
 }  // namespace
 
+namespace {
+std::atomic<TitleBoxClock> g_titleBoxClock{nullptr};
+}  // namespace
+
+TitleBoxClock SetTitleBoxClock(TitleBoxClock clock) { return g_titleBoxClock.exchange(clock); }
+
 std::string TitleBoxDateText() {
-    const std::time_t now = std::time(nullptr);
+    const TitleBoxClock clock = g_titleBoxClock.load();
+    const std::time_t now = clock ? clock() : std::time(nullptr);
     std::tm local{};
     if (!localtime_r(&now, &local)) return "";
     char buffer[128];

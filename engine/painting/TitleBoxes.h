@@ -5,6 +5,7 @@
 
 #include "platform/DeviceContext.h"
 
+#include <ctime>
 #include <string>
 
 class CVarnexDocSpectrum;
@@ -18,3 +19,7 @@ void PaintSmallTitleBox(const CVarnexDocSpectrum& page, CDeviceContext& dc, COLO
 // The local time as the title boxes show it ("%d %B %Y - %H:%M"); empty
 // when it cannot be formatted.
 std::string TitleBoxDateText();
+// Where that time comes from: nullptr, the system clock. Returns the previous
+// one. Set before painting starts (tests fix the time of the pictures).
+using TitleBoxClock = std::time_t (*)();
+TitleBoxClock SetTitleBoxClock(TitleBoxClock clock);

@@ -203,7 +203,8 @@ void CVarnexView::UpdateScrollSizes() {
 // ---- painting ----------------------------------------------------------------------------------
 
 void CVarnexView::DeleteFastBitmap() {
-    m_fastBitmap = QImage();
+    // The bitmap stays for the next paint, which may find it showing the
+    // very picture of the page (CKeptPagePicture).
     m_fastBitmapValid = false;
     m_pageDirty = true;
 }
@@ -240,10 +241,7 @@ void CVarnexView::paintEvent(QPaintEvent*) {
 }
 
 void CVarnexView::DrawFast(QPainter& painter) {
-    const CSize size = PagePixelSize(m_page);
-    QImage bitmap;
-    if (size.cx > 0 && size.cy > 0) bitmap = QImage(size.cx, size.cy, QImage::Format_RGB32);
-    if (bitmap.isNull()) {
+    if (!DrawBitmap()) {
         // No bitmap this time: the page goes directly onto the window, and
         // the next paint tries again.
         DeleteFastBitmap();
@@ -251,12 +249,6 @@ void CVarnexView::DrawFast(QPainter& painter) {
         DrawPage(dc);
         return;
     }
-    {
-        CQtImageDC dc(bitmap);
-        DrawPage(dc);
-    }
-    m_fastBitmap = std::move(bitmap);
-    m_fastBitmapValid = true;
     if (m_marksOut > 0) {
         TakeScreenMarksImage();
         emit screenMarksReset();
@@ -280,6 +272,21 @@ void CVarnexView::BlitFastBitmap(QPainter& painter) {
     const QRect source(scroll, viewport()->size());
     painter.drawImage(QPoint(m_page.PageRect.left, m_page.PageRect.top), ScreenImage(), source);
     ++m_bitmapCopies;
+}
+
+bool CVarnexView::DrawBitmap() {
+    const CSize size = PagePixelSize(m_page);
+    if (size.cx <= 0 || size.cy <= 0) return false;
+    if (m_fastBitmap.size() != QSize(size.cx, size.cy) || m_fastBitmap.format() != QImage::Format_RGB32) {
+        // The old bitmap goes first: at a high zoom two would not fit.
+        m_fastBitmap = QImage();
+        m_fastBitmap = QImage(size.cx, size.cy, QImage::Format_RGB32);
+        if (m_fastBitmap.isNull()) return false;
+    }
+    ++m_pagePaints;
+    m_keptPicture.Draw(m_page, m_fastBitmap, *m_document);
+    m_fastBitmapValid = true;
+    return true;
 }
 
 void CVarnexView::DrawPage(CDeviceContext& dc) {
@@ -421,16 +428,7 @@ std::unique_ptr<CDeviceContext> CVarnexView::BeginScreenMarks() {
     if (!m_document || !FastDrawing) return nullptr;
     UpdateClient();
     if (!m_fastBitmapValid) {
-        const CSize size = PagePixelSize(m_page);
-        if (size.cx <= 0 || size.cy <= 0) return nullptr;
-        QImage bitmap(size.cx, size.cy, QImage::Format_RGB32);
-        if (bitmap.isNull()) return nullptr;
-        {
-            CQtImageDC dc(bitmap);
-            DrawPage(dc);
-        }
-        m_fastBitmap = std::move(bitmap);
-        m_fastBitmapValid = true;
+        if (!DrawBitmap()) return nullptr;
         m_pageDirty = false;
         if (m_marksOut > 0) {
             TakeScreenMarksImage();

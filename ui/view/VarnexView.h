@@ -15,6 +15,7 @@
 #pragma once
 
 #include "app/ports/UserInterface.h"
+#include "ui/view/KeptPagePicture.h"
 #include "ui/view/PageMapping.h"
 
 #include <QAbstractScrollArea>
@@ -152,6 +153,9 @@ public:
     // often the bitmap was copied onto the window.
     std::uint64_t PagePaints() const { return m_pagePaints; }
     std::uint64_t BitmapCopies() const { return m_bitmapCopies; }
+    // How many of the page paints into the bitmap found it holding the
+    // picture already.
+    std::uint64_t PictureReuses() const { return m_keptPicture.Reuses(); }
     // The view's context menu (commands of the main frame).
     QMenu* CreateContextMenu();
 
@@ -179,6 +183,9 @@ private:
     void UpdateClient();
     void UpdateScrollSizes();
     void DrawFast(QPainter& painter);
+    // The page into the bitmap, at the zoom; false when there is no bitmap
+    // of the page's size.
+    bool DrawBitmap();
     void BlitFastBitmap(QPainter& painter);
     void OnTimer();
 
@@ -189,6 +196,7 @@ private:
     // The page changed since it was last painted.
     bool m_pageDirty = true;
     QImage m_fastBitmap;
+    CKeptPagePicture m_keptPicture;
     int m_drawDepth = 0;
     QBasicTimer m_autoUpdateTimer;
     bool m_pendingScroll = false;

@@ -5,11 +5,15 @@
 // arrays are unchanged.
 #include "app/document/PageSnapshot.h"
 
+#include "engine/painting/PaintInputs.h"
 #include "engine/painting/SpectrumScaling.h"
+#include "engine/painting/TitleBoxes.h"
+#include "engine/records/VarnexCursor.h"
 #include "engine/records/VarnexDocCondition.h"
 #include "engine/records/VarnexDocCoordinate.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 #include "support/DocumentFixture.h"
+#include "utilities/ColorTable.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +169,90 @@ TEST(PageSnapshot, ThePaintsDisplayFieldsGoBackUnlessTheArraysChanged) {
         EXPECT_FALSE(snapshot.Page());
         EXPECT_TRUE(snapshot.WriteBack(doc));
     }
+}
+
+// What a painted picture was painted from: two snapshots with nothing
+// changed between them give the same inputs; any field of any copy shown,
+// the names, the conditions, the counts or a setting changed gives others.
+TEST(PageSnapshot, ThePaintInputsMatchOnlyWhileNothingShownChanged) {
+    DocumentFixture f;
+    CVarnexDoc& doc = f.doc;
+    doc.Coordinates.push_back(std::make_unique<CVarnexDocCoordinate>());
+    doc.Coordinates.back()->Name = "TDC1";
+    doc.Conditions.push_back(std::make_unique<CVarnexDocCondition>());
+    doc.Conditions.back()->Name = "Gate";
+    CVarnexDocSpectrum& shown = Add(doc, SPECTRUM_1D, 50);
+    CVarnexDocSpectrum& overlay = Add(doc, SPECTRUM_1D, 50);
+    CVarnexDocSpectrum& hidden = Add(doc, SPECTRUM_1D, 50);
+    shown.OverlaySpectra = {1};
+    shown.OverlayColours = {0x00FF00};
+    auto* cursor = new CVarnexCursor;
+    cursor->Number = 1;
+    cursor->Values.Add(3.0);
+    shown.Cursors.push_back(cursor);
+    doc.CurrentSpectrum = &shown;
+    static std::time_t now = 1'800'000'000;
+    const TitleBoxClock clock = SetTitleBoxClock([] { return now; });
+    const COLORREF grid = GetQelScreenColor(GRIDCOLOR);
+
+    const auto inputs = [&] {
+        const CPageSnapshot snapshot(doc);
+        PaintInputs in;
+        EXPECT_TRUE(snapshot.AddPaintInputs(in));
+        in.AddSettings();
+        return in.Bytes();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool same;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, true},
+        {"another snapshot's write-back", [&] {
+             const CPageSnapshot other(doc);
+             other.WriteBack(doc);
+         }, true},
+        {"a spectrum not shown", [&] { hidden.Title = "elsewhere"; }, true},
+        {"a count, under a hold", [&] {
+             auto g = doc.Lock();
+             shown.Counts[7] += 1;
+         }, false},
+        {"an overlay's count, under a hold", [&] {
+             auto g = doc.Lock();
+             overlay.Counts[7] += 1;
+         }, false},
+        {"the title", [&] { shown.Title += "!"; }, false},
+        {"the overlay's line colour", [&] { overlay.LineColour ^= 1; }, false},
+        {"a display field", [&] { shown.ShownWindow.XTo += 1; }, false},
+        {"the log flags", [&] { shown.LogFlags ^= LOGFLAG_Y; }, false},
+        {"a cursor's value", [&] { cursor->Values[0] = 4.0; }, false},
+        {"the calibration", [&] { shown.Calibration.Add(1.0); }, false},
+        {"the fit", [&] { shown.Fit.Add(1.0); }, false},
+        {"the integration box", [&] { shown.IntegrationBox.Integral = 5; }, false},
+        {"an overlay colour", [&] { shown.OverlayColours[0] = 0xFF; }, false},
+        {"a coordinate's name", [&] { doc.Coordinates[0]->Name = "TDC2"; }, false},
+        {"a condition's limit", [&] { doc.Conditions[0]->High = 9; }, false},
+        {"a condition's hits", [&] { doc.Conditions[0]->Hits += 1; }, false},
+        {"the distortion divisor", [&] { doc.DistortionDivisor = 7; }, false},
+        {"the spectrum shown", [&] { doc.CurrentSpectrum = &overlay; }, false},
+        {"a colour of the table", [&] { SetQelScreenColor(GRIDCOLOR, grid ^ 0x10); }, false},
+        {"the clock's minute", [&] { now += 60; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = inputs();
+        c.change();
+        EXPECT_EQ(inputs() == before, c.same);
+    }
+    // Copies made inside a hold carry counts of their own.
+    {
+        const std::string before = inputs();
+        auto g = doc.Lock();
+        EXPECT_NE(inputs(), before);
+    }
+    SetQelScreenColor(GRIDCOLOR, grid);
+    SetTitleBoxClock(clock);
 }
 
 }  // namespace

@@ -383,3 +383,58 @@ TEST_F(VarnexViewTest, TheContextMenuOffersTheExchangeCommandsInItsOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+class VarnexViewPictureTest : public VarnexViewTest {};
+
+// An update that changed nothing shown finds the bitmap showing the picture;
+// a command that wrote counts, or marks left on the bitmap, paint it anew.
+TEST_F(VarnexViewPictureTest, AnUpdateThatChangedNothingShownKeepsTheBitmapsPicture) {
+    DefineSpectra();
+    Run("VIEWSPECTRUM Two");
+    CVarnexView& view = SpectrumView();
+    view.SetZoom(6);
+    Paint();
+    const auto update = [&] {
+        view.OnUpdate(0);
+        ProcessPendingEvents();
+        EXPECT_TRUE(view.FastBitmapValid());
+    };
+    // The first paints work the display fields out; then nothing moves.
+    const auto settle = [&] {
+        const std::uint64_t reuses = view.PictureReuses();
+        for (int i = 0; i < 4 && view.PictureReuses() == reuses; ++i) update();
+        ASSERT_EQ(view.PictureReuses(), reuses + 1);
+    };
+    settle();
+    const QImage kept = view.FastBitmap().copy();
+    const std::uint64_t reuses = view.PictureReuses(), paints = view.PagePaints();
+    update();
+    EXPECT_EQ(view.PictureReuses(), reuses + 1);
+    EXPECT_EQ(view.PagePaints(), paints + 1);
+    EXPECT_TRUE(view.FastBitmap() == kept);
+
+    EXPECT_GT(doc.Spectra[1]->Counts[60], 0.0);
+    Run("CLEARSPECTRUM 1");
+    EXPECT_EQ(doc.Spectra[1]->Counts[60], 0.0);
+    update();
+    EXPECT_EQ(view.PictureReuses(), reuses + 1);
+    EXPECT_FALSE(view.FastBitmap() == kept);
+    settle();
+    const QImage cleared = view.FastBitmap().copy();
+
+    {
+        std::unique_ptr<CDeviceContext> marks = view.BeginScreenMarks();
+        ASSERT_TRUE(marks);
+        marks->FillSolidRect(CRect(1200, 600, 1800, 900), RGB(255, 0, 255));
+    }
+    ProcessPendingEvents();
+    EXPECT_FALSE(view.FastBitmap() == cleared);  // the marks stay on the bitmap
+    const std::uint64_t before = view.PictureReuses();
+    update();
+    EXPECT_EQ(view.PictureReuses(), before);
+    EXPECT_TRUE(view.FastBitmap() == cleared);
+}
+
+}  // namespace
