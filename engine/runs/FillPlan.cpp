@@ -107,53 +107,63 @@ void CFillPlan::BuildGates(const RunDocumentData& data, std::size_t eventSize) {
     }
     m_gateRuns.clear();
     for (std::size_t i = 0; i < m_gates.size(); ++i) {
-        const bool window = m_gates[i].Kind == 0 && m_gates[i].Coordinate >= 0;
-        if (m_gateRuns.empty() || m_gateRuns.back().Windows != window)
-            m_gateRuns.push_back({static_cast<std::uint32_t>(i), 0, window});
+        const Gate& g = m_gates[i];
+        const std::int32_t kind = g.Kind == 0 && g.Coordinate >= 0 ? kWindowsOnEvent : g.Kind;
+        if (m_gateRuns.empty() || m_gateRuns.back().Kind != kind)
+            m_gateRuns.push_back({static_cast<std::uint32_t>(i), 0, kind});
         ++m_gateRuns.back().Count;
     }
 }
 
-void CFillPlan::EvaluateGate(const Gate& g, const double* event) {
-    std::int32_t result;
-    if (g.Kind == 0) {
-        result = 0;
-        if (g.Coordinate >= 0) {
-            const double x = event[g.Coordinate];
-            result = static_cast<std::int32_t>(g.Low <= x) & static_cast<std::int32_t>(x <= g.High);  // 0 for NaN
-        }
-    } else {
-        const std::int32_t a = *g.A != 0, b = *g.B != 0;
-        switch (g.Kind) {
-        case CVarnexDocCondition::kAnd: result = a & b; break;
-        case CVarnexDocCondition::kOr: result = a | b; break;
-        case CVarnexDocCondition::kXor: result = (*g.A ^ *g.B) != 0; break;
-        case CVarnexDocCondition::kNot: result = b ^ 1; break;
-        default: result = (a & b) ^ 1; break;  // kNand
-        }
+namespace {
+// One run of gates of one kind; result(gate) is the gate's value.
+template <class Result>
+inline void EvaluateRun(const CFillPlan::Gate* g, const CFillPlan::Gate* end, Result result) {
+    for (; g != end; ++g) {
+        const std::int32_t r = result(*g);
+        *g->Value = r;
+        *g->Hits += static_cast<std::uint32_t>(r);
     }
-    *g.Value = result;
-    *g.Hits += static_cast<std::uint32_t>(result);
 }
+}  // namespace
 
 void CFillPlan::EvaluateConditions(const double* event) const {
     // Without a branch on the outcome: the outcomes of random events cannot
     // be predicted, and the hit count taking 0 or 1 is the same count.
     const Gate* const gates = m_gates.data();
     for (const GateRun& run : m_gateRuns) {
-        const Gate* g = gates + run.First;
+        const Gate* const g = gates + run.First;
         const Gate* const end = g + run.Count;
-        if (run.Windows) {
-            for (; g != end; ++g) {
-                const double x = event[g->Coordinate];
-                const std::int32_t result =
-                    static_cast<std::int32_t>(g->Low <= x) & static_cast<std::int32_t>(x <= g->High);  // 0 for NaN
-                *g->Value = result;
-                *g->Hits += static_cast<std::uint32_t>(result);
-            }
-            continue;
+        switch (run.Kind) {
+        case kWindowsOnEvent:
+            EvaluateRun(g, end, [event](const Gate& w) {
+                const double x = event[w.Coordinate];
+                return static_cast<std::int32_t>(w.Low <= x) & static_cast<std::int32_t>(x <= w.High);  // 0 for NaN
+            });
+            break;
+        case CVarnexDocCondition::kAnd:
+            EvaluateRun(g, end, [](const Gate& c) {
+                return static_cast<std::int32_t>(*c.A != 0) & static_cast<std::int32_t>(*c.B != 0);
+            });
+            break;
+        case CVarnexDocCondition::kOr:
+            EvaluateRun(g, end, [](const Gate& c) { return static_cast<std::int32_t>((*c.A | *c.B) != 0); });
+            break;
+        case CVarnexDocCondition::kXor:
+            EvaluateRun(g, end, [](const Gate& c) { return static_cast<std::int32_t>((*c.A ^ *c.B) != 0); });
+            break;
+        case CVarnexDocCondition::kNot:
+            EvaluateRun(g, end, [](const Gate& c) { return static_cast<std::int32_t>(*c.B == 0); });
+            break;
+        case CVarnexDocCondition::kNand:
+            EvaluateRun(g, end, [](const Gate& c) {
+                return (static_cast<std::int32_t>(*c.A != 0) & static_cast<std::int32_t>(*c.B != 0)) ^ 1;
+            });
+            break;
+        default:  // windows on a coordinate outside the event
+            EvaluateRun(g, end, [](const Gate&) { return std::int32_t{0}; });
+            break;
         }
-        for (; g != end; ++g) EvaluateGate(*g, event);
     }
 }
 

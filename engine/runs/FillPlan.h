@@ -82,16 +82,17 @@ public:
 
 private:
     void BuildGates(const RunDocumentData& data, std::size_t eventSize);
-    // One gate of any kind, as the windows' loop evaluates a window.
-    [[gnu::always_inline]] static inline void EvaluateGate(const Gate& g, const double* event);
     void FillGeneral(const double* event, const double* weigh, std::size_t weighSize, std::int32_t divisor,
                      std::int32_t half) const;
 
-    // The gates in runs of one kind, in index order: windows on a coordinate
-    // of the event (evaluated in a loop of their own), or any others.
+    // The gates in runs of one kind, in index order, each run evaluated in a
+    // loop of its own: windows on a coordinate of the event (kWindowsOnEvent),
+    // windows outside the event (0: always false), or combinations of one
+    // operator (its code).
+    static constexpr std::int32_t kWindowsOnEvent = -1;
     struct GateRun {
         std::uint32_t First = 0, Count = 0;
-        bool Windows = false;
+        std::int32_t Kind = 0;
     };
 
     std::vector<Gate> m_gates;

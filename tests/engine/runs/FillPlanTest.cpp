@@ -160,6 +160,15 @@ TEST(FillPlan, ConditionsEvaluateAsTheirOwnPassInAnyOrder) {
         {C::kLogical, 0, 0, 0, C::kAnd, 99, 0},  // no condition 99
         {C::kWindow, 0, 3, 3, 0, 0, 0},
         {C::kWindow, 2, 4, 9, 0, 0, 0},
+        // Runs of one operator, each reading the one before it in the run.
+        {C::kLogical, 0, 0, 0, C::kAnd, 13, 14},
+        {C::kLogical, 0, 0, 0, C::kAnd, 15, 0},
+        {C::kLogical, 0, 0, 0, C::kNand, 16, 11},
+        {C::kLogical, 0, 0, 0, C::kNand, 17, 16},
+        {C::kWindow, 7, 0, 100, 0, 0, 0},  // two outside the event in a row
+        {C::kWindow, 8, 0, 100, 0, 0, 0},
+        {C::kLogical, 0, 0, 0, C::kOr, 19, 18},
+        {C::kLogical, 0, 0, 0, C::kOr, 20, 5},
     };
     auto makeList = [&](std::vector<std::unique_ptr<C>>& list) {
         for (std::size_t i = 0; i < defs.size(); ++i) {
@@ -240,7 +249,8 @@ TEST(FillPlan, GatesAndWeights) {
 }
 
 // Gates that open and close from one event to the next, on 1D and 2D
-// spectra and on spectra without a gate: every count equals the sum of the
+// spectra, on spectra sharing a gate with others between them and on
+// spectra without a gate: every count equals the sum of the
 // events that passed, and a closed gate leaves a count bit for bit as it was
 // (a -0.0 stays -0.0, a NaN stays, an event outside the axes counts nowhere).
 TEST(FillPlan, GatesOpeningAtRandomLeaveClosedCountsBitForBit) {
@@ -252,11 +262,13 @@ TEST(FillPlan, GatesOpeningAtRandomLeaveClosedCountsBitForBit) {
     twoD.CoordinateX = 0, twoD.CoordinateY = 1, twoD.ConditionIndex = 1;
     auto& always = r.Add(SPECTRUM_1D);
     always.CoordinateX = 1;
+    auto& sameGate = r.Add(SPECTRUM_1D);
+    sameGate.CoordinateX = 1, sameGate.ConditionIndex = 0;
     oneD.Counts[3] = -0.0;
     twoD.Counts[3 * 10 + 3] = -0.0;
     oneD.Counts[5] = std::nan("");
 
-    std::vector<double> expect1(10, 0.0), expect2(100, 0.0), expectAlways(10, 0.0);
+    std::vector<double> expect1(10, 0.0), expect2(100, 0.0), expectAlways(10, 0.0), expectSame(10, 0.0);
     expect1[3] = -0.0, expect2[33] = -0.0, expect1[5] = std::nan("");
     CFillPlan plan;
     plan.Build(r.data, 2, 0);
@@ -277,6 +289,7 @@ TEST(FillPlan, GatesOpeningAtRandomLeaveClosedCountsBitForBit) {
         if (open1 && inX) expect1[static_cast<std::size_t>(ev[0])] += 1.0;
         if (open2 && inX && inY) expect2[static_cast<std::size_t>(ev[1] * 10 + ev[0])] += 1.0;
         if (inY) expectAlways[static_cast<std::size_t>(ev[1])] += 1.0;
+        if (open1 && inY) expectSame[static_cast<std::size_t>(ev[1])] += 1.0;
     }
     auto bits = [](const CDoubleArray& a) {
         std::vector<std::uint64_t> v(static_cast<std::size_t>(a.GetSize()));
@@ -291,6 +304,7 @@ TEST(FillPlan, GatesOpeningAtRandomLeaveClosedCountsBitForBit) {
     EXPECT_EQ(bits(oneD.Counts), bitsOf(expect1));
     EXPECT_EQ(bits(twoD.Counts), bitsOf(expect2));
     EXPECT_EQ(bits(always.Counts), bitsOf(expectAlways));
+    EXPECT_EQ(bits(sameGate.Counts), bitsOf(expectSame));
     EXPECT_TRUE(std::signbit(oneD.Counts[3]));
 }
 
