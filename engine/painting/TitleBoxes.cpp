@@ -72,10 +72,8 @@ double KeptSum2D(const CVarnexDocSpectrum& s, double xFrom, double xTo, double y
     return sum;
 }
 
-}  // namespace
-
-namespace {
 std::atomic<TitleBoxClock> g_titleBoxClock{nullptr};
+
 }  // namespace
 
 TitleBoxClock SetTitleBoxClock(TitleBoxClock clock) { return g_titleBoxClock.exchange(clock); }
