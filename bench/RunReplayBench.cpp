@@ -19,6 +19,14 @@
 // copied into the event-data array, the pre-event words stored, the same
 // module's event call through the same pointer, and the event array read
 // again after it. The step's figures over those loops are the step's own.
+// The plain read once more hands each event to the step's own plan (its
+// conditions and its fill), which splits the step's figure into the plan's
+// work and the step's driving of it.
+//
+// On a machine shared with others the speed drifts by more than the
+// differences measured here within seconds; compare the cases in one process
+// with --benchmark_repetitions=4 --benchmark_enable_random_interleaving=true,
+// each by its fastest repetition.
 #include "app/document/DocumentRunThreads.h"
 #include "app/document/VarnexDoc.h"
 #include "app/commands/WaitCommands.h"
@@ -26,6 +34,7 @@
 #include "app/loader/ListModeModuleEntries.h"
 #include "app/loader/ModuleLoader.h"
 #include "engine/listmode/VarnexListMode.h"
+#include "engine/runs/FillPlan.h"
 #include "engine/runs/ListModeStep.h"
 #include "engine/spectra/VarnexDocSpectrum.h"
 #include "platform/Paths.h"
@@ -223,6 +232,16 @@ public:
         if (!entry) std::abort();
         return entry;
     }
+    // The document's objects as a run's plan reads them.
+    RunDocumentData PlanData() const {
+        RunDocumentData d;
+        d.Spectra = &m_doc->Spectra;
+        d.Conditions = &m_doc->Conditions;
+        d.Coordinates = &m_doc->Coordinates;
+        d.CoordinateSets = &m_doc->CoordinateSets;
+        d.WeighParameterSets = &m_doc->WeighParameterSets;
+        return d;
+    }
     CDoubleArray& Parameters() const { return m_doc->Parameters.Values; }
     CDoubleArray& WeighParameters() const { return m_doc->WeighParameters.Values; }
     double Total(std::size_t spectrum) const {
@@ -396,6 +415,27 @@ void PlainReplayCase(benchmark::State& state, EventCall call) {
     state.counters["S0 total"] = total;
     state.SetLabel(call == EventCall::Module ? "plain loop, with the interface's event call" : "plain loop");
 }
+
+// The plain read and decode handing each event to the step's own plan
+// (conditions, then spectra).
+void PlainReadWithPlan(benchmark::State& state) {
+    const std::string& path = ReplayFile();
+    BenchDocument doc(SetUp::Analysis);
+    CFillPlan plan;
+    plan.Build(doc.PlanData(), kValues, 0);
+    std::vector<std::uint8_t> buffer(CVarnexListMode::kRunBufferSize);
+    std::uint64_t events = 0;
+    for (auto _ : state)
+        events += ReadPlainEvents(path, buffer, [&](const double* ev) {
+            plan.EvaluateConditions(ev);
+            plan.Fill(ev, nullptr, 0, 0, 0);
+        });
+    if (events != kEvents * state.iterations()) state.SkipWithError("wrong event count");
+    state.SetItemsProcessed(static_cast<std::int64_t>(events));
+    state.counters["S0 total"] = doc.Total(0) / static_cast<double>(state.iterations());
+    state.SetLabel("plain read and decode, the step's plan");
+}
+
 void PlainReplay(benchmark::State& state) { PlainReplayCase(state, EventCall::None); }
 void PlainReplayWithEventCall(benchmark::State& state) { PlainReplayCase(state, EventCall::Module); }
 
@@ -433,6 +473,7 @@ BENCHMARK(StepReplayWaitingForEvents)->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(PlainReplay)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(StepReplayWithoutEventCall)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PlainReplayWithEventCall)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PlainReadWithPlan)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(StepReadWaitingForTheEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(StepReadWithoutEventCall)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -17,7 +17,7 @@
 // The kernels are the inner loop of every file run: let the compiler
 // vectorise them even where the build's optimisation level would not. Their
 // loops start on a cache line: where an unrelated change of the code around
-// them put a loop elsewhere, the 16-bit AVX-512 kernel ran half as fast
+// them put a loop elsewhere, a 16-bit kernel ran half as fast
 // again (branches across a 32-byte boundary stall some processors).
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC push_options
@@ -178,39 +178,6 @@ template <class T, std::size_t StampBytes>
 }
 const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
 
-// The same for 16-bit values eight at a time, where the processor has
-// AVX-512: a whole cache line of doubles a store, half the widening steps.
-template <bool Signed>
-[[gnu::target("avx512f"), gnu::always_inline]] inline void Decode16Eight(const std::uint8_t* raw, double* out,
-                                                                        __m512i bias) {
-    const __m128i packed = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw));
-    // The widening with all eight lanes selected: the same instruction as the
-    // unmasked form, which GCC 12 warns about for its unset inputs.
-    const __m512i lanes = Signed ? _mm512_add_epi64(_mm512_maskz_cvtepi16_epi64(0xFF, packed), bias)
-                                 : _mm512_or_si512(_mm512_maskz_cvtepu16_epi64(0xFF, packed), bias);
-    _mm512_storeu_pd(out, _mm512_sub_pd(_mm512_castsi512_pd(lanes), _mm512_castsi512_pd(bias)));
-}
-
-template <bool Signed>
-[[gnu::target("avx512f")]] inline void Decode16RunAvx512(const std::uint8_t* __restrict raw, std::size_t n,
-                                                        double* __restrict out) {
-    const __m512i bias = _mm512_set1_epi64(Signed ? 0x4338000000000000LL : 0x4330000000000000LL);
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) Decode16Eight<Signed>(raw + 2 * i, out + i, bias);
-    using Value = std::conditional_t<Signed, std::int16_t, std::uint16_t>;
-    for (; i < n; ++i) out[i] = static_cast<double>(LoadAs<Value>(raw + 2 * i));
-}
-
-// Records without a stamp only: those with one are one short run each, where
-// the wider path gains nothing measurable.
-template <class T>
-[[gnu::target("avx512f")]] void DecodeRecordsAvx512(const std::uint8_t* __restrict raw, std::size_t count,
-                                                   std::size_t values, double* __restrict out,
-                                                   std::uint64_t* __restrict stamps) {
-    Decode16RunAvx512<std::is_same_v<T, std::int16_t>>(raw, count * values, out);
-    for (std::size_t r = 0; r < count; ++r) stamps[r] = 0;
-}
-const bool kHaveAvx512 = __builtin_cpu_supports("avx512f");
 #else
 template <class T, std::size_t StampBytes>
 void DecodeRecordsAvx2(const std::uint8_t* raw, std::size_t count, std::size_t values, double* out,
@@ -220,12 +187,12 @@ void DecodeRecordsAvx2(const std::uint8_t* raw, std::size_t count, std::size_t v
 const bool kHaveAvx2 = false;
 #endif
 
+// No kernel of 512-bit vectors: processors that lower their clock while such
+// instructions run (every block, so all the time during a run) slow the
+// whole run, the conditions and the fill with it, by more than the wider
+// decoding saves.
 template <class T, std::size_t StampBytes>
 CLMFBlockReader::Kernel Pick() {
-#if defined(__x86_64__) && defined(__GNUC__)
-    if constexpr ((std::is_same_v<T, std::uint16_t> || std::is_same_v<T, std::int16_t>) && StampBytes == 0)
-        if (kHaveAvx512) return &DecodeRecordsAvx512<T>;
-#endif
     return kHaveAvx2 ? &DecodeRecordsAvx2<T, StampBytes> : &DecodeRecords<T, StampBytes>;
 }
 
