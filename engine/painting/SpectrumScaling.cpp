@@ -92,11 +92,6 @@ void KeepWholeCountsRange(const CVarnexDocSpectrum& s, double lo, double hi) {
 
 namespace {
 
-// The smallest and largest count from channel (x0, y0) to the last of both
-// axes, the first met of equal ones (HUGE_VAL and -HUGE_VAL when none can be
-// read; NaN is never taken). The rows are compared four values at a time:
-// the result does not depend on the order, but for 0 against -0, which is
-// then settled by the first zero met.
 // Four counts at a time from i while four are left, lane k keeping the
 // smallest and largest of the counts at i + k (as v < l ? v : l, and the
 // minimum and maximum instructions take the same of two zeros and never a
@@ -125,6 +120,11 @@ inline void ScanLanes(const double* counts, std::int64_t& i, std::int64_t end, d
 #endif
 }
 
+// The smallest and largest count from channel (x0, y0) to the last of both
+// axes, the first met of equal ones (HUGE_VAL and -HUGE_VAL when none can be
+// read; NaN is never taken). The rows are compared four values at a time:
+// the result does not depend on the order, but for 0 against -0, which is
+// then settled by the first zero met.
 void ScanZRange(const CVarnexDocSpectrum& s, std::int32_t x0, std::int32_t y0, double& lo, double& hi) {
     double l[4] = {HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL}, h[4] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     const double* counts = s.Counts.GetData();
